@@ -1,0 +1,113 @@
+#include "core/utils/date_time.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace zorbel {
+namespace {
+
+constexpr std::int64_t kMicrosPerSecond = 1'000'000;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+std::tm localTm(std::int64_t us) {
+    std::time_t seconds = static_cast<std::time_t>(floorDiv(us, kMicrosPerSecond));
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    return tm;
+}
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+LocalDate civilFromDays(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int y = static_cast<int>(yoe) + static_cast<int>(era * 400);
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    return LocalDate{y + (m <= 2), m, d};
+}
+
+}  // namespace
+
+LocalDate LocalDate::addDays(int days) const {
+    return civilFromDays(daysFromCivil(year, month, day) + days);
+}
+
+LocalDate LocalDate::addMonths(int months) const {
+    const std::int64_t total = static_cast<std::int64_t>(year) * 12 + (month - 1) + months;
+    const std::int64_t y = floorDiv(total, 12);
+    LocalDate result{static_cast<int>(y), static_cast<int>(total - y * 12) + 1, 1};
+    result.day = std::min(day, result.daysInMonth());
+    return result;
+}
+
+int LocalDate::dayOfWeek() const {
+    // 1970-01-01 was a Thursday (4).
+    const std::int64_t days = daysFromCivil(year, month, day);
+    return static_cast<int>(((days % 7) + 7 + 3) % 7) + 1;
+}
+
+int LocalDate::daysInMonth() const {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
+}
+
+QString LocalDate::toIsoString() const {
+    return QStringLiteral("%1-%2-%3")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'));
+}
+
+DateTime DateTime::fromLocal(const LocalDate& date, int hour, int minute, int second,
+                             int microsecond) {
+    std::tm tm{};
+    tm.tm_year = date.year - 1900;
+    tm.tm_mon = date.month - 1;
+    tm.tm_mday = date.day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&tm);
+    return DateTime(static_cast<std::int64_t>(seconds) * kMicrosPerSecond + microsecond);
+}
+
+LocalDate DateTime::localDate() const {
+    const std::tm tm = localTm(_us);
+    return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+int DateTime::localHour() const { return localTm(_us).tm_hour; }
+
+QString DateTime::toIsoString() const {
+    const std::tm tm = localTm(_us);
+    const std::int64_t micros = _us - floorDiv(_us, kMicrosPerSecond) * kMicrosPerSecond;
+    return QStringLiteral("%1T%2:%3:%4.%5")
+        .arg(LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}.toIsoString())
+        .arg(tm.tm_hour, 2, 10, QLatin1Char('0'))
+        .arg(tm.tm_min, 2, 10, QLatin1Char('0'))
+        .arg(tm.tm_sec, 2, 10, QLatin1Char('0'))
+        .arg(static_cast<qlonglong>(micros), 6, 10, QLatin1Char('0'));
+}
+
+}  // namespace zorbel

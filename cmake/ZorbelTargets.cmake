@@ -1,0 +1,16 @@
+# Common settings for the project's own targets.
+function(zorbel_target_defaults target)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS_FOR_SIGNALS QT_NO_CAST_FROM_BYTEARRAY)
+endfunction()
+
+# zorbel_add_test_suite(NAME SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [LABELS <l...>])
+# One executable per suite; each GoogleTest case becomes its own CTest test.
+function(zorbel_add_test_suite name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE zorbel_test_support ${ARG_LIBS})
+  zorbel_target_defaults(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,62 @@
+#include "host/engine_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "host/idle_power_bridge.h"
+
+namespace zorbel::host {
+
+EngineWindow::EngineWindow(engine::Project project) : _project(std::move(project)) {
+    // A closed window is a destroyed window: the application decides whether closing hides
+    // (by intercepting the close) or ends the program (by letting it through).
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+EngineWindow::~EngineWindow() {
+    beforeDestroy();
+    if (_quitWhenClosed) QCoreApplication::quit();
+}
+
+bool EngineWindow::open(const QString& title, QPoint origin, QSize size) {
+    setWindowTitle(title);
+    setGeometry(QRect(origin, size));
+    winId();  // create the native window now; it stays hidden until the first frame
+    return afterCreate();
+}
+
+bool EngineWindow::afterCreate() {
+    _viewController = engine::ViewController::create(width(), height(), _project, &_error);
+    if (!_viewController) return false;
+    _bridge = std::make_unique<IdlePowerBridge>(_viewController->hostMessenger());
+    attachContent(_viewController->view());
+    _viewController->setNextFrameCallback([this] {
+        showNormal();
+    });
+    _viewController->forceRedraw();
+    return true;
+}
+
+void EngineWindow::attachContent(QWidget* content) {
+    _content = content;
+    content->setParent(this);
+    content->setGeometry(rect());
+    content->show();
+    content->setFocus();
+}
+
+void EngineWindow::beforeDestroy() {
+    // Channels go before the engine, so no call reaches a handler of a half-destroyed window.
+    _bridge.reset();
+    _viewController.reset();
+    _content = nullptr;
+}
+
+void EngineWindow::closeEvent(QCloseEvent* event) { event->accept(); }
+
+void EngineWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (_content) _content->setGeometry(rect());
+}
+
+}  // namespace zorbel::host

@@ -1,0 +1,33 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QDir>
+
+#include "engine/project.h"
+#include "host/engine_window.h"
+#include "host/platform_guard.h"
+
+int main(int argc, char** argv) {
+    zorbel::host::failCleanlyWithoutDisplay();
+
+    QApplication app(argc, argv);
+    zorbel::host::endDisplayGuard();
+    QApplication::setApplicationName(QStringLiteral("zorbel"));
+    QApplication::setDesktopFileName(QStringLiteral("zorbel"));
+    // The window decides when the program ends; hiding to the tray must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zorbel::engine::Project project =
+        zorbel::engine::Project::fromDataFolder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
+    project.entryPointArguments = QCoreApplication::arguments().mid(1);
+
+    auto* window = new zorbel::host::EngineWindow(project);
+    if (!window->open(QStringLiteral("Zorbel"), QPoint(10, 10), QSize(1280, 720))) {
+        std::fprintf(stderr, "zorbel: %s\n", qPrintable(window->errorString()));
+        delete window;
+        return 1;
+    }
+    window->setQuitWhenClosed(true);
+    return QApplication::exec();
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the app and the tests need, when any is missing.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build pkg-config clang-16
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
+  qcoro-qt6-dev libsqlite3-dev libsqlitecpp-dev sqlite3
+  libxcb1-dev libxcb-screensaver0-dev libxcb-keysyms1-dev
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-base
+  fonts-inter
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils trayer xdotool dbus dbus-x11 pulseaudio pulseaudio-utils
+  python3 python3-dbus python3-gi
+  mingw-w64
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
