@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include <QCoro/QCoroTask>
+
+#include "core/utils/date_time.h"
+#include "features/time_tracking/domain/work_session.h"
+
+namespace zorbel {
+
+// Finished work sessions. Spans are half-open [from, to) on the start time alone; failures
+// reach the caller through the task.
+class SessionRepository {
+public:
+    virtual ~SessionRepository() = default;
+    virtual QCoro::Task<void> saveSession(WorkSession session) = 0;
+    // Ascending by start.
+    virtual QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) = 0;
+    // Active time of the sessions started on day's local calendar day (23 or 25 hours on
+    // daylight-saving days).
+    virtual QCoro::Task<Duration> activeDurationForDay(DateTime day) = 0;
+};
+
+}  // namespace zorbel
