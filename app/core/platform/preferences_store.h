@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+namespace zorbel {
+
+// The key-value preferences file (INI). One instance per process, shared by the settings,
+// the checkpoint and the weekly report. A value of the wrong type (a hand-edited file) reads as
+// absent, so every reader falls back to its default.
+class PreferencesStore {
+public:
+    explicit PreferencesStore(const QString& filePath);
+    // The per-user file: <config dir>/zorbel/preferences.ini.
+    static QString defaultFilePath();
+
+    QString filePath() const { return _settings.fileName(); }
+
+    std::optional<bool> getBool(const QString& key) const;
+    std::optional<qint64> getInt(const QString& key) const;
+    std::optional<QString> getString(const QString& key) const;
+    bool contains(const QString& key) const { return _settings.contains(key); }
+
+    // Each write goes to disk before it returns (atomically: the file is replaced whole) and
+    // reports whether it got there.
+    bool setBool(const QString& key, bool value);
+    bool setInt(const QString& key, qint64 value);
+    bool setString(const QString& key, const QString& value);
+    bool remove(const QString& key);
+    // Several keys written and removed with one trip to the disk.
+    bool write(const std::vector<std::pair<QString, QVariant>>& values, const QStringList& removals = {});
+
+private:
+    bool flush();
+
+    mutable QSettings _settings;
+};
+
+}  // namespace zorbel
