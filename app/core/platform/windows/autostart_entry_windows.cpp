@@ -10,6 +10,12 @@
 
 #include <QDir>
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 
 namespace zorbel {
@@ -54,9 +60,12 @@ bool WindowsAutostartEntry::isEnabled() const {
     std::vector<BYTE> data;
     if (!readValue(kRunKey, _name, RRF_RT_REG_SZ, data)) return false;
 
-    // The data is a terminated UTF-16 string; compare it without its quotes, ignoring case as
-    // Windows paths do.
-    QString command = QString::fromWCharArray(reinterpret_cast<const wchar_t*>(data.data()));
+    // UTF-16 up to its terminator; compare it without its quotes, ignoring case as Windows
+    // paths do.
+    QString command = QString::fromWCharArray(reinterpret_cast<const wchar_t*>(data.data()),
+                                              static_cast<qsizetype>(data.size() / sizeof(wchar_t)));
+    const qsizetype terminator = command.indexOf(QChar(u'\0'));
+    if (terminator >= 0) command.truncate(terminator);
     command = command.trimmed();
     if (command.size() >= 2 && command.startsWith(u'"') && command.endsWith(u'"')) command = command.mid(1, command.size() - 2);
     if (command.compare(_executablePath, Qt::CaseInsensitive) != 0) return false;
