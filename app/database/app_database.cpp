@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include <QMetaObject>
-#include <SQLiteCpp/Statement.h>
 
+#include "database/prepared_statement.h"
 #include "database/tables.h"
 
 namespace zorbel {
@@ -20,9 +20,9 @@ QObject& callerContext() {
 }
 
 int readUserVersion(SQLite::Database& db) {
-    SQLite::Statement statement(db, "PRAGMA user_version;");
-    if (!statement.executeStep()) throw std::runtime_error("PRAGMA user_version returned no row");
-    return statement.getColumn(0).getInt();
+    PreparedStatement statement(db, QStringLiteral("PRAGMA user_version;"));
+    if (!statement.step()) throw std::runtime_error("PRAGMA user_version returned no row");
+    return static_cast<int>(statement.row().integer(u"user_version"));
 }
 
 void exec(SQLite::Database& db, const QString& sql) { db.exec(sql.toStdString()); }
@@ -128,30 +128,27 @@ void AppDatabase::_migrate(SQLite::Database& db) {
 }
 
 bool AppDatabase::_columnExists(SQLite::Database& db) {
-    SQLite::Statement statement(db, "PRAGMA table_info(work_sessions);");
-    const auto columns = SqlRow::columnsOf(statement);
-    while (statement.executeStep()) {
-        const SqlRow row = SqlRow::fromStatement(statement, columns);
-        const SqlValue* name = row.find(u"name");
+    PreparedStatement statement(db, QStringLiteral("PRAGMA table_info(work_sessions);"));
+    while (statement.step()) {
+        const SqlValue* name = statement.row().find(u"name");
         if (name && std::holds_alternative<QString>(*name) && std::get<QString>(*name) == u"task_id") return true;
     }
     return false;
 }
 
 int AppDatabase::executeOn(SQLite::Database& db, const QString& sql, const SqlParams& params) {
-    SQLite::Statement statement(db, sql.toStdString());
-    bindAll(statement, params);
-    while (statement.executeStep()) {
+    PreparedStatement statement(db, sql);
+    statement.bind(params);
+    while (statement.step()) {
     }
     return db.getChanges();
 }
 
 void AppDatabase::_runSelect(SQLite::Database& db, const QString& sql, const SqlParams& params,
                              const std::function<void(const SqlRow&)>& onRow) {
-    SQLite::Statement statement(db, sql.toStdString());
-    bindAll(statement, params);
-    const auto columns = SqlRow::columnsOf(statement);
-    while (statement.executeStep()) onRow(SqlRow::fromStatement(statement, columns));
+    PreparedStatement statement(db, sql);
+    statement.bind(params);
+    while (statement.step()) onRow(statement.row());
 }
 
 QCoro::Task<int> AppDatabase::execute(QString sql, SqlParams params) {

@@ -2,9 +2,6 @@
 
 #include <stdexcept>
 
-#include <sqlite3.h>
-#include <SQLiteCpp/Column.h>
-#include <SQLiteCpp/Statement.h>
 
 namespace zorbel {
 namespace {
@@ -27,9 +24,9 @@ const SqlValue* SqlRow::find(QStringView column) const {
 }
 
 const SqlValue& SqlRow::_required(QStringView name, QStringView prefix) const {
-    const QString column = qualified(name, prefix);
-    const SqlValue* value = find(column);
-    if (!value) fail(QStringLiteral("result has no column \"%1\"").arg(column));
+    // Rows are read field by field in bulk: no string is built unless there is a prefix.
+    const SqlValue* value = prefix.isEmpty() ? find(name) : find(qualified(name, prefix));
+    if (!value) fail(QStringLiteral("result has no column \"%1\"").arg(qualified(name, prefix)));
     return *value;
 }
 
@@ -63,63 +60,6 @@ QString SqlRow::text(QStringView name, QStringView prefix) const {
     auto value = optionalText(name, prefix);
     if (!value) fail(QStringLiteral("column \"%1\" is NULL").arg(qualified(name, prefix)));
     return std::move(*value);
-}
-
-std::shared_ptr<const std::vector<QString>> SqlRow::columnsOf(SQLite::Statement& statement) {
-    auto names = std::make_shared<std::vector<QString>>();
-    const int count = statement.getColumnCount();
-    names->reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) names->push_back(QString::fromUtf8(statement.getColumnName(i)));
-    return names;
-}
-
-SqlRow SqlRow::fromStatement(SQLite::Statement& statement,
-                             const std::shared_ptr<const std::vector<QString>>& columns) {
-    std::vector<SqlValue> values;
-    values.reserve(columns->size());
-    for (int i = 0; i < static_cast<int>(columns->size()); ++i) {
-        const SQLite::Column column = statement.getColumn(i);
-        switch (column.getType()) {
-        case SQLITE_INTEGER:
-            values.emplace_back(std::int64_t{column.getInt64()});
-            break;
-        case SQLITE_FLOAT:
-            values.emplace_back(column.getDouble());
-            break;
-        case SQLITE_TEXT:
-            values.emplace_back(QString::fromUtf8(column.getText(), column.getBytes()));
-            break;
-        case SQLITE_BLOB:
-            values.emplace_back(QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes()));
-            break;
-        default:
-            values.emplace_back(std::monostate{});
-            break;
-        }
-    }
-    return SqlRow(columns, std::move(values));
-}
-
-void bindAll(SQLite::Statement& statement, const SqlParams& params) {
-    int index = 1;
-    for (const SqlValue& param : params) {
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::monostate>) {
-                    statement.bind(index);
-                } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>) {
-                    statement.bind(index, v);
-                } else if constexpr (std::is_same_v<T, QString>) {
-                    statement.bind(index, v.toStdString());
-                } else {
-                    statement.bind(index, static_cast<const void*>(v.constData()),
-                                   static_cast<int>(v.size()));
-                }
-            },
-            param);
-        ++index;
-    }
 }
 
 QString sqlValueToString(const SqlValue& value) {

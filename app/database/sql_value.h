@@ -11,10 +11,6 @@
 #include <QString>
 #include <QStringView>
 
-namespace SQLite {
-class Statement;
-}
-
 namespace zorbel {
 
 // One SQLite value as it crosses between the worker and the rest of the application.
@@ -52,20 +48,14 @@ public:
     QString text(QStringView name, QStringView prefix = {}) const;
     std::optional<QString> optionalText(QStringView name, QStringView prefix = {}) const;
 
-    // Reads the current row of a stepped statement.
-    static SqlRow fromStatement(SQLite::Statement& statement,
-                                const std::shared_ptr<const std::vector<QString>>& columns);
-    static std::shared_ptr<const std::vector<QString>> columnsOf(SQLite::Statement& statement);
-
 private:
+    friend class PreparedStatement;  // refills one row object in place while stepping
+
     const SqlValue& _required(QStringView name, QStringView prefix) const;
 
     std::shared_ptr<const std::vector<QString>> _columns;
     std::vector<SqlValue> _values;
 };
-
-// Binds params to the statement's positional parameters 1..n.
-void bindAll(SQLite::Statement& statement, const SqlParams& params);
 
 // Readable form of a value for diagnostics ("NULL" for null, the text itself for text).
 QString sqlValueToString(const SqlValue& value);
