@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "await.h"
+#include "features/projects/data/project_repository_impl.h"
 #include "features/time_tracking/data/session_repository_impl.h"
 #include "features/time_tracking/domain/get_today_active_duration.h"
 #include "features/time_tracking/domain/save_work_session.h"
@@ -157,6 +158,37 @@ TEST_F(SessionStoreTest, FailuresReachTheCaller) {
     EXPECT_THROW(await(repository.saveSession(session)), DatabaseOpenError);
     EXPECT_THROW(await(repository.sessionsBetween(DateTime{}, _clock.now())), DatabaseOpenError);
     EXPECT_THROW(await(repository.activeDurationForDay(_clock.now())), DatabaseOpenError);
+}
+
+TEST(StoredNullTest, NullInARequiredColumnFailsTheWholeQuery) {
+    testing::TempDatabaseDir dir;
+    // A current-version file whose tables let NULLs in where the schema forbids them.
+    testing::execDirect(dir.path(),
+                        {"CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER, "
+                         "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, task_id INTEGER, "
+                         "created_at INTEGER)",
+                         "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, color TEXT, "
+                         "archived INTEGER, created_at INTEGER)",
+                         "INSERT INTO work_sessions (started_at, active_ms, idle_ms, created_at) VALUES (1000, 5, 0, 1)",
+                         "INSERT INTO work_sessions (started_at, active_ms, idle_ms, created_at) VALUES (2000, 7, 0, NULL)",
+                         "INSERT INTO projects (name, archived, created_at) VALUES ('fine', 0, 1), (NULL, 0, 1)",
+                         "PRAGMA user_version = 3"});
+    AppDatabase db(dir.path());
+    testing::ManualClock clock(DateTime::fromMillisSinceEpoch(0));
+    SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(db), clock);
+    ProjectRepositoryImpl projects(std::make_unique<ProjectLocalDataSource>(db), clock);
+
+    try {
+        await(sessions.sessionsBetween(DateTime::fromMillisSinceEpoch(0), DateTime::fromMillisSinceEpoch(3000)));
+        FAIL() << "the listing should have failed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("created_at"), std::string::npos) << e.what();
+    }
+    // A span that leaves the bad row out still reads.
+    EXPECT_EQ(await(sessions.sessionsBetween(DateTime::fromMillisSinceEpoch(0), DateTime::fromMillisSinceEpoch(1500)))
+                  .size(),
+              1u);
+    EXPECT_THROW(await(projects.activeProjects()), std::runtime_error);
 }
 
 }  // namespace
