@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include <QMetaObject>
+#include <QObject>
 
 #include "database/prepared_statement.h"
 #include "database/tables.h"

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include <QObject>
 #include <QString>
 #include <QCoro/QCoroTask>
 
