@@ -98,7 +98,10 @@ SQLite::Database& AppDatabase::_connection() {
                                          "\": " + error.message());
             }
         }
-        auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // Only the worker thread ever touches the connection, so SQLite's per-call locking is
+        // pure cost (it showed in every column read of large listings).
+        auto db = std::make_unique<SQLite::Database>(
+            path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         _migrate(*db);
         _db = std::move(db);
     } catch (const std::exception& e) {
