@@ -86,22 +86,24 @@ void AppDatabase::_workerLoop() {
 
 SQLite::Database& AppDatabase::_connection() {
     if (_db) return *_db;
-    const std::string path = _filePath.toStdString();
     try {
         if (_filePath.isEmpty()) throw std::runtime_error("no database path was given");
-        const std::filesystem::path directory = std::filesystem::path(path).parent_path();
+        const std::filesystem::path directory = std::filesystem::path(_filePath.toStdU16String()).parent_path();
         if (!directory.empty()) {
             std::error_code error;
             std::filesystem::create_directories(directory, error);
             if (error) {
-                throw std::runtime_error("cannot create directory \"" + directory.string() +
-                                         "\": " + error.message());
+                throw std::runtime_error(QStringLiteral("cannot create directory \"%1\": %2")
+                                             .arg(QString::fromStdU16String(directory.u16string()),
+                                                  QString::fromStdString(error.message()))
+                                             .toStdString());
             }
         }
         // Only the worker thread ever touches the connection, so SQLite's per-call locking is
         // pure cost (it showed in every column read of large listings).
+        // SQLite takes UTF-8 file names on every platform.
         auto db = std::make_unique<SQLite::Database>(
-            path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+            _filePath.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         _migrate(*db);
         _db = std::move(db);
     } catch (const std::exception& e) {

@@ -69,7 +69,7 @@ TEST(TableTest, CreateAndAlterStatementsAreExact) {
 
 TEST(AppDatabaseTest, NothingTouchesTheDiskUntilTheFirstStatement) {
     TempDatabaseDir dir;
-    const QString path = dir.filePath("nested/deeper/zorbel.sqlite");
+    const QString path = dir.filePath("nested/données/zorbel.sqlite");  // non-ASCII on purpose
     AppDatabase db(path);
     testing::drainEvents();
     EXPECT_FALSE(QFile::exists(path));
