@@ -28,7 +28,8 @@ bool EngineWindow::open(const QString& title, QPoint origin, QSize size) {
 bool EngineWindow::afterCreate() {
     _viewController = engine::ViewController::create(width(), height(), _project, &_error);
     if (!_viewController) return false;
-    _bridge = std::make_unique<IdlePowerBridge>(_viewController->hostMessenger());
+    _bridge = std::make_unique<IdlePowerBridge>(_viewController->hostMessenger(), createIdleSource(),
+                                                createPowerEventSource(this));
     attachContent(_viewController->view());
     _viewController->setNextFrameCallback([this] {
         showNormal();
@@ -46,7 +47,8 @@ void EngineWindow::attachContent(QWidget* content) {
 }
 
 void EngineWindow::beforeDestroy() {
-    // Channels go before the engine, so no call reaches a handler of a half-destroyed window.
+    // The bridge ends its system subscriptions first, then its channels, and both go before the
+    // engine, so no call or event reaches a handler of a half-destroyed window.
     _bridge.reset();
     _viewController.reset();
     _content = nullptr;

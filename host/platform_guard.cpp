@@ -18,8 +18,9 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
                      qgetenv("DISPLAY").isEmpty() ? "no DISPLAY set" : qgetenv("DISPLAY").constData());
         std::_Exit(1);
     }
-    // Qt's own warning about the display is replaced by the line above.
+    // Qt's own warnings about the display and its plugin are replaced by the line above.
     if (message.startsWith(QLatin1String("could not connect to display"))) return;
+    if (context.category && qstrcmp(context.category, "qt.qpa.plugin") == 0) return;
     if (previousHandler) previousHandler(type, context, message);
     else std::fprintf(stderr, "%s\n", qPrintable(message));
 }
