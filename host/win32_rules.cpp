@@ -25,12 +25,6 @@ const char* powerEventForMessage(std::uint32_t message, std::uint64_t wParam) {
     return nullptr;
 }
 
-PixelRect scaleToDpi(int x, int y, int width, int height, unsigned dpi) {
-    const double scale = dpi == 0 ? 1.0 : dpi / 96.0;
-    const auto scaled = [scale](int v) { return static_cast<int>(v * scale); };
-    return {scaled(x), scaled(y), scaled(width), scaled(height)};
-}
-
 std::string utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

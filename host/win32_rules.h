@@ -26,15 +26,6 @@ double idleSecondsFromTicks(std::uint32_t nowTick, std::uint32_t lastInputTick);
 // "screenUnlocked", or nullptr for every other message and wParam.
 const char* powerEventForMessage(std::uint32_t message, std::uint64_t wParam);
 
-struct PixelRect {
-    int x, y, width, height;
-    bool operator==(const PixelRect&) const = default;
-};
-
-// Origin and size in logical pixels, in pixels of a monitor with the given DPI (96 is 100 %),
-// each truncated. An unknown DPI (0) counts as 96.
-PixelRect scaleToDpi(int x, int y, int width, int height, unsigned dpi);
-
 // UTF-16 to UTF-8; text with an unpaired surrogate cannot be converted and becomes empty.
 std::string utf16ToUtf8(std::u16string_view text);
 

@@ -48,21 +48,6 @@ TEST(Win32Rules, WindowMessagesRaiseTheirPowerEventsAndNothingElse) {
     }
 }
 
-TEST(Win32Rules, OriginAndSizeFollowTheMonitorsDpi) {
-    const struct {
-        unsigned dpi;
-        PixelRect expected;
-    } cases[] = {
-        {96, {10, 10, 1280, 720}},
-        {144, {15, 15, 1920, 1080}},
-        {120, {12, 12, 1600, 900}},
-        {110, {11, 11, 1466, 825}},  // truncated, not rounded
-        {192, {20, 20, 2560, 1440}},
-        {0, {10, 10, 1280, 720}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(scaleToDpi(10, 10, 1280, 720, c.dpi), c.expected) << c.dpi;
-}
-
 TEST(Win32Rules, ArgumentsConvertFromUtf16ToUtf8) {
     const struct {
         std::u16string in;
