@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "host/idle_power_bridge.h"
+#include "host/platform_process.h"
 
 namespace zorbel::host {
 
@@ -23,6 +24,7 @@ bool EngineWindow::open(const QString& title, QPoint origin, QSize size) {
     setWindowTitle(title);
     setGeometry(QRect(origin, size));
     winId();  // create the native window now; it stays hidden until the first frame
+    _titleBarTheme = createTitleBarTheme(this);
     return afterCreate();
 }
 
@@ -58,6 +60,7 @@ void EngineWindow::beforeDestroy() {
     // engine, so no call or event reaches a handler of a half-destroyed window.
     _bridge.reset();
     _viewController.reset();
+    _titleBarTheme.reset();
     _content = nullptr;
 }
 
