@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "host/idle_power_bridge.h"
+#include "host/platform_process.h"
 
 namespace zorbel::host {
 
@@ -22,13 +24,15 @@ bool EngineWindow::open(const QString& title, QPoint origin, QSize size) {
     setWindowTitle(title);
     setGeometry(QRect(origin, size));
     winId();  // create the native window now; it stays hidden until the first frame
+    _titleBarTheme = createTitleBarTheme(this);
     return afterCreate();
 }
 
 bool EngineWindow::afterCreate() {
     _viewController = engine::ViewController::create(width(), height(), _project, &_error);
     if (!_viewController) return false;
-    _bridge = std::make_unique<IdlePowerBridge>(_viewController->hostMessenger());
+    _bridge = std::make_unique<IdlePowerBridge>(_viewController->hostMessenger(), createIdleSource(),
+                                                createPowerEventSource(this));
     attachContent(_viewController->view());
     _viewController->setNextFrameCallback([this] {
         // Only the very first show is ours; once the application has shown the window, hiding
@@ -36,6 +40,12 @@ bool EngineWindow::afterCreate() {
         if (!_shownOnce) showNormal();
     });
     _viewController->forceRedraw();
+    // A hidden widget is never painted, so a window that waits for a frame before it shows would
+    // wait for ever. Draw the first frame off screen instead, once the application's entry point
+    // (queued when the engine was created) has filled the view.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() && _content) _content->grab();
+    });
     return true;
 }
 
@@ -48,9 +58,11 @@ void EngineWindow::attachContent(QWidget* content) {
 }
 
 void EngineWindow::beforeDestroy() {
-    // Channels go before the engine, so no call reaches a handler of a half-destroyed window.
+    // The bridge ends its system subscriptions first, then its channels, and both go before the
+    // engine, so no call or event reaches a handler of a half-destroyed window.
     _bridge.reset();
     _viewController.reset();
+    _titleBarTheme.reset();
     _content = nullptr;
 }
 

@@ -40,6 +40,7 @@ private:
     engine::Project _project;
     std::unique_ptr<engine::ViewController> _viewController;
     std::unique_ptr<IdlePowerBridge> _bridge;
+    std::unique_ptr<QObject> _titleBarTheme;
     QWidget* _content = nullptr;
     bool _quitWhenClosed = false;
     bool _shownOnce = false;

@@ -1,9 +1,15 @@
 #include "host/idle_power_bridge.h"
 
+#include <algorithm>
+
 namespace zorbel::host {
 
-IdlePowerBridge::IdlePowerBridge(engine::BinaryMessenger& messenger)
-    : _idleChannel(messenger, kIdleChannelName), _powerChannel(messenger, kPowerChannelName) {
+IdlePowerBridge::IdlePowerBridge(engine::BinaryMessenger& messenger, std::unique_ptr<IdleSource> idle,
+                                 std::unique_ptr<PowerEventSource> powerEvents)
+    : _idle(std::move(idle)),
+      _idleChannel(messenger, kIdleChannelName),
+      _powerChannel(messenger, kPowerChannelName),
+      _powerEvents(std::move(powerEvents)) {
     _idleChannel.setMethodCallHandler(
         [this](const engine::MethodCall& call, engine::MethodResult result) { handleIdleCall(call, std::move(result)); });
     _powerChannel.setStreamHandler(engine::StreamHandler{
@@ -16,17 +22,27 @@ IdlePowerBridge::IdlePowerBridge(engine::BinaryMessenger& messenger)
             _listener.reset();
             return std::nullopt;
         }});
+    if (_powerEvents)
+        QObject::connect(_powerEvents.get(), &PowerEventSource::powerEvent, _powerEvents.get(),
+                         [this](const QString& name) { sendPowerEvent(name.toStdString()); });
 }
 
-IdlePowerBridge::~IdlePowerBridge() = default;
+IdlePowerBridge::~IdlePowerBridge() {
+    // The system's notifications stop before the listener and the channels they feed go away.
+    _powerEvents.reset();
+    _listener.reset();
+}
 
 void IdlePowerBridge::handleIdleCall(const engine::MethodCall& call, engine::MethodResult result) {
-    if (call.method != "getIdleSeconds") {
+    if (call.method != kGetIdleSeconds) {
         result.notImplemented();
         return;
     }
-    // The OS idle source arrives with the platform backends; until then the user counts as active.
-    result.success(0.0);
+    if (!_idle) {
+        result.success(0.0);
+        return;
+    }
+    _idle->idleSeconds([result = std::move(result)](double seconds) mutable { result.success(std::max(0.0, seconds)); });
 }
 
 void IdlePowerBridge::sendPowerEvent(const std::string& event) {

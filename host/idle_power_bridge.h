@@ -6,28 +6,37 @@
 #include "engine/binary_messenger.h"
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
+#include "host/idle_source.h"
+#include "host/power_event_source.h"
 
 namespace zorbel::host {
 
 inline constexpr char kIdleChannelName[] = "dev.zorbel/idle";
 inline constexpr char kPowerChannelName[] = "dev.zorbel/power";
+inline constexpr char kGetIdleSeconds[] = "getIdleSeconds";
 
 // Serves the two facts only the operating system knows: seconds since the last input, and
-// sleep/wake/lock/unlock events. At most one power listener is active at a time.
+// sleep/wake/lock/unlock events. At most one power listener is active at a time; events raised
+// without one are dropped. The bridge never replies with an error.
 class IdlePowerBridge {
 public:
-    explicit IdlePowerBridge(engine::BinaryMessenger& messenger);
+    // Installs the idle handler, then the power stream handler, then follows powerEvents.
+    IdlePowerBridge(engine::BinaryMessenger& messenger, std::unique_ptr<IdleSource> idle,
+                    std::unique_ptr<PowerEventSource> powerEvents);
     ~IdlePowerBridge();
+    IdlePowerBridge(const IdlePowerBridge&) = delete;
+    IdlePowerBridge& operator=(const IdlePowerBridge&) = delete;
 
     void handleIdleCall(const engine::MethodCall& call, engine::MethodResult result);
-    // Sends the event to the active listener; without one the event is dropped.
     void sendPowerEvent(const std::string& event);
     bool hasListener() const { return _listener != nullptr; }
 
 private:
+    std::unique_ptr<IdleSource> _idle;
     engine::MethodChannel _idleChannel;
     engine::EventChannel _powerChannel;
     std::unique_ptr<engine::EventSink> _listener;
+    std::unique_ptr<PowerEventSource> _powerEvents;
 };
 
 }  // namespace zorbel::host

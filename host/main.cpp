@@ -7,8 +7,10 @@
 #include "engine/project.h"
 #include "host/engine_window.h"
 #include "host/platform_guard.h"
+#include "host/platform_process.h"
 
 int main(int argc, char** argv) {
+    zorbel::host::preparePlatformProcess();
     zorbel::host::failCleanlyWithoutDisplay();
 
     QApplication app(argc, argv);
@@ -20,7 +22,7 @@ int main(int argc, char** argv) {
 
     zorbel::engine::Project project =
         zorbel::engine::Project::fromDataFolder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
-    project.entryPointArguments = QCoreApplication::arguments().mid(1);
+    project.entryPointArguments = zorbel::host::collectEntryPointArguments();
 
     auto* window = new zorbel::host::EngineWindow(project);
     if (!window->open(QStringLiteral("Zorbel"), QPoint(10, 10), QSize(1280, 720))) {
@@ -29,5 +31,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     window->setQuitWhenClosed(true);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    zorbel::host::finishPlatformProcess();
+    return code;
 }

@@ -1,0 +1,64 @@
+#include "host/linux/dbus_idle_source.h"
+
+#include <array>
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace zorbel::host {
+namespace {
+
+struct IdleService {
+    const char* name;
+    const char* path;
+    const char* interface;
+    const char* method;
+};
+
+constexpr std::array kServices{
+    IdleService{"org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core", "org.gnome.Mutter.IdleMonitor",
+                "GetIdletime"},
+    // Declared in seconds, but the implementations that answer it (KDE's) return milliseconds.
+    IdleService{"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                "GetSessionIdleTime"},
+};
+
+// A poll runs once a second; a service that does not answer within that is as good as absent.
+constexpr int kCallTimeoutMs = 800;
+
+}  // namespace
+
+DBusIdleSource::DBusIdleSource(QDBusConnection bus) : _bus(std::move(bus)) {}
+
+void DBusIdleSource::idleSeconds(std::function<void(double)> done) { ask(0, std::move(done)); }
+
+void DBusIdleSource::ask(std::size_t service, std::function<void(double)> done) {
+    if (service == kServices.size()) {
+        if (!_warned) qWarning("zorbel: no idle-time service answers on the session bus; counting the user as active");
+        _warned = true;
+        done(0.0);
+        return;
+    }
+    const IdleService& s = kServices[service];
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(s.name), QLatin1String(s.path), QLatin1String(s.interface), QLatin1String(s.method));
+    auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, service, done = std::move(done)](QDBusPendingCallWatcher* finished) mutable {
+                finished->deleteLater();
+                const QDBusMessage reply = finished->reply();
+                const QVariant value = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                                           ? reply.arguments().constFirst()
+                                           : QVariant();
+                // Only the declared unsigned types: anything else is a service we do not understand.
+                const int type = value.metaType().id();
+                if (type != QMetaType::ULongLong && type != QMetaType::UInt) {
+                    ask(service + 1, std::move(done));
+                    return;
+                }
+                done(static_cast<double>(value.toULongLong()) / 1000.0);
+            });
+}
+
+}  // namespace zorbel::host

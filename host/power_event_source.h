@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace zorbel::host {
+
+inline constexpr char kWillSleep[] = "willSleep";
+inline constexpr char kDidWake[] = "didWake";
+inline constexpr char kScreenLocked[] = "screenLocked";
+inline constexpr char kScreenUnlocked[] = "screenUnlocked";
+
+// Folds the system's sleep, wake, lock and unlock notifications into four event names.
+// Subscriptions last exactly as long as the object.
+class PowerEventSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    // One of kWillSleep, kDidWake, kScreenLocked, kScreenUnlocked.
+    void powerEvent(const QString& name);
+};
+
+// Subscribes to this system's notifications for the given main window. A missing service or
+// bus gives a source that never emits.
+std::unique_ptr<PowerEventSource> createPowerEventSource(QWidget* window);
+
+}  // namespace zorbel::host

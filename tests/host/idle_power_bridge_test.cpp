@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+
+#include "app_side.h"
+#include "fake_service_process.h"
+#include "host/idle_power_bridge.h"
+#include "host/linux/dbus_idle_source.h"
+#include "host/linux/linux_power_event_source.h"
+
+using namespace zorbel;
+namespace zt = zorbel::testing;
+using zorbel::testing::FakeServiceProcess;
+using zorbel::testing::PowerListener;
+
+namespace {
+
+class ScriptedIdleSource final : public host::IdleSource {
+public:
+    explicit ScriptedIdleSource(double seconds) : _seconds(seconds) {}
+    void idleSeconds(std::function<void(double)> done) override { done(_seconds); }
+
+private:
+    double _seconds;
+};
+
+// A power source the test drives by hand.
+class ManualPowerEvents final : public host::PowerEventSource {
+public:
+    void raise(const char* name) { Q_EMIT powerEvent(QLatin1String(name)); }
+};
+
+struct Channels {
+    explicit Channels(std::unique_ptr<host::IdleSource> idle, std::unique_ptr<host::PowerEventSource> power = {}) {
+        auto [h, a] = engine::BinaryMessenger::createPair();
+        hostEnd = std::move(h);
+        appEnd = std::move(a);
+        bridge = std::make_unique<host::IdlePowerBridge>(*hostEnd, std::move(idle), std::move(power));
+    }
+    // The application listening on the power channel, once the bridge holds its sink.
+    std::unique_ptr<PowerListener> listening() {
+        auto app = std::make_unique<PowerListener>(*appEnd);
+        app->listen();
+        EXPECT_TRUE(zt::waitUntil([&] { return bridge->hasListener(); }));
+        return app;
+    }
+    std::unique_ptr<engine::BinaryMessenger> hostEnd, appEnd;
+    std::unique_ptr<host::IdlePowerBridge> bridge;
+};
+
+}  // namespace
+
+TEST(IdleChannel, AnswersTheSourcesSecondsNeverNegative) {
+    const struct {
+        double source, expected;
+    } cases[] = {{2.5, 2.5}, {0.0, 0.0}, {123.456, 123.456}, {-3.0, 0.0}};
+    for (const auto& c : cases) {
+        Channels channels(std::make_unique<ScriptedIdleSource>(c.source));
+        EXPECT_DOUBLE_EQ(zt::idleSeconds(*channels.appEnd), c.expected) << "source " << c.source;
+    }
+}
+
+TEST(IdleChannel, AnyOtherMethodNameIsNotImplemented) {
+    Channels channels(std::make_unique<ScriptedIdleSource>(7.0));
+    for (const std::string method : {"GetIdleSeconds", "getidleseconds", "getIdleSeconds ", " getIdleSeconds",
+                                     "getIdleSecond", "getIdleSecondsX", ""}) {
+        zt::IdleAnswer answer = zt::askIdle(*channels.appEnd, method);
+        ASSERT_TRUE(answer.error) << "'" << method << "'";
+        EXPECT_THROW(std::rethrow_exception(answer.error), engine::MissingPluginError) << "'" << method << "'";
+    }
+    EXPECT_DOUBLE_EQ(zt::idleSeconds(*channels.appEnd), 7.0);
+}
+
+TEST(IdleChannel, NoHandlerOnceTheBridgeIsGone) {
+    Channels channels(std::make_unique<ScriptedIdleSource>(1.0));
+    channels.bridge.reset();
+    zt::IdleAnswer answer = zt::askIdle(*channels.appEnd);
+    ASSERT_TRUE(answer.error);
+    EXPECT_THROW(std::rethrow_exception(answer.error), engine::MissingPluginError);
+}
+
+TEST(PowerChannel, DeliversToOneListenerAndDropsEventsWithoutOne) {
+    auto power = std::make_unique<ManualPowerEvents>();
+    ManualPowerEvents* events = power.get();
+    Channels channels(std::make_unique<ScriptedIdleSource>(0.0), std::move(power));
+    PowerListener app(*channels.appEnd);
+
+    events->raise(host::kScreenLocked);  // before anyone listens: lost
+    app.listen();
+    ASSERT_TRUE(zt::waitUntil([&] { return channels.bridge->hasListener(); }));
+    app.listen();  // a second listen replaces the first sink; events must not arrive twice
+    zt::drainEvents();
+    events->raise(host::kWillSleep);
+    events->raise(host::kDidWake);
+    ASSERT_TRUE(app.waitForEvents(2));
+    app.cancel();
+    ASSERT_TRUE(zt::waitUntil([&] { return !channels.bridge->hasListener(); }));
+    events->raise(host::kScreenUnlocked);  // after cancel: lost
+    app.listen();
+    ASSERT_TRUE(zt::waitUntil([&] { return channels.bridge->hasListener(); }));
+    events->raise(host::kScreenLocked);
+    ASSERT_TRUE(app.waitForEvents(3));
+    zt::drainEvents();
+    EXPECT_EQ(app.events, (std::vector<std::string>{"willSleep", "didWake", "screenLocked"}));
+}
+
+// Without an X server of its own (here the offscreen platform), the idle time comes from the
+// desktop's session-bus services.
+TEST(DBusIdleSource, AsksMutterThenTheScreenSaverElseAnswersZero) {
+    const struct {
+        QStringList names;
+        double expected;
+    } cases[] = {
+        {{QStringLiteral("org.gnome.Mutter.IdleMonitor")}, 4.321},
+        {{QStringLiteral("org.freedesktop.ScreenSaver")}, 4.321},
+        {{QStringLiteral("org.gnome.ScreenSaver")}, 0.0},  // owns no idle method
+        {{}, 0.0},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<FakeServiceProcess> fake;
+        if (!c.names.isEmpty()) {
+            fake = std::make_unique<FakeServiceProcess>(QStringLiteral("fake_session_services.py"),
+                                                        QStringList{QStringLiteral("4321")} + c.names,
+                                                        c.names.first());
+            ASSERT_TRUE(fake->ready()) << qPrintable(fake->output());
+        }
+        Channels channels(host::createIdleSource());
+        EXPECT_DOUBLE_EQ(zt::idleSeconds(*channels.appEnd), c.expected) << qPrintable(c.names.join(','));
+    }
+}
+
+namespace {
+
+const QString kLogin = QStringLiteral("org.freedesktop.login1");
+const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
+const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
+
+}  // namespace
+
+TEST(LinuxPowerEvents, FollowsLogindSleepAndTheOwnSessionsLock) {
+    const struct {
+        const char* how;
+        QStringList fakeArgs;
+        QByteArray sessionIdVariable;
+    } cases[] = {
+        {"session of the process", {QStringLiteral("7")}, QByteArray()},
+        {"session named by XDG_SESSION_ID", {QStringLiteral("7"), QStringLiteral("--no-pid-lookup")}, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QByteArray savedId = qgetenv("XDG_SESSION_ID");
+        qputenv("XDG_SESSION_ID", c.sessionIdVariable);
+        FakeServiceProcess logind(QStringLiteral("fake_login1.py"), c.fakeArgs, kLogin);
+        ASSERT_TRUE(logind.ready()) << qPrintable(logind.output());
+
+        auto power = std::make_unique<host::LinuxPowerEventSource>();
+        const QString ownSession = power->sessionPath();
+        qputenv("XDG_SESSION_ID", savedId);
+        ASSERT_EQ(ownSession, QStringLiteral("/org/freedesktop/login1/session/_37"));
+        Channels channels(std::make_unique<ScriptedIdleSource>(0.0), std::move(power));
+        auto listener = channels.listening();
+        PowerListener& app = *listener;
+
+        QDBusConnection system = QDBusConnection::systemBus();
+        const QString otherSession = QStringLiteral("/org/freedesktop/login1/session/_38");
+        ASSERT_TRUE(logind.emitBoolSignal(system, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), true));
+        ASSERT_TRUE(logind.emitBoolSignal(system, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), false));
+        // Another user's session locking says nothing about ours.
+        ASSERT_TRUE(logind.emitSignal(system, otherSession, kSession, QStringLiteral("Lock")));
+        ASSERT_TRUE(logind.emitSignal(system, ownSession, kSession, QStringLiteral("Lock")));
+        ASSERT_TRUE(logind.emitSignal(system, otherSession, kSession, QStringLiteral("Unlock")));
+        ASSERT_TRUE(logind.emitSignal(system, ownSession, kSession, QStringLiteral("Unlock")));
+        ASSERT_TRUE(app.waitForEvents(4));
+        zt::drainEvents();
+        EXPECT_EQ(app.events,
+                  (std::vector<std::string>{"willSleep", "didWake", "screenLocked", "screenUnlocked"}));
+    }
+}
+
+TEST(LinuxPowerEvents, FollowsTheScreenSaversActiveChanged) {
+    const struct {
+        QString name, path;
+    } cases[] = {
+        {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver")},
+        {QStringLiteral("org.gnome.ScreenSaver"), QStringLiteral("/org/gnome/ScreenSaver")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
+        FakeServiceProcess saver(QStringLiteral("fake_session_services.py"), {QStringLiteral("0"), c.name}, c.name);
+        ASSERT_TRUE(saver.ready()) << qPrintable(saver.output());
+        Channels channels(std::make_unique<ScriptedIdleSource>(0.0), std::make_unique<host::LinuxPowerEventSource>());
+        auto listener = channels.listening();
+        PowerListener& app = *listener;
+
+        QDBusConnection session = QDBusConnection::sessionBus();
+        ASSERT_TRUE(saver.emitBoolSignal(session, c.path, c.name, QStringLiteral("ActiveChanged"), true));
+        ASSERT_TRUE(saver.emitBoolSignal(session, c.path, c.name, QStringLiteral("ActiveChanged"), false));
+        ASSERT_TRUE(app.waitForEvents(2));
+        zt::drainEvents();
+        EXPECT_EQ(app.events, (std::vector<std::string>{"screenLocked", "screenUnlocked"}));
+    }
+}
+
+// A signal is only believed from the owner of the service's name.
+TEST(LinuxPowerEvents, IgnoresSleepSignalsFromANonOwner) {
+    FakeServiceProcess logind(QStringLiteral("fake_login1.py"), {QStringLiteral("7")}, kLogin);
+    ASSERT_TRUE(logind.ready()) << qPrintable(logind.output());
+    FakeServiceProcess impostor(QStringLiteral("fake_login1.py"), {QStringLiteral("7"), QStringLiteral("--impostor")},
+                                QString());
+    ASSERT_TRUE(impostor.ready()) << qPrintable(impostor.output());
+    Channels channels(std::make_unique<ScriptedIdleSource>(0.0), std::make_unique<host::LinuxPowerEventSource>());
+    auto listener = channels.listening();
+    PowerListener& app = *listener;
+    QDBusConnection system = QDBusConnection::systemBus();
+    ASSERT_TRUE(impostor.emitBoolSignal(system, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), true));
+    ASSERT_TRUE(logind.emitBoolSignal(system, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), false));
+    ASSERT_TRUE(app.waitForEvents(1));
+    zt::drainEvents();
+    EXPECT_EQ(app.events, std::vector<std::string>{"didWake"});
+}
+
+TEST(LinuxPowerEvents, WithoutALoginServiceNothingFailsAndNothingArrives) {
+    auto power = std::make_unique<host::LinuxPowerEventSource>();
+    EXPECT_TRUE(power->sessionPath().isEmpty());
+    Channels channels(std::make_unique<ScriptedIdleSource>(1.5), std::move(power));
+    EXPECT_DOUBLE_EQ(zt::idleSeconds(*channels.appEnd), 1.5);
+}
