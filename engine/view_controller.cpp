@@ -65,7 +65,18 @@ void ViewController::setNextFrameCallback(std::function<void()> callback) {
     _frameCallbacks.push_back(std::move(callback));
 }
 
-void ViewController::forceRedraw() { _view->update(); }
+void ViewController::forceRedraw() {
+    if (_view->isVisible()) {
+        _view->update();
+        return;
+    }
+    // A hidden widget is never painted, so a host waiting for a frame before it shows its window
+    // would wait for ever. Draw the frame off screen instead, after the entry point (queued at
+    // construction) has filled the view.
+    QTimer::singleShot(0, _view, [view = _view] {
+        if (!view->isVisible()) view->grab();
+    });
+}
 
 void ViewController::onFramePainted() {
     if (!_firstFrameReported) {

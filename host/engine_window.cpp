@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QTimer>
 
 #include "host/idle_power_bridge.h"
 #include "host/platform_process.h"
@@ -40,12 +39,6 @@ bool EngineWindow::afterCreate() {
         if (!_shownOnce) showNormal();
     });
     _viewController->forceRedraw();
-    // A hidden widget is never painted, so a window that waits for a frame before it shows would
-    // wait for ever. Draw the first frame off screen instead, once the application's entry point
-    // (queued when the engine was created) has filled the view.
-    QTimer::singleShot(0, this, [this] {
-        if (!isVisible() && _content) _content->grab();
-    });
     return true;
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtGui/qguiapplication_platform.h>
@@ -66,7 +68,19 @@ QStringList stderrLines(QProcess& process) {
 TEST(ZorbelProcess, ShowsItsWindowAndExitsWithZeroWhenTheWindowIsClosed) {
     BundleCopy bundle;
     ASSERT_TRUE(bundle.ok);
+    // A user who turned closing to the tray off: the close button ends the program.
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".config/zorbel"))));
+    QFile prefs(home.filePath(QStringLiteral(".config/zorbel/preferences.ini")));
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write("[General]\nfirst_run_done=true\nclose_to_tray=false\nautostart_unconsented_revoked=true\n");
+    prefs.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
     QProcess zorbel;
+    zorbel.setProcessEnvironment(env);
     zorbel.start(bundle.path(QStringLiteral("zorbel")), {QStringLiteral("--some-argument")});
     ASSERT_TRUE(zorbel.waitForStarted(5000));
     unsigned window = 0;
