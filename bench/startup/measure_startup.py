@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Start-up benchmark of the real program: time from exec to the first painted frame, and the
-memory (PSS) a few seconds after start-up. Measures only; asserts nothing.
+"""Start-up benchmark of the real program: time from exec to the first rendered frame (drawn off
+screen while the window is still hidden), to the window being mapped on screen, and the memory
+(PSS) a few seconds after start-up. Measures only; asserts nothing.
 
 Run inside the test environment, after a build:
     tests/support/test-env.sh bench/startup/measure_startup.py [build/bundle/zorbel] [runs]
@@ -12,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/e2e"))
+from x11 import Display  # noqa: E402
 
 binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bundle/zorbel")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
@@ -26,45 +30,49 @@ def pss_kib(pid):
     return None
 
 
-def one_run(home):
+def one_run(home, x):
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
                ZORBEL_REPORT_FIRST_FRAME="1")
     start = time.monotonic()
     proc = subprocess.Popen([binary], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
-    first_frame = None
+    first_frame = mapped = None
     buffer = b""
     deadline = start + 20
-    while first_frame is None and time.monotonic() < deadline:
-        ready, _, _ = select.select([proc.stderr], [], [], 0.5)
+    while (first_frame is None or mapped is None) and time.monotonic() < deadline:
+        ready, _, _ = select.select([proc.stderr], [], [], 0.002)
         if ready:
             chunk = os.read(proc.stderr.fileno(), 4096)
-            if not chunk:
-                break
-            buffer += chunk
-            if b"zorbel: first frame" in buffer:
+            if chunk:
+                buffer += chunk
+            if first_frame is None and b"zorbel: first frame" in buffer:
                 first_frame = (time.monotonic() - start) * 1000
+        if mapped is None and x.top_level(proc.pid, "Zorbel", viewable=True):
+            mapped = (time.monotonic() - start) * 1000
     time.sleep(settle_seconds)
     pss = pss_kib(proc.pid) if proc.poll() is None else None
     proc.kill()
     proc.wait()
-    return first_frame, pss
+    return first_frame, mapped, pss
 
 
 def main():
     print(f"binary: {binary}")
+    x = Display()
     with tempfile.TemporaryDirectory() as home:
-        one_run(home)  # first run seeds the settings; measured runs are ordinary later starts
-        frames, psses = [], []
+        one_run(home, x)  # first run seeds the settings; measured runs are ordinary later starts
+        frames, maps, psses = [], [], []
         for i in range(runs):
-            frame, pss = one_run(home)
-            print(f"run {i + 1}: first frame {frame:.1f} ms, PSS {pss / 1024:.1f} MiB" if frame and pss
-                  else f"run {i + 1}: no frame or no PSS (frame={frame}, pss={pss})")
-            if frame:
+            frame, mapped, pss = one_run(home, x)
+            if frame and mapped and pss:
+                print(f"run {i + 1}: first frame {frame:.1f} ms, window mapped {mapped:.1f} ms, PSS {pss / 1024:.1f} MiB")
                 frames.append(frame)
-            if pss:
+                maps.append(mapped)
                 psses.append(pss)
+            else:
+                print(f"run {i + 1}: incomplete (frame={frame}, mapped={mapped}, pss={pss})")
         if frames:
             print(f"median first frame: {statistics.median(frames):.1f} ms over {len(frames)} runs")
+            print(f"median window mapped: {statistics.median(maps):.1f} ms")
         if psses:
             print(f"median PSS after {settle_seconds:.0f} s: {statistics.median(psses) / 1024:.1f} MiB")
 
