@@ -299,8 +299,11 @@ QCoro::Task<void> TrackingController::_tick() {
     _setElapsed(_timeline->active(), _timeline->idle());
     _setStatus(_timeline->isIdle() ? TrackingStatus::paused : TrackingStatus::running);
     _maybeNotifyGoal(now);
-    // A clock set back also writes at once, rather than waiting for it to catch up.
-    if (!_lastCheckpointAt || now - *_lastCheckpointAt >= kCheckpointInterval || now < *_lastCheckpointAt) {
+    // Every tenth tick: the idle poll's round trip makes tick instants jitter by a few
+    // milliseconds, and a strict 10 s comparison would then skip to the eleventh tick about
+    // half the time. A clock set back also writes at once, rather than waiting for it to catch up.
+    if (!_lastCheckpointAt || now - *_lastCheckpointAt >= kCheckpointInterval - kTickInterval / 2 ||
+        now < *_lastCheckpointAt) {
         _lastCheckpointAt = now;
         startDetached(_writeCheckpoint(now), "session checkpoint");
     }
