@@ -1,20 +1,99 @@
 #include "app.h"
 
-#include <QLabel>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app_bindings.h"
+#include "core/platform/desktop_shell.h"
+#include "core/platform/preferences_store.h"
+#include "core/platform/single_instance.h"
+#include "core/platform/tray_service.h"
+#include "core/platform/window_service.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/zorbel_app.h"
 #include "engine/app_context.h"
+#include "features/settings/data/launch_at_startup_autostart_service.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
 
 namespace zorbel {
+namespace {
+
+// Everything the entry point creates before the root view; it lives as long as the engine's
+// view, which is its parent.
+class AppRuntime : public QObject {
+public:
+    explicit AppRuntime(engine::AppContext& context) : QObject(context.view()), _context(context) {}
+
+    void start() {
+        QWidget* window = _context.view()->window();
+        _window = std::make_unique<WindowService>(window);
+
+        _singleInstance = std::make_unique<SingleInstance>(
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+        if (_singleInstance->claim() == SingleInstance::Role::secondary) {
+            // The running instance shows itself; this one leaves without ever showing a window.
+            _window->destroy();
+            return;
+        }
+        connect(_singleInstance.get(), &SingleInstance::showRequested, this, [this] {
+            _window->show();
+            _window->focus();
+        });
+
+        _preferences = std::make_unique<PreferencesStore>(PreferencesStore::defaultFilePath());
+        _settings = std::make_unique<SharedPrefsSettingsRepository>(*_preferences);
+        _settings->seedFirstRunDefaultsIfNeeded();
+
+        _autostart = std::make_unique<LaunchAtStartupAutostartService>();
+        _autostart->setup();
+        if (_settings->revokeUnconsentedAutostartIfNeeded()) _autostart->setEnabled(false);
+
+        AppTheme::apply(*qApp);
+        _tray = std::make_unique<TrayService>();
+        _shell = std::make_unique<DesktopShell>(*_settings, *_window, *_tray, _context.assetsPath());
+        _shell->initialize();
+
+        const QString language = _settings->languageCode();
+
+        AppBindings bindings(*_settings, *_autostart, *_preferences, _context.messenger(), _context.assetsPath());
+        auto* root = new ZorbelApp(std::move(bindings), language, _context.view());
+        auto* layout = new QVBoxLayout(_context.view());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
+    }
+
+private:
+    engine::AppContext& _context;
+    std::unique_ptr<WindowService> _window;
+    std::unique_ptr<SingleInstance> _singleInstance;
+    std::unique_ptr<PreferencesStore> _preferences;
+    std::unique_ptr<SharedPrefsSettingsRepository> _settings;
+    std::unique_ptr<LaunchAtStartupAutostartService> _autostart;
+    std::unique_ptr<TrayService> _tray;
+    std::unique_ptr<DesktopShell> _shell;
+};
+
+}  // namespace
 
 void startApplication(engine::AppContext& context) {
-    QWidget* view = context.view();
-    auto* layout = new QVBoxLayout(view);
-    layout->addWidget(new QLabel(QStringLiteral("Zorbel"), view));
-    QWidget* window = view->window();
-    window->resize(440, 720);
-    window->show();
+    auto* runtime = new AppRuntime(context);
+    try {
+        runtime->start();
+    } catch (const std::exception& e) {
+        // Without its settings or its window the application cannot run; say why and leave
+        // with a failure code instead of sitting invisible.
+        std::fprintf(stderr, "zorbel: start-up failed: %s\n", e.what());
+        QCoreApplication::exit(1);
+    }
 }
 
 }  // namespace zorbel

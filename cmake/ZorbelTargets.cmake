@@ -10,7 +10,12 @@ function(zorbel_add_test_suite name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zorbel_test_support ${ARG_LIBS})
   zorbel_target_defaults(${name})
+  # The environment goes through `env` as the launcher: a list passed as the ENVIRONMENT property
+  # here would keep only its first entry.
+  if(ARG_ENV)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_ENV}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}")
+    PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

@@ -31,7 +31,9 @@ bool EngineWindow::afterCreate() {
     _bridge = std::make_unique<IdlePowerBridge>(_viewController->hostMessenger());
     attachContent(_viewController->view());
     _viewController->setNextFrameCallback([this] {
-        showNormal();
+        // Only the very first show is ours; once the application has shown the window, hiding
+        // it again (to the tray) is its decision, which a late frame must not undo.
+        if (!_shownOnce) showNormal();
     });
     _viewController->forceRedraw();
     return true;
@@ -53,6 +55,11 @@ void EngineWindow::beforeDestroy() {
 }
 
 void EngineWindow::closeEvent(QCloseEvent* event) { event->accept(); }
+
+void EngineWindow::showEvent(QShowEvent* event) {
+    _shownOnce = true;
+    QWidget::showEvent(event);
+}
 
 void EngineWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -30,6 +30,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool afterCreate();
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<IdlePowerBridge> _bridge;
     QWidget* _content = nullptr;
     bool _quitWhenClosed = false;
+    bool _shownOnce = false;
     QString _error;
 };
 

@@ -6,8 +6,9 @@
 
 namespace zorbel {
 
-PreferencesStore::PreferencesStore(const QString& filePath) : _settings(filePath, QSettings::IniFormat) {
+PreferencesStore::PreferencesStore(const QString& filePath) : _filePath(filePath) {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
+    _settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 
 QString PreferencesStore::defaultFilePath() {
@@ -16,7 +17,7 @@ QString PreferencesStore::defaultFilePath() {
 }
 
 std::optional<bool> PreferencesStore::getBool(const QString& key) const {
-    const QVariant value = _settings.value(key);
+    const QVariant value = _settings->value(key);
     if (value.typeId() == QMetaType::Bool) return value.toBool();
     // The INI format keeps no types: booleans come back as the words we wrote.
     const QString text = value.toString();
@@ -26,7 +27,7 @@ std::optional<bool> PreferencesStore::getBool(const QString& key) const {
 }
 
 std::optional<qint64> PreferencesStore::getInt(const QString& key) const {
-    const QVariant value = _settings.value(key);
+    const QVariant value = _settings->value(key);
     if (!value.isValid() || value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::QStringList)
         return std::nullopt;
     bool ok = false;
@@ -35,7 +36,7 @@ std::optional<qint64> PreferencesStore::getInt(const QString& key) const {
 }
 
 std::optional<QString> PreferencesStore::getString(const QString& key) const {
-    const QVariant value = _settings.value(key);
+    const QVariant value = _settings->value(key);
     if (!value.isValid() || value.typeId() == QMetaType::QStringList) return std::nullopt;
     return value.toString();
 }
@@ -49,14 +50,27 @@ bool PreferencesStore::setString(const QString& key, const QString& value) { ret
 bool PreferencesStore::remove(const QString& key) { return write({}, {key}); }
 
 bool PreferencesStore::write(const std::vector<std::pair<QString, QVariant>>& values, const QStringList& removals) {
-    for (const auto& [key, value] : values) _settings.setValue(key, value);
-    for (const QString& key : removals) _settings.remove(key);
+    // QSettings keeps the first error it meets for the rest of its life, so after one failed
+    // write every later one would read as failed too. A fresh object starts clean.
+    if (_settings->status() != QSettings::NoError) reopen();
+    for (const auto& [key, value] : values) _settings->setValue(key, value);
+    for (const QString& key : removals) _settings->remove(key);
     return flush();
 }
 
 bool PreferencesStore::flush() {
-    _settings.sync();
-    return _settings.status() == QSettings::NoError;
+    _settings->sync();
+    // A file that was malformed when it was read reports a format error although the write
+    // itself went through (and replaced it with a well-formed one); only access decides here.
+    return _settings->status() != QSettings::AccessError;
+}
+
+void PreferencesStore::reopen() {
+    // Objects over the same file in one process share its contents, values still waiting for
+    // the disk included; creating the new one before dropping the old keeps those alive, and
+    // its first sync already retries them.
+    auto fresh = std::make_unique<QSettings>(_filePath, QSettings::IniFormat);
+    _settings.swap(fresh);
 }
 
 }  // namespace zorbel

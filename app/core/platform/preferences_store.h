@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,15 +20,16 @@ public:
     // The per-user file: <config dir>/zorbel/preferences.ini.
     static QString defaultFilePath();
 
-    QString filePath() const { return _settings.fileName(); }
+    QString filePath() const { return _settings->fileName(); }
 
     std::optional<bool> getBool(const QString& key) const;
     std::optional<qint64> getInt(const QString& key) const;
     std::optional<QString> getString(const QString& key) const;
-    bool contains(const QString& key) const { return _settings.contains(key); }
+    bool contains(const QString& key) const { return _settings->contains(key); }
 
     // Each write goes to disk before it returns (atomically: the file is replaced whole) and
-    // reports whether it got there.
+    // reports whether it got there. A write that failed stays pending in memory (reads see it)
+    // and goes out with the next write that succeeds.
     bool setBool(const QString& key, bool value);
     bool setInt(const QString& key, qint64 value);
     bool setString(const QString& key, const QString& value);
@@ -37,8 +39,10 @@ public:
 
 private:
     bool flush();
+    void reopen();
 
-    mutable QSettings _settings;
+    QString _filePath;
+    std::unique_ptr<QSettings> _settings;
 };
 
 }  // namespace zorbel

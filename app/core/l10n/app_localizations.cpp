@@ -1,0 +1,18 @@
+#include "core/l10n/app_localizations.h"
+
+#include <stdexcept>
+
+#include "core/l10n/app_localizations_en.h"
+#include "core/l10n/app_localizations_fr.h"
+
+namespace zorbel {
+
+const AppLocalizations& lookupAppLocalizations(const QString& languageCode) {
+    static const AppLocalizationsEn english;
+    static const AppLocalizationsFr french;
+    if (languageCode == QLatin1String("en")) return english;
+    if (languageCode == QLatin1String("fr")) return french;
+    throw std::invalid_argument("no catalogue for the language code \"" + languageCode.toStdString() + '"');
+}
+
+}  // namespace zorbel

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QString>
+
+// Every plain text of the catalogue, grouped by where it shows, with its English wording.
+// Each entry becomes one message function of AppLocalizations that both languages implement.
+#define ZORBEL_APP_MESSAGES(X) \
+    /* Application */ \
+    X(appTitle) /* "Zorbel" */ \
+    /* Tracker screen: navigation, panel, board section */ \
+    X(projectsAndTasks) /* "Projects & tasks" */ \
+    X(settings) /* "Settings" */ \
+    X(statistics) /* "Statistics" */ \
+    X(lookAway) /* "Look away" */ \
+    X(focusPhase) /* "Focus" */ \
+    X(breakPhase) /* "Break" */ \
+    X(today) /* "Today" */ \
+    X(autoPaused) /* "Auto-paused" */ \
+    X(ofDailyGoal) /* "of daily goal" */ \
+    X(startTracking) /* "Start tracking" */ \
+    X(stop) /* "Stop" */ \
+    X(projects) /* "Projects" */ \
+    X(projectName) /* "Project name" */ \
+    X(cancel) /* "Cancel" */ \
+    X(add) /* "Add" */ \
+    X(noProjectsYet) /* "No projects yet" */ \
+    /* Tracker screen: texts handed to the controllers for their notifications */ \
+    X(goalReachedTitle) /* "Daily goal reached 🎉" */ \
+    X(goalReachedBody) /* "You've hit your work-time goal for today." */ \
+    X(eyeRestTitle) /* "Rest your eyes" */ \
+    X(eyeRestBody) /* "Look ~6 m (20 ft) away for 20 seconds." */ \
+    X(breakStartTitle) /* "Break time" */ \
+    X(breakStartBody) /* "Step away and recharge." */ \
+    X(focusStartTitle) /* "Back to work" */ \
+    X(focusStartBody) /* "Focus session starting." */ \
+    /* Project board */ \
+    X(addTask) /* "Add task" */ \
+    X(taskName) /* "Task name" */ \
+    X(deleteItem) /* "Delete" */ \
+    X(noTasksYet) /* "No tasks yet" */ \
+    /* Statistics screen */ \
+    X(periodDay) /* "Day" */ \
+    X(periodWeek) /* "Week" */ \
+    X(periodMonth) /* "Month" */ \
+    X(noActivityForPeriod) /* "No activity for this period" */ \
+    X(statTotal) /* "Total" */ \
+    X(statSessions) /* "Sessions" */ \
+    X(statBusiest) /* "Busiest" */ \
+    X(allProjects) /* "All projects" */ \
+    /* Settings screen */ \
+    X(language) /* "Language" */ \
+    X(languageSystem) /* "System" */ \
+    X(languageFrench) /* "Français" */ \
+    X(languageEnglish) /* "English" */ \
+    X(idlePauseAfter) /* "Idle pause after" */ \
+    X(dailyGoal) /* "Daily goal" */ \
+    X(goalNone) /* "None" */ \
+    X(unitHours) /* "h" */ \
+    X(unitMinutes) /* "min" */ \
+    X(launchAtLogin) /* "Launch at login" */ \
+    X(closeToMenuBar) /* "Close to menu bar" */ \
+    X(globalShortcut) /* "Global start/stop shortcut (⌥⇧A)" */ \
+    X(weeklySummaryNotification) /* "Weekly summary notification" */ \
+    X(breakReminder) /* "Break reminder" */ \
+    X(reminderOff) /* "Off" */ \
+    X(reminderEyeRest) /* "20-20-20" */ \
+    X(reminderPomodoro) /* "Pomodoro" */ \
+    X(eyeRestHint) /* "At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds to rest your eyes." */ \
+    X(reminderInterval) /* "Reminder interval" */ \
+    X(pomodoroHint) /* "Alternates focus and break sessions; a notification marks each switch." */ \
+    X(pomodoroWork) /* "Pomodoro work" */ \
+    X(pomodoroBreak) /* "Pomodoro break" */ \
+    X(dataSection) /* "Data" */ \
+    /* Data actions */ \
+    X(exportCsv) /* "Export CSV" */ \
+    X(exportJson) /* "Export JSON" */ \
+    X(backup) /* "Backup" */ \
+    X(restore) /* "Restore" */ \
+    X(dataDone) /* "Done" */ \
+    X(dataRestartNeeded) /* "Restored — restart the app to load it" */ \
+    X(dataError) /* "Something went wrong" */
+
+namespace zorbel {
+
+// The message catalogue: one text per user-visible message of the screens, in one language.
+// Texts that read the same in both languages are still here, so a screen takes every text
+// from one place. The tracker's status labels and the tray menu are not: they are English in
+// every language and live with their screens.
+class AppLocalizations {
+public:
+    virtual ~AppLocalizations() = default;
+
+    // "en" or "fr".
+    virtual QString languageName() const = 0;
+
+#define ZORBEL_DECLARE_MESSAGE(name) virtual QString name() const = 0;
+    ZORBEL_APP_MESSAGES(ZORBEL_DECLARE_MESSAGE)
+#undef ZORBEL_DECLARE_MESSAGE
+
+    // The weekly summary line: last week's total (already written with formatHms) and its
+    // number of sessions.
+    virtual QString weeklyReportBody(const QString& total, qint64 sessions) const = 0;
+};
+
+// The catalogue of a supported language code, "en" or "fr". Any other code is a programming
+// error (such a language is never reported as supported) and throws std::invalid_argument.
+// The catalogues are immutable and live as long as the program.
+const AppLocalizations& lookupAppLocalizations(const QString& languageCode);
+
+}  // namespace zorbel

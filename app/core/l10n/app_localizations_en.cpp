@@ -1,0 +1,91 @@
+#include "core/l10n/app_localizations_en.h"
+
+namespace zorbel {
+
+QString AppLocalizationsEn::languageName() const { return QStringLiteral("en"); }
+
+// Application
+QString AppLocalizationsEn::appTitle() const { return QStringLiteral("Zorbel"); }
+
+// Tracker screen: navigation, panel, board section
+QString AppLocalizationsEn::projectsAndTasks() const { return QStringLiteral("Projects & tasks"); }
+QString AppLocalizationsEn::settings() const { return QStringLiteral("Settings"); }
+QString AppLocalizationsEn::statistics() const { return QStringLiteral("Statistics"); }
+QString AppLocalizationsEn::lookAway() const { return QStringLiteral("Look away"); }
+QString AppLocalizationsEn::focusPhase() const { return QStringLiteral("Focus"); }
+QString AppLocalizationsEn::breakPhase() const { return QStringLiteral("Break"); }
+QString AppLocalizationsEn::today() const { return QStringLiteral("Today"); }
+QString AppLocalizationsEn::autoPaused() const { return QStringLiteral("Auto-paused"); }
+QString AppLocalizationsEn::ofDailyGoal() const { return QStringLiteral("of daily goal"); }
+QString AppLocalizationsEn::startTracking() const { return QStringLiteral("Start tracking"); }
+QString AppLocalizationsEn::stop() const { return QStringLiteral("Stop"); }
+QString AppLocalizationsEn::projects() const { return QStringLiteral("Projects"); }
+QString AppLocalizationsEn::projectName() const { return QStringLiteral("Project name"); }
+QString AppLocalizationsEn::cancel() const { return QStringLiteral("Cancel"); }
+QString AppLocalizationsEn::add() const { return QStringLiteral("Add"); }
+QString AppLocalizationsEn::noProjectsYet() const { return QStringLiteral("No projects yet"); }
+
+// Tracker screen: texts handed to the controllers for their notifications
+QString AppLocalizationsEn::goalReachedTitle() const { return QStringLiteral("Daily goal reached 🎉"); }
+QString AppLocalizationsEn::goalReachedBody() const { return QStringLiteral("You've hit your work-time goal for today."); }
+QString AppLocalizationsEn::eyeRestTitle() const { return QStringLiteral("Rest your eyes"); }
+QString AppLocalizationsEn::eyeRestBody() const { return QStringLiteral("Look ~6 m (20 ft) away for 20 seconds."); }
+QString AppLocalizationsEn::breakStartTitle() const { return QStringLiteral("Break time"); }
+QString AppLocalizationsEn::breakStartBody() const { return QStringLiteral("Step away and recharge."); }
+QString AppLocalizationsEn::focusStartTitle() const { return QStringLiteral("Back to work"); }
+QString AppLocalizationsEn::focusStartBody() const { return QStringLiteral("Focus session starting."); }
+QString AppLocalizationsEn::weeklyReportBody(const QString& total, qint64 sessions) const {
+    return QStringLiteral("Last week: %1 across %2 sessions.").arg(total, QString::number(sessions));
+}
+
+// Project board
+QString AppLocalizationsEn::addTask() const { return QStringLiteral("Add task"); }
+QString AppLocalizationsEn::taskName() const { return QStringLiteral("Task name"); }
+QString AppLocalizationsEn::deleteItem() const { return QStringLiteral("Delete"); }
+QString AppLocalizationsEn::noTasksYet() const { return QStringLiteral("No tasks yet"); }
+
+// Statistics screen
+QString AppLocalizationsEn::periodDay() const { return QStringLiteral("Day"); }
+QString AppLocalizationsEn::periodWeek() const { return QStringLiteral("Week"); }
+QString AppLocalizationsEn::periodMonth() const { return QStringLiteral("Month"); }
+QString AppLocalizationsEn::noActivityForPeriod() const { return QStringLiteral("No activity for this period"); }
+QString AppLocalizationsEn::statTotal() const { return QStringLiteral("Total"); }
+QString AppLocalizationsEn::statSessions() const { return QStringLiteral("Sessions"); }
+QString AppLocalizationsEn::statBusiest() const { return QStringLiteral("Busiest"); }
+QString AppLocalizationsEn::allProjects() const { return QStringLiteral("All projects"); }
+
+// Settings screen
+QString AppLocalizationsEn::language() const { return QStringLiteral("Language"); }
+QString AppLocalizationsEn::languageSystem() const { return QStringLiteral("System"); }
+QString AppLocalizationsEn::languageFrench() const { return QStringLiteral("Français"); }
+QString AppLocalizationsEn::languageEnglish() const { return QStringLiteral("English"); }
+QString AppLocalizationsEn::idlePauseAfter() const { return QStringLiteral("Idle pause after"); }
+QString AppLocalizationsEn::dailyGoal() const { return QStringLiteral("Daily goal"); }
+QString AppLocalizationsEn::goalNone() const { return QStringLiteral("None"); }
+QString AppLocalizationsEn::unitHours() const { return QStringLiteral("h"); }
+QString AppLocalizationsEn::unitMinutes() const { return QStringLiteral("min"); }
+QString AppLocalizationsEn::launchAtLogin() const { return QStringLiteral("Launch at login"); }
+QString AppLocalizationsEn::closeToMenuBar() const { return QStringLiteral("Close to menu bar"); }
+QString AppLocalizationsEn::globalShortcut() const { return QStringLiteral("Global start/stop shortcut (⌥⇧A)"); }
+QString AppLocalizationsEn::weeklySummaryNotification() const { return QStringLiteral("Weekly summary notification"); }
+QString AppLocalizationsEn::breakReminder() const { return QStringLiteral("Break reminder"); }
+QString AppLocalizationsEn::reminderOff() const { return QStringLiteral("Off"); }
+QString AppLocalizationsEn::reminderEyeRest() const { return QStringLiteral("20-20-20"); }
+QString AppLocalizationsEn::reminderPomodoro() const { return QStringLiteral("Pomodoro"); }
+QString AppLocalizationsEn::eyeRestHint() const { return QStringLiteral("At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds to rest your eyes."); }
+QString AppLocalizationsEn::reminderInterval() const { return QStringLiteral("Reminder interval"); }
+QString AppLocalizationsEn::pomodoroHint() const { return QStringLiteral("Alternates focus and break sessions; a notification marks each switch."); }
+QString AppLocalizationsEn::pomodoroWork() const { return QStringLiteral("Pomodoro work"); }
+QString AppLocalizationsEn::pomodoroBreak() const { return QStringLiteral("Pomodoro break"); }
+QString AppLocalizationsEn::dataSection() const { return QStringLiteral("Data"); }
+
+// Data actions
+QString AppLocalizationsEn::exportCsv() const { return QStringLiteral("Export CSV"); }
+QString AppLocalizationsEn::exportJson() const { return QStringLiteral("Export JSON"); }
+QString AppLocalizationsEn::backup() const { return QStringLiteral("Backup"); }
+QString AppLocalizationsEn::restore() const { return QStringLiteral("Restore"); }
+QString AppLocalizationsEn::dataDone() const { return QStringLiteral("Done"); }
+QString AppLocalizationsEn::dataRestartNeeded() const { return QStringLiteral("Restored — restart the app to load it"); }
+QString AppLocalizationsEn::dataError() const { return QStringLiteral("Something went wrong"); }
+
+}  // namespace zorbel

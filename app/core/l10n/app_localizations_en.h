@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/l10n/app_localizations.h"
+
+namespace zorbel {
+
+// The English catalogue.
+class AppLocalizationsEn final : public AppLocalizations {
+public:
+    QString languageName() const override;
+
+#define ZORBEL_OVERRIDE_MESSAGE(name) QString name() const override;
+    ZORBEL_APP_MESSAGES(ZORBEL_OVERRIDE_MESSAGE)
+#undef ZORBEL_OVERRIDE_MESSAGE
+
+    QString weeklyReportBody(const QString& total, qint64 sessions) const override;
+};
+
+}  // namespace zorbel

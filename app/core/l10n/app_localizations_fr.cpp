@@ -1,0 +1,91 @@
+#include "core/l10n/app_localizations_fr.h"
+
+namespace zorbel {
+
+QString AppLocalizationsFr::languageName() const { return QStringLiteral("fr"); }
+
+// Application
+QString AppLocalizationsFr::appTitle() const { return QStringLiteral("Zorbel"); }
+
+// Tracker screen: navigation, panel, board section
+QString AppLocalizationsFr::projectsAndTasks() const { return QStringLiteral("Projets & tâches"); }
+QString AppLocalizationsFr::settings() const { return QStringLiteral("Réglages"); }
+QString AppLocalizationsFr::statistics() const { return QStringLiteral("Statistiques"); }
+QString AppLocalizationsFr::lookAway() const { return QStringLiteral("Regardez au loin"); }
+QString AppLocalizationsFr::focusPhase() const { return QStringLiteral("Concentration"); }
+QString AppLocalizationsFr::breakPhase() const { return QStringLiteral("Pause"); }
+QString AppLocalizationsFr::today() const { return QStringLiteral("Aujourd'hui"); }
+QString AppLocalizationsFr::autoPaused() const { return QStringLiteral("En pause auto"); }
+QString AppLocalizationsFr::ofDailyGoal() const { return QStringLiteral("de l'objectif"); }
+QString AppLocalizationsFr::startTracking() const { return QStringLiteral("Démarrer le suivi"); }
+QString AppLocalizationsFr::stop() const { return QStringLiteral("Arrêter"); }
+QString AppLocalizationsFr::projects() const { return QStringLiteral("Projets"); }
+QString AppLocalizationsFr::projectName() const { return QStringLiteral("Nom du projet"); }
+QString AppLocalizationsFr::cancel() const { return QStringLiteral("Annuler"); }
+QString AppLocalizationsFr::add() const { return QStringLiteral("Ajouter"); }
+QString AppLocalizationsFr::noProjectsYet() const { return QStringLiteral("Aucun projet"); }
+
+// Tracker screen: texts handed to the controllers for their notifications
+QString AppLocalizationsFr::goalReachedTitle() const { return QStringLiteral("Objectif atteint 🎉"); }
+QString AppLocalizationsFr::goalReachedBody() const { return QStringLiteral("Vous avez atteint votre objectif de temps de travail du jour."); }
+QString AppLocalizationsFr::eyeRestTitle() const { return QStringLiteral("Reposez vos yeux"); }
+QString AppLocalizationsFr::eyeRestBody() const { return QStringLiteral("Regardez à ~6 m pendant 20 secondes."); }
+QString AppLocalizationsFr::breakStartTitle() const { return QStringLiteral("C'est la pause"); }
+QString AppLocalizationsFr::breakStartBody() const { return QStringLiteral("Éloignez-vous et récupérez."); }
+QString AppLocalizationsFr::focusStartTitle() const { return QStringLiteral("Reprise du travail"); }
+QString AppLocalizationsFr::focusStartBody() const { return QStringLiteral("Nouvelle session de concentration."); }
+QString AppLocalizationsFr::weeklyReportBody(const QString& total, qint64 sessions) const {
+    return QStringLiteral("Semaine passée : %1 sur %2 sessions.").arg(total, QString::number(sessions));
+}
+
+// Project board
+QString AppLocalizationsFr::addTask() const { return QStringLiteral("Ajouter une tâche"); }
+QString AppLocalizationsFr::taskName() const { return QStringLiteral("Nom de la tâche"); }
+QString AppLocalizationsFr::deleteItem() const { return QStringLiteral("Supprimer"); }
+QString AppLocalizationsFr::noTasksYet() const { return QStringLiteral("Aucune tâche"); }
+
+// Statistics screen
+QString AppLocalizationsFr::periodDay() const { return QStringLiteral("Jour"); }
+QString AppLocalizationsFr::periodWeek() const { return QStringLiteral("Semaine"); }
+QString AppLocalizationsFr::periodMonth() const { return QStringLiteral("Mois"); }
+QString AppLocalizationsFr::noActivityForPeriod() const { return QStringLiteral("Aucune activité sur cette période"); }
+QString AppLocalizationsFr::statTotal() const { return QStringLiteral("Total"); }
+QString AppLocalizationsFr::statSessions() const { return QStringLiteral("Sessions"); }
+QString AppLocalizationsFr::statBusiest() const { return QStringLiteral("Pic"); }
+QString AppLocalizationsFr::allProjects() const { return QStringLiteral("Tous les projets"); }
+
+// Settings screen
+QString AppLocalizationsFr::language() const { return QStringLiteral("Langue"); }
+QString AppLocalizationsFr::languageSystem() const { return QStringLiteral("Système"); }
+QString AppLocalizationsFr::languageFrench() const { return QStringLiteral("Français"); }
+QString AppLocalizationsFr::languageEnglish() const { return QStringLiteral("English"); }
+QString AppLocalizationsFr::idlePauseAfter() const { return QStringLiteral("Pause après inactivité"); }
+QString AppLocalizationsFr::dailyGoal() const { return QStringLiteral("Objectif quotidien"); }
+QString AppLocalizationsFr::goalNone() const { return QStringLiteral("Aucun"); }
+QString AppLocalizationsFr::unitHours() const { return QStringLiteral("h"); }
+QString AppLocalizationsFr::unitMinutes() const { return QStringLiteral("min"); }
+QString AppLocalizationsFr::launchAtLogin() const { return QStringLiteral("Lancer au démarrage"); }
+QString AppLocalizationsFr::closeToMenuBar() const { return QStringLiteral("Réduire dans la barre des menus"); }
+QString AppLocalizationsFr::globalShortcut() const { return QStringLiteral("Raccourci global démarrer/arrêter (⌥⇧A)"); }
+QString AppLocalizationsFr::weeklySummaryNotification() const { return QStringLiteral("Notification récap hebdomadaire"); }
+QString AppLocalizationsFr::breakReminder() const { return QStringLiteral("Rappel de pause"); }
+QString AppLocalizationsFr::reminderOff() const { return QStringLiteral("Désactivé"); }
+QString AppLocalizationsFr::reminderEyeRest() const { return QStringLiteral("20-20-20"); }
+QString AppLocalizationsFr::reminderPomodoro() const { return QStringLiteral("Pomodoro"); }
+QString AppLocalizationsFr::eyeRestHint() const { return QStringLiteral("À l'intervalle défini, un rappel vous invite à regarder à ~6 m pendant 20 secondes pour reposer vos yeux."); }
+QString AppLocalizationsFr::reminderInterval() const { return QStringLiteral("Intervalle du rappel"); }
+QString AppLocalizationsFr::pomodoroHint() const { return QStringLiteral("Alterne des sessions de concentration et des pauses ; une notification marque chaque changement."); }
+QString AppLocalizationsFr::pomodoroWork() const { return QStringLiteral("Travail Pomodoro"); }
+QString AppLocalizationsFr::pomodoroBreak() const { return QStringLiteral("Pause Pomodoro"); }
+QString AppLocalizationsFr::dataSection() const { return QStringLiteral("Données"); }
+
+// Data actions
+QString AppLocalizationsFr::exportCsv() const { return QStringLiteral("Export CSV"); }
+QString AppLocalizationsFr::exportJson() const { return QStringLiteral("Export JSON"); }
+QString AppLocalizationsFr::backup() const { return QStringLiteral("Sauvegarder"); }
+QString AppLocalizationsFr::restore() const { return QStringLiteral("Restaurer"); }
+QString AppLocalizationsFr::dataDone() const { return QStringLiteral("Terminé"); }
+QString AppLocalizationsFr::dataRestartNeeded() const { return QStringLiteral("Restauré — redémarrez l'application pour le charger"); }
+QString AppLocalizationsFr::dataError() const { return QStringLiteral("Une erreur est survenue"); }
+
+}  // namespace zorbel

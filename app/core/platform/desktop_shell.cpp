@@ -1,0 +1,56 @@
+#include "core/platform/desktop_shell.h"
+
+#include <QDir>
+
+#include "features/settings/domain/settings_repository.h"
+
+namespace zorbel {
+
+DesktopShell::DesktopShell(SettingsRepository& settings, WindowService& window, TrayService& tray,
+                           QString assetsPath, QObject* parent)
+    : QObject(parent), _settings(settings), _window(window), _tray(tray), _assetsPath(std::move(assetsPath)) {}
+
+void DesktopShell::initialize() {
+    _window.prepare(WindowOptions{QSize(440, 720), QSize(380, 600), QStringLiteral("Zorbel"), true});
+    showAndFocus();
+    _window.setPreventClose(true);
+    connect(&_window, &WindowService::closeRequested, this, &DesktopShell::onWindowClose);
+    connect(&_tray, &TrayService::leftPressed, this, &DesktopShell::onTrayLeftPressed);
+    connect(&_tray, &TrayService::menuItemClicked, this, &DesktopShell::onTrayMenuItemClicked);
+
+    // Without an icon there is no tray entry to hover, so the tooltip is skipped too.
+    if (_tray.setIcon(QDir(_assetsPath).filePath(QStringLiteral("logo/logo.png"))))
+        _tray.setToolTip(QStringLiteral("Zorbel"));
+    else
+        qWarning("zorbel: no tray icon (image missing or no system tray)");
+
+    // The same in every language.
+    _tray.setMenu({{QStringLiteral("show"), QStringLiteral("Zorbel")},
+                   {QString(), QString()},
+                   {QStringLiteral("quit"), QStringLiteral("Quit")}});
+}
+
+void DesktopShell::onWindowClose() {
+    if (_settings.closeToTray())
+        _window.hide();
+    else
+        quit();
+}
+
+void DesktopShell::onTrayLeftPressed() { showAndFocus(); }
+
+void DesktopShell::onTrayMenuItemClicked(const QString& key) {
+    if (key == QLatin1String("show"))
+        showAndFocus();
+    else if (key == QLatin1String("quit"))
+        quit();
+}
+
+void DesktopShell::showAndFocus() {
+    _window.show();
+    _window.focus();
+}
+
+void DesktopShell::quit() { _window.destroy(); }
+
+}  // namespace zorbel

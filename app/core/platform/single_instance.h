@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+namespace zorbel {
+
+// One Zorbel per user and configuration: two trackers writing one database and one checkpoint
+// would lose data. The first instance holds a lock file and listens on a local socket; a later
+// launch asks it to show its window, then leaves.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // lockDirectory: where the lock lives (the per-user config directory); the socket name is
+    // derived from it so separate homes (tests) do not see each other.
+    explicit SingleInstance(const QString& lockDirectory, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    enum class Role { primary, secondary };
+    // Takes the lock (recovering a stale one left by a crash) or, failing that, tells the
+    // running instance to show itself.
+    Role claim();
+
+signals:
+    void showRequested();
+
+private:
+    bool listen();
+    bool notifyPrimary();
+
+    QString _serverName;
+    QLockFile _lock;
+    std::unique_ptr<QLocalServer> _server;
+};
+
+}  // namespace zorbel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+#include <QString>
+#include <QSystemTrayIcon>
+#include <memory>
+#include <vector>
+
+namespace zorbel {
+
+struct TrayMenuItem {
+    QString key;  // empty for a separator
+    QString label;
+};
+
+// The system tray icon with its tooltip and keyed menu. The menu opens at the pointer on a
+// right click by itself, without raising the main window.
+class TrayService : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayService(QObject* parent = nullptr);
+    ~TrayService() override;
+
+    // False when the image cannot be loaded; nothing is shown then.
+    bool setIcon(const QString& imagePath);
+    bool setToolTip(const QString& text);
+    void setMenu(const std::vector<TrayMenuItem>& items);
+    bool isShown() const { return _icon.isVisible(); }
+    QMenu* menu() const { return _menu.get(); }
+
+signals:
+    void leftPressed();
+    void menuItemClicked(const QString& key);
+
+private:
+    QSystemTrayIcon _icon;
+    std::unique_ptr<QMenu> _menu;
+};
+
+}  // namespace zorbel

@@ -1,0 +1,76 @@
+#include "core/widgets/navigator.h"
+
+#include <QDialog>
+
+#include "core/di/service_registry.h"
+
+namespace zorbel {
+
+Navigator::Navigator(ServiceRegistry& registry, QWidget* parent) : QStackedWidget(parent), _registry(registry) {}
+
+Navigator::~Navigator() {
+    while (_entries.size() > 1) back();
+}
+
+QWidget* Navigator::buildIn(Entry& entry) {
+    // The home screen has no scope: what it looks up lives as long as the process.
+    const bool isHome = !_entries.empty() && _entries.front().get() == &entry;
+    _registry.setCurrentScope(isHome ? nullptr : &entry);
+    QWidget* widget = entry.build(*this);
+    widget->setObjectName(widget->objectName().isEmpty() ? entry.kind : widget->objectName());
+    return widget;
+}
+
+void Navigator::setHome(const QString& kind, Builder build) {
+    Q_ASSERT(_entries.empty());
+    _entries.push_back(std::make_unique<Entry>(Entry{kind, std::move(build), nullptr}));
+    _entries.back()->widget = buildIn(*_entries.back());
+    addWidget(_entries.back()->widget);
+    setCurrentWidget(_entries.back()->widget);
+    emit changed();
+}
+
+void Navigator::push(const QString& kind, Builder build) {
+    if (!_entries.empty() && _entries.back()->kind == kind) return;
+    _entries.push_back(std::make_unique<Entry>(Entry{kind, std::move(build), nullptr}));
+    Entry& entry = *_entries.back();
+    entry.widget = buildIn(entry);
+    addWidget(entry.widget);
+    setCurrentWidget(entry.widget);
+    emit changed();
+}
+
+void Navigator::back() {
+    if (_entries.size() <= 1) return;
+    std::unique_ptr<Entry> top = std::move(_entries.back());
+    _entries.pop_back();
+    removeWidget(top->widget);
+    delete top->widget;
+    // Screens first, then the controllers they observed.
+    _registry.disposeScope(top.get());
+    _registry.setCurrentScope(_entries.size() > 1 ? _entries.back().get() : nullptr);
+    setCurrentWidget(_entries.back()->widget);
+    emit changed();
+}
+
+int Navigator::showDialog(QDialog& dialog) {
+    dialog.setParent(currentWidget() ? currentWidget()->window() : window(), dialog.windowFlags() | Qt::Dialog);
+    dialog.setWindowModality(Qt::WindowModal);
+    return dialog.exec();
+}
+
+void Navigator::rebuildAll() {
+    const auto scope = _registry.currentScope();
+    for (auto& entry : _entries) {
+        QWidget* old = entry->widget;
+        entry->widget = buildIn(*entry);
+        insertWidget(indexOf(old), entry->widget);
+        removeWidget(old);
+        old->deleteLater();
+    }
+    _registry.setCurrentScope(scope);
+    setCurrentWidget(_entries.back()->widget);
+    emit changed();
+}
+
+}  // namespace zorbel

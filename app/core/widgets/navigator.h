@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QStackedWidget>
+#include <QString>
+
+class QDialog;
+
+namespace zorbel {
+
+class ServiceRegistry;
+
+// One stack of screens over the home screen. Every screen is built by a function, so the whole
+// stack can be rebuilt (after a language change) without losing its place or its controllers.
+// Controllers first looked up while a pushed screen is on top are disposed when it is removed.
+class Navigator : public QStackedWidget {
+    Q_OBJECT
+public:
+    using Builder = std::function<QWidget*(Navigator& navigator)>;
+
+    explicit Navigator(ServiceRegistry& registry, QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    void setHome(const QString& kind, Builder build);
+    // Pushing the kind already on top does nothing (a double click opens a screen once).
+    void push(const QString& kind, Builder build);
+    // Removes the top screen; the home screen stays.
+    void back();
+    // Shows a dialog over the current screen and returns its result.
+    int showDialog(QDialog& dialog);
+    // Rebuilds every screen in place, bottom to top.
+    void rebuildAll();
+
+    int depth() const { return static_cast<int>(_entries.size()); }
+    QString topKind() const { return _entries.empty() ? QString() : _entries.back()->kind; }
+
+signals:
+    void changed();
+
+private:
+    struct Entry {
+        QString kind;
+        Builder build;
+        QWidget* widget = nullptr;
+    };
+    QWidget* buildIn(Entry& entry);
+
+    ServiceRegistry& _registry;
+    std::vector<std::unique_ptr<Entry>> _entries;
+};
+
+}  // namespace zorbel

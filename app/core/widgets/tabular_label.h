@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+namespace zorbel {
+
+// A label for ticking times such as 01:02:05. Our fonts draw proportional digits and Qt 6.4
+// cannot switch on tabular figures, so each digit is drawn centred in a cell as wide as the
+// widest digit: the text keeps its width while the seconds change.
+class TabularLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TabularLabel(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return _text; }
+    void setTextFont(const QFont& font);
+    void setTextColor(const QColor& color);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int textWidth() const;
+    int advanceOf(QChar c) const;
+
+    QString _text;
+    QFont _font;
+    QColor _color;
+    int _digitCell = 0;
+};
+
+}  // namespace zorbel

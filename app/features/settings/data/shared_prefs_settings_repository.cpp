@@ -1,0 +1,148 @@
+#include "features/settings/data/shared_prefs_settings_repository.h"
+
+#include <chrono>
+#include <limits>
+
+#include "core/platform/preferences_store.h"
+
+namespace zorbel {
+
+namespace {
+
+namespace key {
+const QString idleThreshold = QStringLiteral("idle_threshold_sec");
+const QString dailyGoal = QStringLiteral("daily_goal_min");
+const QString reminderMode = QStringLiteral("reminder_mode");
+const QString eyeRestInterval = QStringLiteral("eye_rest_interval_min");
+const QString pomodoroWork = QStringLiteral("pomodoro_work_min");
+const QString pomodoroBreak = QStringLiteral("pomodoro_break_min");
+const QString weeklyReport = QStringLiteral("weekly_report_enabled");
+const QString globalHotkey = QStringLiteral("global_hotkey");
+const QString language = QStringLiteral("language");
+const QString closeToTray = QStringLiteral("close_to_tray");
+const QString autostart = QStringLiteral("autostart");
+const QString firstRunDone = QStringLiteral("first_run_done");
+const QString autostartRevoked = QStringLiteral("autostart_unconsented_revoked");
+}  // namespace key
+
+constexpr qint64 kDefaultIdleThresholdSec = 300;
+constexpr qint64 kDefaultDailyGoalMin = 0;
+constexpr qint64 kDefaultEyeRestMin = 20;
+constexpr qint64 kDefaultPomodoroWorkMin = 25;
+constexpr qint64 kDefaultPomodoroBreakMin = 5;
+const QString kDefaultLanguage = QStringLiteral("system");
+
+// A stored count of units as a duration. A hand-edited count too large to be held in
+// microseconds would overflow, so it counts as unreadable and yields the default.
+template <typename Unit>
+Duration toDuration(std::optional<qint64> stored, qint64 fallback) {
+    constexpr qint64 microsPerUnit = std::chrono::duration_cast<Duration>(Unit(1)).count();
+    constexpr qint64 limit = std::numeric_limits<Duration::rep>::max() / microsPerUnit;
+    const qint64 count = stored && *stored <= limit && *stored >= -limit ? *stored : fallback;
+    return Unit(count);
+}
+
+}  // namespace
+
+SharedPrefsSettingsRepository::SharedPrefsSettingsRepository(PreferencesStore& prefs) : _prefs(prefs) {}
+
+Duration SharedPrefsSettingsRepository::_readSeconds(const QString& key, qint64 fallback) const {
+    return toDuration<std::chrono::seconds>(_prefs.getInt(key), fallback);
+}
+
+Duration SharedPrefsSettingsRepository::_readMinutes(const QString& key, qint64 fallback) const {
+    return toDuration<std::chrono::minutes>(_prefs.getInt(key), fallback);
+}
+
+bool SharedPrefsSettingsRepository::_readBool(const QString& key) const { return _prefs.getBool(key).value_or(false); }
+
+// duration_cast truncates toward zero, which is the stored rounding for both units.
+bool SharedPrefsSettingsRepository::_writeSeconds(const QString& key, Duration value) {
+    return _prefs.setInt(key, std::chrono::duration_cast<std::chrono::seconds>(value).count());
+}
+
+bool SharedPrefsSettingsRepository::_writeMinutes(const QString& key, Duration value) {
+    return _prefs.setInt(key, std::chrono::duration_cast<std::chrono::minutes>(value).count());
+}
+
+Duration SharedPrefsSettingsRepository::idleThreshold() const {
+    return _readSeconds(key::idleThreshold, kDefaultIdleThresholdSec);
+}
+
+Duration SharedPrefsSettingsRepository::dailyGoal() const { return _readMinutes(key::dailyGoal, kDefaultDailyGoalMin); }
+
+ReminderMode SharedPrefsSettingsRepository::reminderMode() const {
+    return reminderModeFromName(_prefs.getString(key::reminderMode).value_or(QString()));
+}
+
+Duration SharedPrefsSettingsRepository::eyeRestInterval() const {
+    return _readMinutes(key::eyeRestInterval, kDefaultEyeRestMin);
+}
+
+Duration SharedPrefsSettingsRepository::pomodoroWork() const {
+    return _readMinutes(key::pomodoroWork, kDefaultPomodoroWorkMin);
+}
+
+Duration SharedPrefsSettingsRepository::pomodoroBreak() const {
+    return _readMinutes(key::pomodoroBreak, kDefaultPomodoroBreakMin);
+}
+
+bool SharedPrefsSettingsRepository::weeklyReportEnabled() const { return _readBool(key::weeklyReport); }
+
+bool SharedPrefsSettingsRepository::globalHotkeyEnabled() const { return _readBool(key::globalHotkey); }
+
+QString SharedPrefsSettingsRepository::languageCode() const {
+    return _prefs.getString(key::language).value_or(kDefaultLanguage);
+}
+
+bool SharedPrefsSettingsRepository::closeToTray() const { return _readBool(key::closeToTray); }
+
+bool SharedPrefsSettingsRepository::autostartEnabled() const { return _readBool(key::autostart); }
+
+bool SharedPrefsSettingsRepository::setIdleThreshold(Duration value) { return _writeSeconds(key::idleThreshold, value); }
+
+bool SharedPrefsSettingsRepository::setDailyGoal(Duration value) { return _writeMinutes(key::dailyGoal, value); }
+
+bool SharedPrefsSettingsRepository::setReminderMode(ReminderMode mode) {
+    return _prefs.setString(key::reminderMode, reminderModeName(mode));
+}
+
+bool SharedPrefsSettingsRepository::setEyeRestInterval(Duration value) {
+    return _writeMinutes(key::eyeRestInterval, value);
+}
+
+bool SharedPrefsSettingsRepository::setPomodoroWork(Duration value) { return _writeMinutes(key::pomodoroWork, value); }
+
+bool SharedPrefsSettingsRepository::setPomodoroBreak(Duration value) { return _writeMinutes(key::pomodoroBreak, value); }
+
+bool SharedPrefsSettingsRepository::setWeeklyReportEnabled(bool value) { return _prefs.setBool(key::weeklyReport, value); }
+
+bool SharedPrefsSettingsRepository::setGlobalHotkeyEnabled(bool value) { return _prefs.setBool(key::globalHotkey, value); }
+
+bool SharedPrefsSettingsRepository::setCloseToTray(bool value) { return _prefs.setBool(key::closeToTray, value); }
+
+bool SharedPrefsSettingsRepository::setAutostartEnabled(bool value) { return _prefs.setBool(key::autostart, value); }
+
+bool SharedPrefsSettingsRepository::setLanguageCode(const QString& code) { return _prefs.setString(key::language, code); }
+
+bool SharedPrefsSettingsRepository::seedFirstRunDefaultsIfNeeded() {
+    if (_readBool(key::firstRunDone)) return false;
+    // One write per key and the marker last: a start cut short before the marker reached the
+    // disk seeds again next time rather than leaving a half-seeded installation marked done.
+    _prefs.setBool(key::closeToTray, true);
+    _prefs.setBool(key::weeklyReport, true);
+    _prefs.setString(key::reminderMode, reminderModeName(ReminderMode::eyeRest));
+    _prefs.setBool(key::firstRunDone, true);
+    return true;
+}
+
+bool SharedPrefsSettingsRepository::revokeUnconsentedAutostartIfNeeded() {
+    if (_readBool(key::autostartRevoked)) return false;
+    // Marker first, so the withdrawal happens at most once and never overrides a login entry
+    // that the user switches on afterwards.
+    _prefs.setBool(key::autostartRevoked, true);
+    _prefs.setBool(key::autostart, false);
+    return true;
+}
+
+}  // namespace zorbel

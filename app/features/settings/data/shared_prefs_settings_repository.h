@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include "features/settings/domain/settings_repository.h"
+
+namespace zorbel {
+
+class PreferencesStore;
+
+// The settings over the shared preferences file. Holds no state of its own: every read goes to
+// the file's current contents, every write straight through.
+class SharedPrefsSettingsRepository final : public SettingsRepository {
+public:
+    // The store is shared with the checkpoint and the weekly report and must outlive this.
+    explicit SharedPrefsSettingsRepository(PreferencesStore& prefs);
+
+    Duration idleThreshold() const override;
+    Duration dailyGoal() const override;
+    ReminderMode reminderMode() const override;
+    Duration eyeRestInterval() const override;
+    Duration pomodoroWork() const override;
+    Duration pomodoroBreak() const override;
+    bool weeklyReportEnabled() const override;
+    bool globalHotkeyEnabled() const override;
+    QString languageCode() const override;
+    bool closeToTray() const override;
+    bool autostartEnabled() const override;
+
+    bool setIdleThreshold(Duration value) override;
+    bool setDailyGoal(Duration value) override;
+    bool setReminderMode(ReminderMode mode) override;
+    bool setEyeRestInterval(Duration value) override;
+    bool setPomodoroWork(Duration value) override;
+    bool setPomodoroBreak(Duration value) override;
+    bool setWeeklyReportEnabled(bool value) override;
+    bool setGlobalHotkeyEnabled(bool value) override;
+    bool setCloseToTray(bool value) override;
+    bool setAutostartEnabled(bool value) override;
+    bool setLanguageCode(const QString& code) override;
+
+    bool seedFirstRunDefaultsIfNeeded() override;
+    bool revokeUnconsentedAutostartIfNeeded() override;
+
+private:
+    Duration _readSeconds(const QString& key, qint64 fallback) const;
+    Duration _readMinutes(const QString& key, qint64 fallback) const;
+    bool _readBool(const QString& key) const;
+    bool _writeSeconds(const QString& key, Duration value);
+    bool _writeMinutes(const QString& key, Duration value);
+
+    PreferencesStore& _prefs;
+};
+
+}  // namespace zorbel

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include <QDir>
+
+#include "core/platform/preferences_store.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
+#include "temp_prefs.h"
+
+using namespace std::chrono_literals;
+using zorbel::Duration;
+using zorbel::PreferencesStore;
+using zorbel::ReminderMode;
+using zorbel::SharedPrefsSettingsRepository;
+
+namespace {
+
+class SettingsStore : public ::testing::Test {
+protected:
+    TempPrefs temp;
+    PreferencesStore prefs{temp.path()};
+    SharedPrefsSettingsRepository settings{prefs};
+
+    // What another process would read from the file now.
+    PreferencesStore reopen() const { return PreferencesStore(temp.path()); }
+};
+
+void expectEmptyStoreDefaults(const SharedPrefsSettingsRepository& settings, bool seeded) {
+    EXPECT_EQ(settings.idleThreshold(), Duration(300s));
+    EXPECT_EQ(settings.dailyGoal(), Duration(0));
+    EXPECT_EQ(settings.reminderMode(), seeded ? ReminderMode::eyeRest : ReminderMode::off);
+    EXPECT_EQ(settings.eyeRestInterval(), Duration(20min));
+    EXPECT_EQ(settings.pomodoroWork(), Duration(25min));
+    EXPECT_EQ(settings.pomodoroBreak(), Duration(5min));
+    EXPECT_EQ(settings.weeklyReportEnabled(), seeded);
+    EXPECT_FALSE(settings.globalHotkeyEnabled());
+    EXPECT_EQ(settings.languageCode(), QStringLiteral("system"));
+    EXPECT_EQ(settings.closeToTray(), seeded);
+    EXPECT_FALSE(settings.autostartEnabled());
+}
+
+TEST_F(SettingsStore, AnEmptyStoreReadsAsTheDefaults) {
+    expectEmptyStoreDefaults(settings, /*seeded=*/false);
+    // Reading writes nothing.
+    EXPECT_FALSE(QFile::exists(temp.path()));
+}
+
+TEST_F(SettingsStore, EveryValueIsStoredUnderItsKeyInItsUnit) {
+    EXPECT_TRUE(settings.setIdleThreshold(10900ms));
+    EXPECT_TRUE(settings.setDailyGoal(89s));
+    EXPECT_TRUE(settings.setEyeRestInterval(90min + 59s));
+    EXPECT_TRUE(settings.setPomodoroWork(50min));
+    EXPECT_TRUE(settings.setPomodoroBreak(-90s));
+    EXPECT_TRUE(settings.setReminderMode(ReminderMode::pomodoro));
+    EXPECT_TRUE(settings.setWeeklyReportEnabled(true));
+    EXPECT_TRUE(settings.setGlobalHotkeyEnabled(true));
+    EXPECT_TRUE(settings.setCloseToTray(true));
+    EXPECT_TRUE(settings.setAutostartEnabled(true));
+    EXPECT_TRUE(settings.setLanguageCode(QStringLiteral("fr")));
+
+    const PreferencesStore file = reopen();
+    // Whole seconds or whole minutes, truncated toward zero.
+    EXPECT_EQ(file.getInt(QStringLiteral("idle_threshold_sec")), 10);
+    EXPECT_EQ(file.getInt(QStringLiteral("daily_goal_min")), 1);
+    EXPECT_EQ(file.getInt(QStringLiteral("eye_rest_interval_min")), 90);
+    EXPECT_EQ(file.getInt(QStringLiteral("pomodoro_work_min")), 50);
+    EXPECT_EQ(file.getInt(QStringLiteral("pomodoro_break_min")), -1);
+    EXPECT_EQ(file.getString(QStringLiteral("reminder_mode")), QStringLiteral("pomodoro"));
+    EXPECT_EQ(file.getBool(QStringLiteral("weekly_report_enabled")), true);
+    EXPECT_EQ(file.getBool(QStringLiteral("global_hotkey")), true);
+    EXPECT_EQ(file.getBool(QStringLiteral("close_to_tray")), true);
+    EXPECT_EQ(file.getBool(QStringLiteral("autostart")), true);
+    EXPECT_EQ(file.getString(QStringLiteral("language")), QStringLiteral("fr"));
+
+    // And a fresh store over the file reads them back as durations.
+    PreferencesStore again = reopen();
+    const SharedPrefsSettingsRepository reread(again);
+    EXPECT_EQ(reread.idleThreshold(), Duration(10s));
+    EXPECT_EQ(reread.dailyGoal(), Duration(1min));
+    EXPECT_EQ(reread.eyeRestInterval(), Duration(90min));
+    EXPECT_EQ(reread.pomodoroBreak(), Duration(-1min));
+    EXPECT_EQ(reread.reminderMode(), ReminderMode::pomodoro);
+    EXPECT_TRUE(reread.autostartEnabled());
+}
+
+TEST_F(SettingsStore, ReminderModeNamesMatchOnlyExactly) {
+    const struct {
+        const char* stored;
+        ReminderMode expected;
+    } cases[] = {
+        {"off", ReminderMode::off},         {"eyeRest", ReminderMode::eyeRest}, {"pomodoro", ReminderMode::pomodoro},
+        {"EyeRest", ReminderMode::off},     {"POMODORO", ReminderMode::off},    {"eyerest", ReminderMode::off},
+        {" pomodoro", ReminderMode::off},   {"1", ReminderMode::off},           {"", ReminderMode::off},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(prefs.setString(QStringLiteral("reminder_mode"), QString::fromLatin1(c.stored)));
+        EXPECT_EQ(settings.reminderMode(), c.expected) << c.stored;
+    }
+    for (const ReminderMode mode : {ReminderMode::off, ReminderMode::eyeRest, ReminderMode::pomodoro}) {
+        ASSERT_TRUE(settings.setReminderMode(mode));
+        EXPECT_EQ(settings.reminderMode(), mode);
+    }
+}
+
+TEST_F(SettingsStore, AZeroGoalReadsAsZeroAndStoredValuesHaveNoRangeCheck) {
+    ASSERT_TRUE(prefs.setInt(QStringLiteral("daily_goal_min"), 0));
+    ASSERT_TRUE(prefs.setInt(QStringLiteral("idle_threshold_sec"), 1));
+    ASSERT_TRUE(prefs.setInt(QStringLiteral("pomodoro_work_min"), 100000));
+    EXPECT_EQ(settings.dailyGoal(), Duration(0));
+    EXPECT_EQ(settings.idleThreshold(), Duration(1s));
+    EXPECT_EQ(settings.pomodoroWork(), Duration(100000min));
+}
+
+TEST_F(SettingsStore, HandEditedValuesOfTheWrongTypeReadAsTheDefaults) {
+    temp.writeRaw(
+        "[General]\n"
+        "idle_threshold_sec=five minutes\n"
+        "daily_goal_min=true\n"
+        "reminder_mode=eyeRest, pomodoro\n"
+        "eye_rest_interval_min=\n"
+        "pomodoro_work_min=25.5\n"
+        // Would overflow a duration in microseconds.
+        "pomodoro_break_min=9223372036854775807\n"
+        "weekly_report_enabled=1\n"
+        "global_hotkey=yes\n"
+        "close_to_tray=@Invalid()\n"
+        "autostart=42\n"
+        "first_run_done=maybe\n");
+    PreferencesStore edited(temp.path());
+    SharedPrefsSettingsRepository read(edited);
+    expectEmptyStoreDefaults(read, /*seeded=*/false);
+    // A marker that is not "true" counts as not done.
+    EXPECT_TRUE(read.seedFirstRunDefaultsIfNeeded());
+}
+
+TEST_F(SettingsStore, AnUnknownLanguageIsReturnedUnchanged) {
+    for (const QString& code : {QStringLiteral("de"), QStringLiteral("fr-CA"), QStringLiteral("System"), QString()}) {
+        ASSERT_TRUE(settings.setLanguageCode(code));
+        EXPECT_EQ(settings.languageCode(), code);
+        EXPECT_EQ(reopen().getString(QStringLiteral("language")), code);
+    }
+}
+
+TEST_F(SettingsStore, FirstRunSeedingWritesThreeValuesAndItsMarkerOnce) {
+    // An installation that already has settings but no marker gets the seed values anyway.
+    ASSERT_TRUE(settings.setCloseToTray(false));
+    ASSERT_TRUE(settings.setReminderMode(ReminderMode::pomodoro));
+    ASSERT_TRUE(settings.setIdleThreshold(120s));
+
+    EXPECT_TRUE(settings.seedFirstRunDefaultsIfNeeded());
+    EXPECT_TRUE(settings.closeToTray());
+    EXPECT_TRUE(settings.weeklyReportEnabled());
+    EXPECT_EQ(settings.reminderMode(), ReminderMode::eyeRest);
+    EXPECT_EQ(settings.idleThreshold(), Duration(120s));
+    EXPECT_EQ(reopen().getBool(QStringLiteral("first_run_done")), true);
+
+    const QByteArray before = temp.readRaw();
+    const ino_t inode = temp.inode();
+    EXPECT_FALSE(settings.seedFirstRunDefaultsIfNeeded());
+    // Nor does a later process seed again; the file was not touched.
+    PreferencesStore nextRun(temp.path());
+    EXPECT_FALSE(SharedPrefsSettingsRepository(nextRun).seedFirstRunDefaultsIfNeeded());
+    EXPECT_EQ(temp.readRaw(), before);
+    EXPECT_EQ(temp.inode(), inode);
+}
+
+TEST_F(SettingsStore, SeedingAnEmptyStoreLeavesEverythingElseAtItsDefault) {
+    ASSERT_TRUE(settings.seedFirstRunDefaultsIfNeeded());
+    expectEmptyStoreDefaults(settings, /*seeded=*/true);
+}
+
+TEST_F(SettingsStore, SeedingRunsAgainWhileTheMarkerIsStoredFalse) {
+    ASSERT_TRUE(prefs.setBool(QStringLiteral("first_run_done"), false));
+    EXPECT_TRUE(settings.seedFirstRunDefaultsIfNeeded());
+    EXPECT_FALSE(settings.seedFirstRunDefaultsIfNeeded());
+}
+
+TEST_F(SettingsStore, TheAutostartRevocationHappensExactlyOnceAndLeavesAutostartOff) {
+    ASSERT_TRUE(settings.setAutostartEnabled(true));
+
+    EXPECT_TRUE(settings.revokeUnconsentedAutostartIfNeeded());
+    EXPECT_FALSE(settings.autostartEnabled());
+    EXPECT_EQ(reopen().getBool(QStringLiteral("autostart_unconsented_revoked")), true);
+    EXPECT_EQ(reopen().getBool(QStringLiteral("autostart")), false);
+
+    // The user switches it on afterwards: no later start withdraws it again.
+    ASSERT_TRUE(settings.setAutostartEnabled(true));
+    EXPECT_FALSE(settings.revokeUnconsentedAutostartIfNeeded());
+    PreferencesStore nextRun(temp.path());
+    SharedPrefsSettingsRepository nextSettings(nextRun);
+    EXPECT_FALSE(nextSettings.revokeUnconsentedAutostartIfNeeded());
+    EXPECT_TRUE(nextSettings.autostartEnabled());
+}
+
+TEST_F(SettingsStore, BothOneTimeStepsRunOnTheVeryFirstStartIndependently) {
+    EXPECT_TRUE(settings.seedFirstRunDefaultsIfNeeded());
+    EXPECT_TRUE(settings.revokeUnconsentedAutostartIfNeeded());
+    const PreferencesStore file = reopen();
+    for (const char* key : {"close_to_tray", "weekly_report_enabled", "first_run_done", "autostart_unconsented_revoked"})
+        EXPECT_EQ(file.getBool(QString::fromLatin1(key)), true) << key;
+    EXPECT_EQ(file.getString(QStringLiteral("reminder_mode")), QStringLiteral("eyeRest"));
+    EXPECT_EQ(file.getBool(QStringLiteral("autostart")), false);
+}
+
+// A directory where the file belongs stands for a file that cannot be written (CI runs as
+// root, where permissions do not stop a write).
+TEST(SettingsStoreUnwritable, SettersReportFailureAndNothingCrashes) {
+    TempPrefs temp;
+    ASSERT_TRUE(QDir().mkpath(temp.path()));
+    PreferencesStore prefs(temp.path());
+    SharedPrefsSettingsRepository settings(prefs);
+
+    expectEmptyStoreDefaults(settings, /*seeded=*/false);
+    const std::function<bool()> setters[] = {
+        [&] { return settings.setIdleThreshold(60s); },
+        [&] { return settings.setDailyGoal(30min); },
+        [&] { return settings.setReminderMode(ReminderMode::pomodoro); },
+        [&] { return settings.setEyeRestInterval(1min); },
+        [&] { return settings.setPomodoroWork(1min); },
+        [&] { return settings.setPomodoroBreak(1min); },
+        [&] { return settings.setWeeklyReportEnabled(true); },
+        [&] { return settings.setGlobalHotkeyEnabled(true); },
+        [&] { return settings.setCloseToTray(true); },
+        [&] { return settings.setAutostartEnabled(true); },
+        [&] { return settings.setLanguageCode(QStringLiteral("fr")); },
+    };
+    for (std::size_t i = 0; i < std::size(setters); ++i) EXPECT_FALSE(setters[i]()) << "setter " << i;
+
+    // Start-up goes on: the one-time steps still answer.
+    EXPECT_TRUE(settings.seedFirstRunDefaultsIfNeeded());
+    EXPECT_TRUE(settings.revokeUnconsentedAutostartIfNeeded());
+    EXPECT_TRUE(QFileInfo(temp.path()).isDir());
+}
+
+}  // namespace
