@@ -1,5 +1,6 @@
-// Runs the real tracking controller against real preference and session files, so a test can
-// kill it with SIGKILL and let a fresh process recover what it left on disk.
+// Runs the real tracking controller against a real preferences file (settings and checkpoint)
+// and a sessions file, so a test can kill it with SIGKILL and let a fresh process recover what
+// it left on disk.
 //
 //   tracking_probe track   <preferences.ini> <sessions.txt> <project id>
 //       starts tracking the project, prints "started <ms since epoch>" and runs until killed
@@ -24,6 +25,7 @@
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
 #include "features/break_reminder/data/local_notification.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
 #include "tracking_fakes.h"
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     SharedPrefsSessionCheckpointStore checkpoints(preferences);
     FileSessionRepository sessions(args[3]);
     MethodChannelIdleDetector idle(*appEnd);
-    testing::FakeSettings settings;
+    SharedPrefsSettingsRepository settings(preferences);
     LocalNotification notifications(QString{});
     SystemClock clock;
     QtScheduler scheduler;
