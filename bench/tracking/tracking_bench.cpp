@@ -30,20 +30,30 @@ void BM_TimelineObserve(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelineObserve);
 
-// One tick of the controller: idle query answered at once, observation, published values; every
-// tenth tick also writes a checkpoint (in memory here, see BM_CheckpointWrite for the file).
-void BM_ControllerTickImmediateIdle(benchmark::State& state) {
-    testing::ManualClock clock(DateTime::fromMillisSinceEpoch(1'773'129'600'000));
-    testing::ManualScheduler scheduler(clock);
+const DateTime kStart = DateTime::fromMillisSinceEpoch(1'773'129'600'000);
+
+// A running controller in virtual time over the given idle detector.
+struct TrackingRig {
+    explicit TrackingRig(IdleDetector& idle)
+        : controller(sessions, idle, settings, notifications, checkpoints, clock, scheduler) {
+        startDetached(controller.toggle(), "start");
+    }
+    testing::ManualClock clock{kStart};
+    testing::ManualScheduler scheduler{clock};
     testing::MemorySessionRepository sessions;
-    testing::ScriptedIdleDetector idle;
     testing::FakeSettings settings;
     testing::RecordingNotification notifications;
     testing::MemoryCheckpointStore checkpoints;
-    TrackingController controller(sessions, idle, settings, notifications, checkpoints, clock, scheduler);
-    startDetached(controller.toggle(), "start");
-    for (auto _ : state) scheduler.advance(1s);
-    state.counters["checkpoints"] = checkpoints.saves;
+    TrackingController controller;
+};
+
+// One tick of the controller: idle query answered at once, observation, published values; every
+// tenth tick also writes a checkpoint (in memory here, see BM_CheckpointWrite for the file).
+void BM_ControllerTickImmediateIdle(benchmark::State& state) {
+    testing::ScriptedIdleDetector idle;
+    TrackingRig rig(idle);
+    for (auto _ : state) rig.scheduler.advance(1s);
+    state.counters["checkpoints"] = rig.checkpoints.saves;
 }
 BENCHMARK(BM_ControllerTickImmediateIdle);
 
@@ -52,25 +62,13 @@ BENCHMARK(BM_ControllerTickImmediateIdle);
 void BM_ControllerTickOverIdleChannel(benchmark::State& state) {
     auto [appEnd, hostEnd] = engine::BinaryMessenger::createPair();
     engine::MethodChannel host(*hostEnd, MethodChannelIdleDetector::kIdleChannelName);
-    int answered = 0;
-    host.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
-        ++answered;
-        result.success(0.5);
-    });
+    host.setMethodCallHandler([](const engine::MethodCall&, engine::MethodResult result) { result.success(0.5); });
     MethodChannelIdleDetector idle(*appEnd);
-    testing::ManualClock clock(DateTime::fromMillisSinceEpoch(1'773'129'600'000));
-    testing::ManualScheduler scheduler(clock);
-    testing::MemorySessionRepository sessions;
-    testing::FakeSettings settings;
-    testing::RecordingNotification notifications;
-    testing::MemoryCheckpointStore checkpoints;
-    TrackingController controller(sessions, idle, settings, notifications, checkpoints, clock, scheduler);
-    startDetached(controller.toggle(), "start");
+    TrackingRig rig(idle);
     for (auto _ : state) {
-        const int before = answered;
-        scheduler.advance(1s);
-        while (answered == before || controller.activeElapsed() < clock.now() - DateTime::fromMillisSinceEpoch(1'773'129'600'000))
-            QCoreApplication::processEvents();
+        rig.scheduler.advance(1s);
+        // Until the tick has published the second it observed.
+        while (rig.controller.activeElapsed() < rig.clock.now() - kStart) QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_ControllerTickOverIdleChannel);
@@ -84,8 +82,7 @@ void BM_CheckpointWrite(benchmark::State& state) {
                             "pomodoro_work_min", "pomodoro_break_min", "weekly_report_enabled", "language_code"})
         preferences.setInt(QString::fromLatin1(key), 1);
     SharedPrefsSessionCheckpointStore store(preferences);
-    SessionCheckpoint checkpoint{DateTime::fromMillisSinceEpoch(1'773'129'600'000),
-                                 DateTime::fromMillisSinceEpoch(1'773'129'600'000), 0s, 0s, 3, 4};
+    SessionCheckpoint checkpoint{kStart, kStart, 0s, 0s, 3, 4};
     for (auto _ : state) {
         checkpoint.updatedAt = checkpoint.updatedAt + 10s;
         checkpoint.activeDuration += 10s;
