@@ -581,3 +581,53 @@ TEST_F(TrackingControllerTest, RecoveryDoesNotClearTheCheckpointOfASessionStarte
 
 }  // namespace
 }  // namespace zorbel
+
+namespace zorbel {
+namespace {
+
+TEST_F(TrackingControllerTest, GoalIsNotifiedAgainAfterARestart) {
+    sessions.sessions.push_back(WorkSession{1, local(2026, 3, 10, 7), local(2026, 3, 10, 9), 2h, 0s, {}, {}});
+    settings.goal = 1h;
+    for (int run = 1; run <= 2; ++run) {
+        build();
+        controller->setGoalMessages(QStringLiteral("Daily goal reached 🎉"), QStringLiteral("body"));
+        await(controller->toggle());
+        this->run(3);
+        EXPECT_EQ(notifications.shown.size(), static_cast<size_t>(run)) << "the notified day lives in memory only";
+        controller.reset();
+    }
+}
+
+TEST_F(TrackingControllerTest, StopWithoutASessionStillClearsAndRefreshes) {
+    ASSERT_TRUE(preferences.write({{QStringLiteral("session_ckpt_started_at_ms"), QStringLiteral("garbage")}}));
+    build();
+    sessions.sessions.push_back(WorkSession{1, local(2026, 3, 10, 7), local(2026, 3, 10, 8), 1h, 0s, {}, {}});
+    EXPECT_EQ(controller->todayActive(), 0s);
+    await(controller->stop());
+    EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+    EXPECT_EQ(controller->todayActive(), 1h);
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    EXPECT_TRUE(sessions.sessions.size() == 1u) << "nothing saved";
+}
+
+TEST_F(TrackingControllerTest, FailedRolloverIsTriedAgainAtTheNextTick) {
+    clock.set(local(2026, 3, 10, 23, 59, 58));
+    build();
+    await(controller->toggle());
+    run(1);
+    sessions.failSaves = true;
+    run(1);  // 00:00:00: the save of the old segment fails
+    EXPECT_TRUE(sessions.sessions.empty());
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    sessions.failSaves = false;
+    run(1);
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].endedAt, local(2026, 3, 11, 0, 0, 1));
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 3s);
+    run(2);
+    EXPECT_EQ(controller->activeElapsed(), 2s);
+    EXPECT_EQ(sessions.sessions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zorbel
