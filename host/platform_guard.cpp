@@ -18,8 +18,9 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
                      qgetenv("DISPLAY").isEmpty() ? "no DISPLAY set" : qgetenv("DISPLAY").constData());
         std::_Exit(1);
     }
-    // Qt's own warning about the display is replaced by the line above.
-    if (message.startsWith(QLatin1String("could not connect to display"))) return;
+    // Qt's own warnings on the way to that failure are replaced by the one line above.
+    const QLatin1String category(context.category ? context.category : "");
+    if (category == QLatin1String("qt.qpa.xcb") || category == QLatin1String("qt.qpa.plugin")) return;
     if (previousHandler) previousHandler(type, context, message);
     else std::fprintf(stderr, "%s\n", qPrintable(message));
 }

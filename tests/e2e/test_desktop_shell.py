@@ -147,5 +147,18 @@ class DesktopShellTest(unittest.TestCase):
         self.assertIsNone(self.x.top_level(second.pid), "the second launch must not show a window")
 
 
+class WithoutDisplayTest(unittest.TestCase):
+    def test_no_display_prints_one_line_and_exits_1(self):
+        with tempfile.TemporaryDirectory() as home:
+            env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", DISPLAY=":1999",
+                       QT_QPA_PLATFORM="xcb")
+            env.pop("WAYLAND_DISPLAY", None)
+            result = subprocess.run([BINARY], env=env, capture_output=True, timeout=30)
+        lines = result.stderr.decode().strip().splitlines()
+        self.assertEqual(result.returncode, 1, lines)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("cannot open a display", lines[0])
+
+
 if __name__ == "__main__":
     unittest.main()

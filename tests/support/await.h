@@ -29,6 +29,8 @@ bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::secon
     while (!pred()) {
         if (timer.elapsed() > timeout.count()) return pred();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // deleteLater() is honoured only by an event loop's own turns, not by processEvents().
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
@@ -61,7 +63,10 @@ T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::se
 
 // Processes the events already queued (and those they queue), without waiting for timers.
 inline void drainEvents() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace zorbel::testing

@@ -27,7 +27,7 @@ ZorbelApp::ZorbelApp(AppBindings bindings, QString languageCode, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_navigator);
-    _navigator->setHome(QStringLiteral("tracker"), [](Navigator&) { return new TrackerPage; });
+    _navigator->setHome(QStringLiteral("tracker"), [this](Navigator&) { return new TrackerPage(*_localizations); });
 }
 
 ZorbelApp::~ZorbelApp() {

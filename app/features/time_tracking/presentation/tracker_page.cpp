@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/format_hms.h"
 #include "core/widgets/tabular_label.h"
@@ -10,7 +11,7 @@
 
 namespace zorbel {
 
-TrackerPage::TrackerPage(QWidget* parent) : QWidget(parent) {
+TrackerPage::TrackerPage(const AppLocalizations& l10n, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("trackerPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 64, 32, 32);
@@ -31,9 +32,24 @@ TrackerPage::TrackerPage(QWidget* parent) : QWidget(parent) {
     pill->setObjectName(QStringLiteral("statusPill"));
     pill->setStatus(QStringLiteral("IDLE"), QColor::fromRgba(0x5CFFFFFF));
 
+    auto* todayCaption = new QLabel(l10n.today().toUpper(), this);
+    todayCaption->setObjectName(QStringLiteral("todayCaption"));
+    todayCaption->setFont(AppTheme::font(TextRole::labelSmall));
+    todayCaption->setStyleSheet(QStringLiteral("color: %1").arg(AppTheme::color(TextRole::labelSmall).name(QColor::HexArgb)));
+    todayCaption->setAlignment(Qt::AlignCenter);
+
+    auto* todayTotal = new TabularLabel(this);
+    todayTotal->setObjectName(QStringLiteral("todayTotal"));
+    todayTotal->setTextFont(AppTheme::font(TextRole::titleMedium));
+    todayTotal->setTextColor(AppTheme::color(TextRole::titleMedium));
+    todayTotal->setText(formatHms(Duration::zero()));
+
     layout->addWidget(title);
     layout->addWidget(running, 0, Qt::AlignHCenter);
     layout->addWidget(pill, 0, Qt::AlignHCenter);
+    layout->addSpacing(32);
+    layout->addWidget(todayCaption);
+    layout->addWidget(todayTotal, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 }
 

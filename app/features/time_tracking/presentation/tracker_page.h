@@ -4,13 +4,13 @@
 
 namespace zorbel {
 
-class TabularLabel;
+class AppLocalizations;
 
 // The home screen: title, the running time and the tracking status.
 class TrackerPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TrackerPage(QWidget* parent = nullptr);
+    explicit TrackerPage(const AppLocalizations& l10n, QWidget* parent = nullptr);
 };
 
 }  // namespace zorbel

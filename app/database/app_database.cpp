@@ -1,0 +1,188 @@
+#include "database/app_database.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QMetaObject>
+#include <QObject>
+
+#include "database/prepared_statement.h"
+#include "database/tables.h"
+
+namespace zorbel {
+namespace {
+
+// One object per thread that submits jobs; the worker posts each resumption to the submitter's
+// object so the coroutine continues on the thread it started on. Intentionally never destroyed:
+// a late resumption must never find it gone.
+QObject& callerContext() {
+    thread_local QObject* context = new QObject;
+    return *context;
+}
+
+int readUserVersion(SQLite::Database& db) {
+    PreparedStatement statement(db, QStringLiteral("PRAGMA user_version;"));
+    if (!statement.step()) throw std::runtime_error("PRAGMA user_version returned no row");
+    return static_cast<int>(statement.row().integer(u"user_version"));
+}
+
+void exec(SQLite::Database& db, const QString& sql) { db.exec(sql.toStdString()); }
+
+}  // namespace
+
+DatabaseOpenError::DatabaseOpenError(QString path, QString cause)
+    : std::runtime_error(QStringLiteral("cannot open database \"%1\": %2").arg(path, cause).toStdString()),
+      _path(std::move(path)),
+      _cause(std::move(cause)) {}
+
+AppDatabase::AppDatabase(QString filePath) : _filePath(std::move(filePath)) {
+    _worker = std::thread([this] { _workerLoop(); });
+}
+
+AppDatabase::~AppDatabase() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    _worker.join();
+}
+
+const Table& AppDatabase::workSessions() { return workSessionsTable(); }
+const Table& AppDatabase::projects() { return projectsTable(); }
+const Table& AppDatabase::tasks() { return tasksTable(); }
+
+void AppDatabase::JobAwaiter::await_suspend(std::coroutine_handle<> caller) {
+    QObject* context = &callerContext();
+    _db._enqueue(Job{std::move(_work), [context, caller] {
+                         QMetaObject::invokeMethod(context, [caller] { caller.resume(); }, Qt::QueuedConnection);
+                     }});
+}
+
+void AppDatabase::_enqueue(Job job) {
+    {
+        std::lock_guard lock(_mutex);
+        _queue.push_back(std::move(job));
+    }
+    _wake.notify_one();
+}
+
+void AppDatabase::_workerLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+            if (_queue.empty()) break;  // stopping, and everything submitted has run
+            job = std::move(_queue.front());
+            _queue.pop_front();
+        }
+        job.work();  // catches everything itself
+        job.done();
+    }
+    // The connection is closed on the thread that used it.
+    _db.reset();
+}
+
+SQLite::Database& AppDatabase::_connection() {
+    if (_db) return *_db;
+    try {
+        if (_filePath.isEmpty()) throw std::runtime_error("no database path was given");
+        const std::filesystem::path directory = std::filesystem::path(_filePath.toStdU16String()).parent_path();
+        if (!directory.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(directory, error);
+            if (error) {
+                throw std::runtime_error(QStringLiteral("cannot create directory \"%1\": %2")
+                                             .arg(QString::fromStdU16String(directory.u16string()),
+                                                  QString::fromStdString(error.message()))
+                                             .toStdString());
+            }
+        }
+        // Only the worker thread ever touches the connection, so SQLite's per-call locking is
+        // pure cost (it showed in every column read of large listings).
+        // SQLite takes UTF-8 file names on every platform.
+        auto db = std::make_unique<SQLite::Database>(
+            _filePath.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        _migrate(*db);
+        _db = std::move(db);
+    } catch (const std::exception& e) {
+        // Nothing is kept: the next job tries again from the start, and the steps are safe to
+        // repeat.
+        throw DatabaseOpenError(_filePath, QString::fromUtf8(e.what()));
+    }
+    return *_db;
+}
+
+void AppDatabase::_migrate(SQLite::Database& db) {
+    const int stored = readUserVersion(db);
+    if (stored == schemaVersion) return;
+    if (stored == 0) {
+        exec(db, workSessions().createStatement());
+        exec(db, projects().createStatement());
+        exec(db, tasks().createStatement());
+    } else {
+        const int from = stored;
+        if (from < 2) exec(db, projects().createStatement());
+        if (from < 3) {
+            exec(db, tasks().createStatement());
+            if (!_columnExists(db)) exec(db, workSessions().addColumnStatement(QStringLiteral("task_id")));
+        }
+    }
+    // Written last, so a failed step above leaves the stored version to retry from.
+    exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+}
+
+bool AppDatabase::_columnExists(SQLite::Database& db) {
+    PreparedStatement statement(db, QStringLiteral("PRAGMA table_info(work_sessions);"));
+    while (statement.step()) {
+        const SqlValue* name = statement.row().find(u"name");
+        if (name && std::holds_alternative<QString>(*name) && std::get<QString>(*name) == u"task_id") return true;
+    }
+    return false;
+}
+
+int AppDatabase::executeOn(SQLite::Database& db, const QString& sql, const SqlParams& params) {
+    PreparedStatement statement(db, sql);
+    statement.bind(params);
+    while (statement.step()) {
+    }
+    return db.getChanges();
+}
+
+void AppDatabase::_runSelect(SQLite::Database& db, const QString& sql, const SqlParams& params,
+                             const std::function<void(const SqlRow&)>& onRow) {
+    PreparedStatement statement(db, sql);
+    statement.bind(params);
+    while (statement.step()) onRow(statement.row());
+}
+
+QCoro::Task<int> AppDatabase::execute(QString sql, SqlParams params) {
+    return run([sql = std::move(sql), params = std::move(params)](SQLite::Database& db) {
+        return executeOn(db, sql, params);
+    });
+}
+
+QCoro::Task<std::vector<SqlRow>> AppDatabase::selectRows(QString sql, SqlParams params) {
+    return run([sql = std::move(sql), params = std::move(params)](SQLite::Database& db) {
+        std::vector<SqlRow> rows;
+        _runSelect(db, sql, params, [&](const SqlRow& row) { rows.push_back(row); });
+        return rows;
+    });
+}
+
+QCoro::Task<std::int64_t> AppDatabase::insert(const Table& table, SqlColumns values) {
+    // Built before the job is submitted, so a record that lacks a required column is refused
+    // before any SQL runs; the error still travels through the task.
+    const QString sql = table.insertStatement(values);
+    SqlParams params;
+    params.reserve(values.size());
+    for (auto& [name, value] : values) params.push_back(std::move(value));
+    auto job = run([sql, params = std::move(params)](SQLite::Database& db) {
+        executeOn(db, sql, params);
+        return db.getLastInsertRowid();
+    });
+    co_return co_await job;
+}
+
+}  // namespace zorbel

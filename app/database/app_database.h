@@ -1,0 +1,197 @@
+#pragma once
+
+#include <condition_variable>
+#include <coroutine>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include "database/sql_value.h"
+#include "database/table.h"
+
+namespace zorbel {
+
+// The database file could not be opened or brought to the current schema.
+class DatabaseOpenError : public std::runtime_error {
+public:
+    DatabaseOpenError(QString path, QString cause);
+    const QString& path() const { return _path; }
+    const QString& cause() const { return _cause; }
+
+private:
+    QString _path;
+    QString _cause;
+};
+
+// The one connection to the application's SQLite file. The connection lives on a worker thread
+// of its own for the life of this object; it is opened (and the schema created or upgraded) by
+// the first job, and jobs run one at a time in submission order. Each job's result, or the
+// exception it threw, comes back to the submitting thread's event loop as a task, so callers
+// must be on a thread that runs a Qt event loop (the UI thread in the application).
+class AppDatabase {
+public:
+    static constexpr int schemaVersion = 3;
+
+    // Nothing touches the disk here; the directory is created when the file is first opened.
+    explicit AppDatabase(QString filePath);
+    // Runs the jobs already submitted, then stops the worker. Their results still reach the
+    // submitters' event loops.
+    ~AppDatabase();
+    AppDatabase(const AppDatabase&) = delete;
+    AppDatabase& operator=(const AppDatabase&) = delete;
+
+    const QString& filePath() const { return _filePath; }
+
+    static const Table& workSessions();
+    static const Table& projects();
+    static const Table& tasks();
+
+    // Runs fn(connection) on the worker. fn must not keep the connection.
+    template <typename Fn>
+    auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
+    // Like run, inside one transaction: committed when fn returns, rolled back when it throws.
+    // Nothing else runs on the connection meanwhile.
+    template <typename Fn>
+    auto transaction(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
+
+    // Raw statements with positional parameters. execute answers the number of changed rows.
+    QCoro::Task<int> execute(QString sql, SqlParams params = {});
+    QCoro::Task<std::vector<SqlRow>> selectRows(QString sql, SqlParams params = {});
+    // A SELECT whose rows are read by `read` on the worker; a row that fails to read fails the
+    // whole query.
+    template <typename Read, typename Row = std::invoke_result_t<Read&, const SqlRow&>>
+    QCoro::Task<std::vector<Row>> select(QString sql, SqlParams params, Read read);
+    // Inserts the given columns into table and answers the new row id.
+    QCoro::Task<std::int64_t> insert(const Table& table, SqlColumns values);
+
+    // Worker-side helpers for use inside run and transaction.
+    static int executeOn(SQLite::Database& db, const QString& sql, const SqlParams& params = {});
+    template <typename Read, typename Row = std::invoke_result_t<Read&, const SqlRow&>>
+    static std::vector<Row> selectOn(SQLite::Database& db, const QString& sql, const SqlParams& params,
+                                     Read read);
+
+private:
+    class JobAwaiter;
+    struct Job {
+        std::function<void()> work;
+        std::function<void()> done;
+    };
+
+    template <typename R, typename Fn>
+    QCoro::Task<R> _submit(Fn body);
+    void _enqueue(Job job);
+    void _workerLoop();
+
+    // Worker thread only.
+    SQLite::Database& _connection();
+    void _migrate(SQLite::Database& db);
+    static bool _columnExists(SQLite::Database& db);
+    template <typename Fn>
+    static auto _inTransaction(SQLite::Database& db, Fn& fn) -> std::invoke_result_t<Fn&, SQLite::Database&>;
+    static void _runSelect(SQLite::Database& db, const QString& sql, const SqlParams& params,
+                           const std::function<void(const SqlRow&)>& onRow);
+
+    const QString _filePath;
+    std::unique_ptr<SQLite::Database> _db;  // owned by the worker thread
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Job> _queue;
+    bool _stopping = false;
+    std::thread _worker;
+};
+
+// Suspends the submitting coroutine until the worker has run the job, then resumes it on the
+// submitting thread's event loop.
+class AppDatabase::JobAwaiter {
+public:
+    JobAwaiter(AppDatabase& db, std::function<void()> work) : _db(db), _work(std::move(work)) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> caller);
+    void await_resume() const noexcept {}
+
+private:
+    AppDatabase& _db;
+    std::function<void()> _work;
+};
+
+template <typename R, typename Fn>
+QCoro::Task<R> AppDatabase::_submit(Fn body) {
+    std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> result;
+    std::exception_ptr error;
+    // The frame stays suspended until the worker has written result or error, so the job may
+    // refer to them.
+    JobAwaiter awaiter(*this, [this, &body, &result, &error] {
+        try {
+            SQLite::Database& db = _connection();
+            if constexpr (std::is_void_v<R>) {
+                body(db);
+                result.emplace(true);
+            } else {
+                result.emplace(body(db));
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    co_await awaiter;
+    if (error) std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<R>) co_return std::move(*result);
+}
+
+template <typename Fn>
+auto AppDatabase::run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>> {
+    using R = std::invoke_result_t<Fn&, SQLite::Database&>;
+    return _submit<R>(std::move(fn));
+}
+
+template <typename Fn>
+auto AppDatabase::transaction(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>> {
+    using R = std::invoke_result_t<Fn&, SQLite::Database&>;
+    return _submit<R>([fn = std::move(fn)](SQLite::Database& db) mutable { return _inTransaction(db, fn); });
+}
+
+template <typename Fn>
+auto AppDatabase::_inTransaction(SQLite::Database& db, Fn& fn) -> std::invoke_result_t<Fn&, SQLite::Database&> {
+    // Rolled back by the destructor unless committed.
+    SQLite::Transaction transaction(db);
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&, SQLite::Database&>>) {
+        fn(db);
+        transaction.commit();
+    } else {
+        auto result = fn(db);
+        transaction.commit();
+        return result;
+    }
+}
+
+template <typename Read, typename Row>
+std::vector<Row> AppDatabase::selectOn(SQLite::Database& db, const QString& sql, const SqlParams& params,
+                                       Read read) {
+    std::vector<Row> rows;
+    _runSelect(db, sql, params, [&](const SqlRow& row) { rows.push_back(read(row)); });
+    return rows;
+}
+
+template <typename Read, typename Row>
+QCoro::Task<std::vector<Row>> AppDatabase::select(QString sql, SqlParams params, Read read) {
+    return run([sql = std::move(sql), params = std::move(params), read = std::move(read)](SQLite::Database& db) {
+        return selectOn(db, sql, params, read);
+    });
+}
+
+}  // namespace zorbel

@@ -1,0 +1,32 @@
+#include "features/time_tracking/data/session_repository_impl.h"
+
+#include "database/map_rows.h"
+#include "features/time_tracking/data/work_session_mappers.h"
+
+#include <chrono>
+
+namespace zorbel {
+
+QCoro::Task<void> SessionRepositoryImpl::saveSession(WorkSession session) {
+    auto job = _source->insertSession(WorkSessionCompanionMapper::toCompanion(session, _clock));
+    co_await job;
+}
+
+QCoro::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(DateTime from, DateTime to) {
+    auto job = _source->sessionsStartedBetween(from, to);
+    const std::vector<WorkSessionRow> rows = co_await job;
+    co_return mapRows(rows, &WorkSessionRowMapper::toEntity);
+}
+
+DateTime SessionRepositoryImpl::_startOfDay(DateTime t) { return DateTime::startOfLocalDay(t.localDate()); }
+
+QCoro::Task<Duration> SessionRepositoryImpl::activeDurationForDay(DateTime day) {
+    const DateTime start = _startOfDay(day);
+    // The next calendar day's midnight, so a daylight-saving day spans 23 or 25 hours.
+    const DateTime end = DateTime::startOfLocalDay(day.localDate().addDays(1));
+    auto job = _source->sumActiveMsBetween(start, end);
+    const std::int64_t totalMs = co_await job;
+    co_return std::chrono::milliseconds(totalMs);
+}
+
+}  // namespace zorbel

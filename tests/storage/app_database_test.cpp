@@ -1,0 +1,341 @@
+#include <thread>
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <SQLiteCpp/Exception.h>
+
+#include "await.h"
+#include "database/app_database.h"
+#include "database/project_records.h"
+#include "storage_test_support.h"
+
+namespace zorbel {
+namespace {
+
+using testing::await;
+using testing::TempDatabaseDir;
+
+const char* const kSessionsV1 =
+    "CREATE TABLE \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"started_at\" INTEGER NOT "
+    "NULL, \"ended_at\" INTEGER NULL, \"active_ms\" INTEGER NOT NULL DEFAULT 0, \"idle_ms\" INTEGER NOT NULL DEFAULT "
+    "0, \"project_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL)";
+const char* const kSessionsWithTaskId =
+    "CREATE TABLE \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"started_at\" INTEGER NOT "
+    "NULL, \"ended_at\" INTEGER NULL, \"active_ms\" INTEGER NOT NULL DEFAULT 0, \"idle_ms\" INTEGER NOT NULL DEFAULT "
+    "0, \"project_id\" INTEGER NULL, \"task_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL)";
+const char* const kProjects =
+    "CREATE TABLE \"projects\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" TEXT NOT NULL, \"color\" "
+    "TEXT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 CHECK (\"archived\" IN (0, 1)), \"created_at\" INTEGER NOT "
+    "NULL)";
+const char* const kTwoSessions =
+    "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, created_at) "
+    "VALUES (1000, 61000, 50000, 10000, 7, 61001), (2000, NULL, 0, 0, NULL, 2001)";
+const char* const kOneProject = "INSERT INTO projects (name, color, archived, created_at) VALUES ('Old', NULL, 0, 5)";
+
+const QStringList kAllTables{"work_sessions", "projects", "tasks"};
+const QStringList kCurrentSessionColumns{"id",         "started_at", "ended_at", "active_ms",
+                                         "idle_ms",    "project_id", "task_id",  "created_at"};
+const QStringList kMigratedSessionColumns{"id",         "started_at", "ended_at", "active_ms",
+                                          "idle_ms",    "project_id", "created_at", "task_id"};
+
+QStringList currentSchema() {
+    return {AppDatabase::workSessions().createStatement(), AppDatabase::projects().createStatement(),
+            AppDatabase::tasks().createStatement()};
+}
+
+int userVersion(AppDatabase& db) {
+    return static_cast<int>(testing::rowsOf(db, "PRAGMA user_version;").front().integer(u"user_version"));
+}
+
+TEST(TableTest, CreateAndAlterStatementsAreExact) {
+    EXPECT_EQ(AppDatabase::workSessions().createStatement(),
+              "CREATE TABLE IF NOT EXISTS \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+              "\"started_at\" INTEGER NOT NULL, \"ended_at\" INTEGER NULL, \"active_ms\" INTEGER NOT NULL DEFAULT 0, "
+              "\"idle_ms\" INTEGER NOT NULL DEFAULT 0, \"project_id\" INTEGER NULL, \"task_id\" INTEGER NULL, "
+              "\"created_at\" INTEGER NOT NULL);");
+    EXPECT_EQ(AppDatabase::projects().createStatement(),
+              "CREATE TABLE IF NOT EXISTS \"projects\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" "
+              "TEXT NOT NULL, \"color\" TEXT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 CHECK (\"archived\" IN (0, "
+              "1)), \"created_at\" INTEGER NOT NULL);");
+    EXPECT_EQ(AppDatabase::tasks().createStatement(),
+              "CREATE TABLE IF NOT EXISTS \"tasks\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+              "\"project_id\" INTEGER NOT NULL, \"name\" TEXT NOT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 "
+              "CHECK (\"archived\" IN (0, 1)), \"created_at\" INTEGER NOT NULL);");
+    EXPECT_EQ(AppDatabase::workSessions().addColumnStatement("task_id"),
+              "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_id\" INTEGER NULL;");
+}
+
+TEST(AppDatabaseTest, NothingTouchesTheDiskUntilTheFirstStatement) {
+    TempDatabaseDir dir;
+    const QString path = dir.filePath("nested/données/zorbel.sqlite");  // non-ASCII on purpose
+    AppDatabase db(path);
+    testing::drainEvents();
+    EXPECT_FALSE(QFile::exists(path));
+
+    EXPECT_EQ(testing::tableNames(db), kAllTables);  // the first statement creates directory and file
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(userVersion(db), 3);
+    EXPECT_EQ(testing::columnNames(db, "work_sessions"), kCurrentSessionColumns);
+}
+
+struct MigrationCase {
+    const char* name;
+    int storedVersion;
+    QStringList fixture;
+    QStringList tablesAfter;
+    QStringList sessionColumnsAfter;
+    bool hasProjectRow;
+};
+void PrintTo(const MigrationCase& c, std::ostream* os) { *os << c.name; }
+
+
+class MigrationTest : public ::testing::TestWithParam<MigrationCase> {};
+
+TEST_P(MigrationTest, BringsTheFileToTheCurrentSchemaKeepingItsRows) {
+    const MigrationCase& c = GetParam();
+    TempDatabaseDir dir;
+    QStringList fixture = c.fixture;
+    fixture << QStringLiteral("PRAGMA user_version = %1").arg(c.storedVersion);
+    testing::execDirect(dir.path(), fixture);
+    {
+        AppDatabase db(dir.path());
+        EXPECT_EQ(testing::tableNames(db), c.tablesAfter);
+        EXPECT_EQ(testing::columnNames(db, "work_sessions"), c.sessionColumnsAfter);
+        EXPECT_EQ(userVersion(db), 3);
+
+        const auto sessions = testing::rowsOf(db, "SELECT * FROM work_sessions ORDER BY id;");
+        ASSERT_EQ(sessions.size(), 2u);
+        EXPECT_EQ(sessions[0].integer(u"started_at"), 1000);
+        EXPECT_EQ(sessions[0].optionalInteger(u"ended_at"), 61000);
+        EXPECT_EQ(sessions[0].integer(u"active_ms"), 50000);
+        EXPECT_EQ(sessions[0].integer(u"idle_ms"), 10000);
+        EXPECT_EQ(sessions[0].optionalInteger(u"project_id"), 7);
+        EXPECT_EQ(sessions[0].integer(u"created_at"), 61001);
+        EXPECT_EQ(sessions[1].optionalInteger(u"ended_at"), std::nullopt);
+        for (const SqlRow& row : sessions) EXPECT_EQ(row.optionalInteger(u"task_id"), std::nullopt);
+
+        if (c.hasProjectRow) {
+            const auto projects = testing::rowsOf(db, "SELECT * FROM projects;");
+            ASSERT_EQ(projects.size(), 1u);
+            EXPECT_EQ(ProjectRow::read(projects[0]), (ProjectRow{1, "Old", std::nullopt, false, 5}));
+        }
+    }
+    EXPECT_EQ(testing::userVersionOf(dir.path()), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredVersions, MigrationTest,
+    ::testing::Values(
+        MigrationCase{"v1", 1, {kSessionsV1, kTwoSessions}, kAllTables, kMigratedSessionColumns, false},
+        MigrationCase{"v2WithoutTaskId", 2, {kSessionsV1, kProjects, kTwoSessions, kOneProject},
+                      {"work_sessions", "projects", "tasks"}, kMigratedSessionColumns, true},
+        MigrationCase{"v2WithTaskId", 2, {kSessionsWithTaskId, kProjects, kTwoSessions, kOneProject},
+                      {"work_sessions", "projects", "tasks"}, kCurrentSessionColumns, true},
+        MigrationCase{"v3", 3, currentSchema() << kTwoSessions << kOneProject, kAllTables, kCurrentSessionColumns,
+                      true},
+        MigrationCase{"above3", 7, currentSchema() << kTwoSessions << kOneProject, kAllTables,
+                      kCurrentSessionColumns, true}),
+    [](const ::testing::TestParamInfo<MigrationCase>& info) { return std::string(info.param.name); });
+
+TEST(AppDatabaseTest, Version2WithTaskIdGetsNoAlter) {
+    TempDatabaseDir dir;
+    testing::execDirect(dir.path(), {kSessionsWithTaskId, kProjects, "PRAGMA user_version = 2"});
+    AppDatabase db(dir.path());
+    // ADD COLUMN rewrites the stored definition; it is still the fixture's own text.
+    EXPECT_EQ(testing::createSqlOf(db, "work_sessions"), kSessionsWithTaskId);
+}
+
+TEST(AppDatabaseTest, CurrentVersionFileIsNotWritten) {
+    TempDatabaseDir dir;
+    testing::execDirect(dir.path(), currentSchema() << kTwoSessions << "PRAGMA user_version = 3");
+    const auto counterBefore = testing::changeCounterOf(dir.path());
+    {
+        AppDatabase db(dir.path());
+        EXPECT_EQ(testing::countOf(db, "work_sessions"), 2);
+    }
+    EXPECT_EQ(testing::changeCounterOf(dir.path()), counterBefore);
+
+    // The same file one version ahead gets its version written back to 3.
+    testing::execDirect(dir.path(), {"PRAGMA user_version = 7"});
+    const auto counterAhead = testing::changeCounterOf(dir.path());
+    {
+        AppDatabase db(dir.path());
+        EXPECT_EQ(testing::countOf(db, "work_sessions"), 2);
+    }
+    EXPECT_NE(testing::changeCounterOf(dir.path()), counterAhead);
+    EXPECT_EQ(testing::userVersionOf(dir.path()), 3);
+}
+
+TEST(AppDatabaseTest, FailedUpgradeLeavesTheVersionForTheNextStart) {
+    TempDatabaseDir dir;
+    // A version 1 file without its sessions table: adding the column fails.
+    testing::execDirect(dir.path(), {"CREATE TABLE unrelated (x INTEGER)", "PRAGMA user_version = 1"});
+    {
+        AppDatabase db(dir.path());
+        try {
+            await(db.execute("SELECT 1;"));
+            FAIL() << "the opening should have failed";
+        } catch (const DatabaseOpenError& e) {
+            EXPECT_EQ(e.path(), dir.path());
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(dir.path()));
+            EXPECT_TRUE(e.cause().contains("no such table")) << e.cause().toStdString();
+        }
+    }
+    EXPECT_EQ(testing::userVersionOf(dir.path()), 1);
+}
+
+struct OpenFailureCase {
+    const char* name;
+    void (*prepare)(const TempDatabaseDir& dir);
+    QString (*path)(const TempDatabaseDir& dir);
+    const char* cause;
+};
+void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
+
+
+class OpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(OpenFailureTest, TheTriggeringStatementFailsNamingFileAndCause) {
+    const OpenFailureCase& c = GetParam();
+    TempDatabaseDir dir;
+    c.prepare(dir);
+    const QString path = c.path(dir);
+    AppDatabase db(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {  // a later statement fails too, and nothing hangs
+        try {
+            await(db.selectRows("SELECT 1;"));
+            FAIL() << "the opening should have failed";
+        } catch (const DatabaseOpenError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(path)) << e.what();
+            EXPECT_TRUE(message.contains(c.cause)) << e.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OpenFailureTest,
+    ::testing::Values(
+        OpenFailureCase{"notADatabase",
+                        [](const TempDatabaseDir& d) {
+                            QFile f(d.path());
+                            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                            f.write(QByteArray(4096, 'x'));
+                        },
+                        [](const TempDatabaseDir& d) { return d.path(); }, "file is not a database"},
+        OpenFailureCase{"pathIsADirectory",
+                        [](const TempDatabaseDir& d) { ASSERT_TRUE(QDir().mkpath(d.path())); },
+                        [](const TempDatabaseDir& d) { return d.path(); }, "unable to open database file"},
+        OpenFailureCase{"directoryCannotBeCreated",
+                        [](const TempDatabaseDir& d) {
+                            QFile f(d.filePath("occupied"));
+                            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                        },
+                        [](const TempDatabaseDir& d) { return d.filePath("occupied/zorbel.sqlite"); },
+                        "cannot create directory"}),
+    [](const ::testing::TestParamInfo<OpenFailureCase>& info) { return std::string(info.param.name); });
+
+TEST(AppDatabaseTest, StatementsSubmittedBeforeOpeningShareOneOpeningAndRunInOrder) {
+    TempDatabaseDir dir;
+    AppDatabase db(dir.path());
+    std::vector<int> order;
+    std::vector<sqlite3*> handles;
+    std::vector<std::thread::id> threads;
+    auto job = [&](int n) {
+        return [&, n](SQLite::Database& c) {
+            order.push_back(n);
+            handles.push_back(c.getHandle());
+            threads.push_back(std::this_thread::get_id());
+            SQLite::Statement s(c, "PRAGMA user_version;");
+            s.executeStep();
+            return s.getColumn(0).getInt();
+        };
+    };
+    auto first = db.run(job(1));
+    auto second = db.run(job(2));
+    EXPECT_EQ(await(std::move(second)), 3);
+    EXPECT_EQ(await(std::move(first)), 3);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    ASSERT_EQ(handles.size(), 2u);
+    EXPECT_EQ(handles[0], handles[1]);
+    EXPECT_EQ(threads[0], threads[1]);
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+}
+
+TEST(AppDatabaseTest, WorkerExceptionsReachTheAwaitingCoroutineOnItsThread) {
+    TempDatabaseDir dir;
+    AppDatabase db(dir.path());
+    QThread* resumedOn = nullptr;
+    std::string caught;
+    auto probe = [&]() -> QCoro::Task<> {
+        try {
+            auto job = db.run([](SQLite::Database&) -> int { throw std::logic_error("refused on the worker"); });
+            co_await job;
+        } catch (const std::logic_error& e) {
+            caught = e.what();
+        }
+        resumedOn = QThread::currentThread();
+    };
+    await(probe());
+    EXPECT_EQ(caught, "refused on the worker");
+    EXPECT_EQ(resumedOn, QThread::currentThread());
+}
+
+TEST(AppDatabaseTest, ConstraintViolationsFailTheStatementAndStoreNothing) {
+    TempDatabaseDir dir;
+    AppDatabase db(dir.path());
+    ProjectsCompanion archivedTwo{Value<std::int64_t>::absent(), Value<QString>("p"),
+                                  Value<std::optional<QString>>(std::nullopt), Value<bool>(false),
+                                  Value<std::int64_t>(1)};
+    SqlColumns columns = archivedTwo.toColumns();
+    columns[2].second = SqlValue{std::int64_t{2}};  // archived
+    EXPECT_THROW(await(db.insert(AppDatabase::projects(), columns)), SQLite::Exception);
+    EXPECT_THROW(await(db.execute("INSERT INTO projects (name, created_at) VALUES (?, ?);", {sqlNull(), SqlValue{std::int64_t{1}}})),
+                 SQLite::Exception);
+    // A record without a required column is refused before any SQL runs.
+    ProjectsCompanion noCreatedAt{Value<std::int64_t>::absent(), Value<QString>("p"), {}, {}, {}};
+    EXPECT_THROW(await(db.insert(AppDatabase::projects(), noCreatedAt.toColumns())), std::invalid_argument);
+    EXPECT_EQ(testing::countOf(db, "projects"), 0);
+}
+
+TEST(AppDatabaseTest, RawStatementWithPositionalParametersCopiesTheDatabase) {
+    TempDatabaseDir dir;
+    AppDatabase db(dir.path());
+    await(db.execute("INSERT INTO projects (name, created_at) VALUES (?, ?);",
+                     {SqlValue{QString("Écrire 'quoted'")}, SqlValue{std::int64_t{42}}}));
+    const QString copy = dir.filePath("backup.sqlite");
+    await(db.execute("VACUUM INTO ?", {SqlValue{copy}}));
+
+    AppDatabase restored(copy);
+    const auto rows = testing::rowsOf(restored, "SELECT * FROM projects;");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(u"name"), "Écrire 'quoted'");
+    EXPECT_EQ(rows[0].integer(u"created_at"), 42);
+}
+
+TEST(AppDatabaseTest, TransactionRollsBackWhenItsBodyThrows) {
+    TempDatabaseDir dir;
+    AppDatabase db(dir.path());
+    auto failing = db.transaction([](SQLite::Database& c) {
+        AppDatabase::executeOn(c, "INSERT INTO projects (name, created_at) VALUES ('kept?', 1);");
+        AppDatabase::executeOn(c, "INSERT INTO projects (name, created_at) VALUES (NULL, 1);");
+    });
+    EXPECT_THROW(await(std::move(failing)), SQLite::Exception);
+    EXPECT_EQ(testing::countOf(db, "projects"), 0);
+}
+
+TEST(AppDatabaseTest, DestroyingRunsWhatWasSubmitted) {
+    TempDatabaseDir dir;
+    {
+        AppDatabase db(dir.path());
+        auto pending = db.execute("INSERT INTO projects (name, created_at) VALUES ('late', 1);");
+        Q_UNUSED(pending);
+    }
+    AppDatabase reopened(dir.path());
+    EXPECT_EQ(testing::countOf(reopened, "projects"), 1);
+}
+
+}  // namespace
+}  // namespace zorbel
