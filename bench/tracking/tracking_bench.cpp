@@ -35,7 +35,8 @@ const DateTime kStart = DateTime::fromMillisSinceEpoch(1'773'129'600'000);
 // A running controller in virtual time over the given idle detector.
 struct TrackingRig {
     explicit TrackingRig(IdleDetector& idle)
-        : controller(sessions, idle, settings, notifications, checkpoints, clock, scheduler) {
+        : controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, notifications,
+                     checkpoints, clock, scheduler) {
         startDetached(controller.toggle(), "start");
     }
     testing::ManualClock clock{kStart};

@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     MethodChannelIdleDetector idle(*appEnd);
     SystemClock clock;
     QtScheduler scheduler;
-    TrackingController controller(sessions, idle, settings, notifications, checkpoints, clock, scheduler);
+    TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
+                                  notifications, checkpoints, clock, scheduler);
     controller.onInit();
 
     const double idleStart = cpuSeconds();

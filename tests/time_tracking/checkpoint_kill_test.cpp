@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 
 #include "await.h"
+#include "core/utils/clock.h"
+#include "database/app_database.h"
+#include "features/time_tracking/data/session_local_data_source.h"
+#include "features/time_tracking/data/session_repository_impl.h"
 
 namespace {
 
@@ -19,13 +23,13 @@ class CheckpointKillTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString preferences = dir.filePath(QStringLiteral("preferences.ini"));
-    QString sessions = dir.filePath(QStringLiteral("sessions.txt"));
+    QString database = dir.filePath(QStringLiteral("zorbel.sqlite"));
 
     // Returns the start instant the tracking process reported, in ms.
     qint64 trackAndKill(std::chrono::seconds seconds) {
         QProcess tracker;
         tracker.start(QStringLiteral(TRACKING_PROBE),
-                      {QStringLiteral("track"), preferences, sessions, QStringLiteral("3")});
+                      {QStringLiteral("track"), preferences, database, QStringLiteral("3")});
         EXPECT_TRUE(tracker.waitForStarted(5000));
         EXPECT_TRUE(zorbel::testing::waitUntil([&] { return tracker.canReadLine(); }, 10s));
         const QList<QByteArray> line = tracker.readLine().trimmed().split(' ');
@@ -39,7 +43,7 @@ protected:
 
     void recover() {
         QProcess recovering;
-        recovering.start(QStringLiteral(TRACKING_PROBE), {QStringLiteral("recover"), preferences, sessions});
+        recovering.start(QStringLiteral(TRACKING_PROBE), {QStringLiteral("recover"), preferences, database});
         ASSERT_TRUE(recovering.waitForFinished(10000));
         ASSERT_EQ(recovering.exitCode(), 0) << recovering.readAllStandardError().toStdString();
     }
@@ -50,10 +54,13 @@ protected:
     QStringList checkpointKeys() const {
         return QSettings(preferences, QSettings::IniFormat).allKeys().filter(QStringLiteral("session_ckpt_"));
     }
-    QList<QByteArray> storedSessions() const {
-        QFile file(sessions);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return file.readAll().trimmed().split('\n');
+    // Every session in the database file, read through the session store.
+    std::vector<zorbel::WorkSession> storedSessions() const {
+        zorbel::SystemClock clock;
+        zorbel::AppDatabase db(database);
+        zorbel::SessionRepositoryImpl repository(std::make_unique<zorbel::SessionLocalDataSource>(db), clock);
+        return zorbel::testing::await(repository.sessionsBetween(zorbel::DateTime::fromMillisSinceEpoch(0),
+                                                                 zorbel::DateTime::fromMillisSinceEpoch(1LL << 50)));
     }
 };
 
@@ -67,16 +74,16 @@ TEST_F(CheckpointKillTest, KilledAfter25SecondsKeepsTheCheckpointOf20Seconds) {
     EXPECT_FALSE(checkpointKeys().contains(QStringLiteral("session_ckpt_task_id")));
 
     recover();
-    const QList<QByteArray> lines = storedSessions();
-    ASSERT_EQ(lines.size(), 1);
-    const QList<QByteArray> s = lines[0].split(' ');
-    ASSERT_EQ(s.size(), 6);
-    EXPECT_EQ(s[0].toLongLong(), checkpointStart);
-    EXPECT_EQ(s[1].toLongLong(), updated);
-    EXPECT_NEAR(s[2].toLongLong(), 20'000, 1'000);
-    EXPECT_EQ(s[3], QByteArray("0"));
-    EXPECT_EQ(s[4], QByteArray("3"));
-    EXPECT_EQ(s[5], QByteArray("-"));
+    const std::vector<zorbel::WorkSession> sessions = storedSessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    const zorbel::WorkSession& s = sessions[0];
+    EXPECT_EQ(s.startedAt.millisSinceEpochFloor(), checkpointStart);
+    ASSERT_TRUE(s.endedAt);
+    EXPECT_EQ(s.endedAt->millisSinceEpochFloor(), updated);
+    EXPECT_NEAR(std::chrono::duration_cast<std::chrono::milliseconds>(s.activeDuration).count(), 20'000, 1'000);
+    EXPECT_EQ(s.idleDuration.count(), 0);
+    EXPECT_EQ(s.projectId, 3);
+    EXPECT_EQ(s.taskId, std::nullopt);
     EXPECT_TRUE(checkpointKeys().isEmpty());
 }
 
@@ -87,8 +94,7 @@ TEST_F(CheckpointKillTest, KilledAfter5SecondsStoresNothing) {
     EXPECT_EQ(stored("session_ckpt_active_ms"), 0);
 
     recover();
-    EXPECT_TRUE(storedSessions().isEmpty() || storedSessions() == QList<QByteArray>{QByteArray()});
-    EXPECT_FALSE(QFile::exists(sessions));
+    EXPECT_TRUE(storedSessions().empty());
     EXPECT_TRUE(checkpointKeys().isEmpty());
 }
 

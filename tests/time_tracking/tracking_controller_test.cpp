@@ -52,8 +52,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     void build() {
-        controller = std::make_unique<TrackingController>(sessions, idle, settings, notifications, *checkpointStore,
-                                                          *controllerClock, scheduler);
+        controller = std::make_unique<TrackingController>(
+            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, *controllerClock), idle, settings, notifications,
+            *checkpointStore, *controllerClock, scheduler);
         QObject::connect(controller.get(), &TrackingController::statusChanged,
                          [this](TrackingStatus s) { statuses.push_back(s); });
         controller->onInit();

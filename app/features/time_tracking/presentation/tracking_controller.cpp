@@ -14,7 +14,6 @@
 #include "features/break_reminder/data/local_notification.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
-#include "features/time_tracking/domain/session_repository.h"
 
 namespace zorbel {
 
@@ -71,12 +70,13 @@ private:
 
 }  // namespace
 
-TrackingController::TrackingController(SessionRepository& sessions, IdleDetector& idleDetector,
-                                       SettingsRepository& settings, LocalNotification& notifications,
-                                       SessionCheckpointStore& checkpoints, Clock& clock, Scheduler& scheduler,
-                                       QObject* parent)
+TrackingController::TrackingController(SaveWorkSession saveWorkSession, GetTodayActiveDuration getTodayActiveDuration,
+                                       IdleDetector& idleDetector, SettingsRepository& settings,
+                                       LocalNotification& notifications, SessionCheckpointStore& checkpoints,
+                                       const Clock& clock, Scheduler& scheduler, QObject* parent)
     : QObject(parent),
-      _sessions(sessions),
+      _saveWorkSession(saveWorkSession),
+      _getTodayActiveDuration(getTodayActiveDuration),
       _idleDetector(idleDetector),
       _settings(settings),
       _notifications(notifications),
@@ -174,7 +174,7 @@ void TrackingController::_loadSettings() {
 
 QCoro::Task<void> TrackingController::_refreshToday() {
     QPointer<TrackingController> self = this;
-    auto job = _sessions.activeDurationForDay(_clock.now());
+    auto job = _getTodayActiveDuration.call();
     const Duration total = co_await job;
     if (self) _setTodayActive(total);
 }
@@ -200,7 +200,7 @@ QCoro::Task<void> TrackingController::_recoverPendingSession() {
     }
     if (!self || !checkpoint) co_return;
     if (checkpoint->activeDuration > Duration::zero() || checkpoint->idleDuration > Duration::zero()) {
-        auto job = _sessions.saveSession(WorkSession{std::nullopt, checkpoint->startedAt, checkpoint->updatedAt,
+        auto job = _saveWorkSession.call(WorkSession{std::nullopt, checkpoint->startedAt, checkpoint->updatedAt,
                                                      checkpoint->activeDuration, checkpoint->idleDuration,
                                                      checkpoint->projectId, checkpoint->taskId});
         co_await job;
@@ -248,7 +248,7 @@ QCoro::Task<void> TrackingController::_stopLocked() {
         const DateTime now = _clock.now();
         // Closes the last gap with the state the previous tick decided.
         _timeline->observe(now, false, false);
-        auto job = _sessions.saveSession(WorkSession{std::nullopt, _timeline->startedAt(), now, _timeline->active(),
+        auto job = _saveWorkSession.call(WorkSession{std::nullopt, _timeline->startedAt(), now, _timeline->active(),
                                                      _timeline->idle(), _currentProjectId, _currentTaskId});
         co_await job;
         if (!self) co_return;
@@ -326,7 +326,7 @@ QCoro::Task<void> TrackingController::_rolloverDay(DateTime now) {
 
     const bool wasIdle = _timeline->isIdle();
     if (_timeline->active() > Duration::zero() || _timeline->idle() > Duration::zero()) {
-        auto job = _sessions.saveSession(WorkSession{std::nullopt, _timeline->startedAt(), now, _timeline->active(),
+        auto job = _saveWorkSession.call(WorkSession{std::nullopt, _timeline->startedAt(), now, _timeline->active(),
                                                      _timeline->idle(), _currentProjectId, _currentTaskId});
         co_await job;
         if (!self) co_return;

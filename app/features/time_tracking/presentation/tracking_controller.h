@@ -15,6 +15,8 @@
 #include "core/di/lifecycle.h"
 #include "core/platform/power_event.h"
 #include "core/utils/date_time.h"
+#include "features/time_tracking/domain/get_today_active_duration.h"
+#include "features/time_tracking/domain/save_work_session.h"
 #include "features/time_tracking/domain/session_timeline.h"
 #include "features/time_tracking/domain/tracking_status.h"
 
@@ -25,7 +27,6 @@ class IdleDetector;
 class LocalNotification;
 class Scheduler;
 class SessionCheckpointStore;
-class SessionRepository;
 class SettingsRepository;
 class TimerHandle;
 
@@ -49,10 +50,11 @@ public:
     static constexpr Duration kTickInterval = std::chrono::seconds(1);
     static constexpr Duration kCheckpointInterval = std::chrono::seconds(10);
 
-    // Finished sessions are saved to, and today's total read from, `sessions`.
-    TrackingController(SessionRepository& sessions, IdleDetector& idleDetector, SettingsRepository& settings,
-                       LocalNotification& notifications, SessionCheckpointStore& checkpoints, Clock& clock,
-                       Scheduler& scheduler, QObject* parent = nullptr);
+    // The two use cases belong to the controller; the rest is shared and must outlive it.
+    TrackingController(SaveWorkSession saveWorkSession, GetTodayActiveDuration getTodayActiveDuration,
+                       IdleDetector& idleDetector, SettingsRepository& settings, LocalNotification& notifications,
+                       SessionCheckpointStore& checkpoints, const Clock& clock, Scheduler& scheduler,
+                       QObject* parent = nullptr);
     ~TrackingController() override;
 
     TrackingStatus status() const { return _status; }
@@ -110,12 +112,13 @@ private:
     void _setElapsed(Duration active, Duration idle);
     void _setTodayActive(Duration value);
 
-    SessionRepository& _sessions;
+    SaveWorkSession _saveWorkSession;
+    GetTodayActiveDuration _getTodayActiveDuration;
     IdleDetector& _idleDetector;
     SettingsRepository& _settings;
     LocalNotification& _notifications;
     SessionCheckpointStore& _checkpoints;
-    Clock& _clock;
+    const Clock& _clock;
     Scheduler& _scheduler;
     std::unique_ptr<OperationGate> _gate;
 
