@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "core/platform/idle_detector.h"
+#include "engine/event_channel.h"
+#include "engine/method_channel.h"
+
+namespace zorbel {
+
+// The idle query and the power events, served by the host over "dev.zorbel/idle" and
+// "dev.zorbel/power".
+class MethodChannelIdleDetector final : public IdleDetector {
+public:
+    static constexpr const char* kIdleChannelName = "dev.zorbel/idle";
+    static constexpr const char* kPowerChannelName = "dev.zorbel/power";
+    static constexpr const char* kIdleMethod = "getIdleSeconds";
+
+    explicit MethodChannelIdleDetector(engine::BinaryMessenger& messenger);
+    ~MethodChannelIdleDetector() override;
+
+    // A null reply counts as 0, a negative one becomes 0; an error reply, the not-implemented
+    // reply or a reply that is not a float fails the task.
+    QCoro::Task<double> idleSeconds() override;
+    // Listens on the power channel at the first call and keeps listening for the detector's
+    // life. Unknown event names are dropped; a value that is not a string becomes an error.
+    PowerEventStream& powerEvents() override;
+
+private:
+    engine::BinaryMessenger& _messenger;
+    engine::MethodChannel _idleChannel;
+    std::unique_ptr<PowerEventStream> _powerEvents;
+    std::unique_ptr<engine::EventChannel> _powerChannel;
+};
+
+}  // namespace zorbel

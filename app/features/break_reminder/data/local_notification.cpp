@@ -1,0 +1,64 @@
+#include "features/break_reminder/data/local_notification.h"
+
+#include <stdexcept>
+
+#include <QCoro/QCoroDBusPendingCall>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QPointer>
+
+namespace zorbel {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kAppName = QStringLiteral("Zorbel");
+const QString kDefaultAction = QStringLiteral("default");
+
+QDBusMessage serviceCall(const QString& method) { return QDBusMessage::createMethodCall(kService, kPath, kInterface, method); }
+
+}  // namespace
+
+LocalNotification::LocalNotification(QString iconPath, QDBusConnection bus, QObject* parent)
+    : QObject(parent), _iconPath(std::move(iconPath)), _bus(std::move(bus)) {}
+
+void LocalNotification::initialize() {
+    tapOnNotification();
+    // A "default" action makes a click on the notification reach us; no other options.
+    _platformChannelSpecifics = NotificationDetails{{kDefaultAction, QString()}, {}, -1};
+    _initialized = true;
+}
+
+void LocalNotification::tapOnNotification() {
+    // Asks the server to identify itself (this also activates a service that is started on
+    // demand); the answer is not awaited.
+    _bus.asyncCall(serviceCall(QStringLiteral("GetServerInformation")));
+    // QtDBus signal subscriptions take the signature as text.
+    _bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                 SLOT(_onActionInvoked(uint, QString)));
+}
+
+void LocalNotification::_onActionInvoked(uint id, const QString& actionKey) {
+    if (!_shownIds.contains(id) || actionKey != kDefaultAction) return;
+    // A tap just dismisses the notification.
+    QDBusMessage close = serviceCall(QStringLiteral("CloseNotification"));
+    close << id;
+    _bus.asyncCall(close);
+    _shownIds.remove(id);
+}
+
+QCoro::Task<void> LocalNotification::showNotification(QString title, QString text) {
+    if (!_initialized) initialize();
+    QDBusMessage notify = serviceCall(QStringLiteral("Notify"));
+    notify << kAppName << uint(0) << _iconPath << title << text << _platformChannelSpecifics.actions
+           << _platformChannelSpecifics.hints << _platformChannelSpecifics.expireTimeoutMs;
+    QPointer<LocalNotification> self = this;
+    QDBusPendingCall pending = _bus.asyncCall(notify);
+    const QDBusMessage reply = co_await pending;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        throw std::runtime_error("desktop notification failed: " + reply.errorMessage().toStdString());
+    if (self && !reply.arguments().isEmpty()) self->_shownIds.insert(reply.arguments().constFirst().toUInt());
+}
+
+}  // namespace zorbel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+namespace zorbel {
+
+// Plays the reminder sound. Nothing it does can fail its caller: a missing file, an audio device
+// error or a released player are all swallowed.
+class SoundPlayer {
+public:
+    static constexpr const char* kReminderAsset = "sound/notification-sound.mp3";
+
+    // `assetsPath`: the "assets" folder beside the executable.
+    explicit SoundPlayer(const QString& assetsPath);
+    virtual ~SoundPlayer();
+
+    // Completes once playback has started (not when the sound ends). A reminder that comes while
+    // the sound still plays starts it over.
+    virtual QCoro::Task<void> playReminder();
+    virtual QCoro::Task<void> dispose();
+
+private:
+    void play();
+
+    QString _soundPath;
+    std::unique_ptr<QAudioOutput> _output;
+    std::unique_ptr<QMediaPlayer> _player;
+};
+
+}  // namespace zorbel

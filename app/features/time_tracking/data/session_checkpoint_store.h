@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/time_tracking/domain/session_checkpoint_store.h"
+
+namespace zorbel {
+
+class PreferencesStore;
+
+// The checkpoint as six "session_ckpt_" keys of the shared preferences file. All six are written
+// with one flush, so the file never holds a half-written checkpoint.
+class SharedPrefsSessionCheckpointStore final : public SessionCheckpointStore {
+public:
+    static constexpr const char* kStartedAtKey = "session_ckpt_started_at_ms";
+    static constexpr const char* kUpdatedAtKey = "session_ckpt_updated_at_ms";
+    static constexpr const char* kActiveKey = "session_ckpt_active_ms";
+    static constexpr const char* kIdleKey = "session_ckpt_idle_ms";
+    static constexpr const char* kProjectIdKey = "session_ckpt_project_id";
+    static constexpr const char* kTaskIdKey = "session_ckpt_task_id";
+
+    explicit SharedPrefsSessionCheckpointStore(PreferencesStore& preferences) : _preferences(preferences) {}
+
+    QCoro::Task<void> save(SessionCheckpoint checkpoint) override;
+    QCoro::Task<std::optional<SessionCheckpoint>> read() override;
+    QCoro::Task<void> clear() override;
+
+    // The synchronous work behind the tasks above.
+    void saveNow(const SessionCheckpoint& checkpoint);
+    std::optional<SessionCheckpoint> readNow() const;
+    void clearNow();
+
+private:
+    PreferencesStore& _preferences;
+};
+
+}  // namespace zorbel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+
+#include <QCoro/QCoroTask>
+
+#include "features/time_tracking/domain/session_checkpoint.h"
+
+namespace zorbel {
+
+// A stored checkpoint that is present but cannot be understood (a value that is not an
+// integer, an instant out of range, a negative duration).
+class UnreadableCheckpointError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the running session's checkpoint lives between ticks and across a crash. Failures reach
+// the caller through the task.
+class SessionCheckpointStore {
+public:
+    virtual ~SessionCheckpointStore() = default;
+    virtual QCoro::Task<void> save(SessionCheckpoint checkpoint) = 0;
+    // None when no checkpoint is stored; throws UnreadableCheckpointError for a damaged one.
+    virtual QCoro::Task<std::optional<SessionCheckpoint>> read() = 0;
+    virtual QCoro::Task<void> clear() = 0;
+};
+
+}  // namespace zorbel

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "await.h"
+#include "core/utils/async.h"
+#include "fake_notification_server.h"
+#include "features/break_reminder/data/local_notification.h"
+
+namespace zorbel {
+namespace {
+
+using testing::await;
+using testing::waitUntil;
+
+const QString kIcon = QStringLiteral(ZORBEL_BUNDLE_DIR "/data/assets/logo/logo.png");
+
+TEST(LocalNotification, FirstNotificationInitialisesTheServiceOnce) {
+    testing::FakeNotificationServer server;
+    ASSERT_TRUE(server.registered());
+    LocalNotification notifications(kIcon);
+    testing::drainEvents();
+    EXPECT_FALSE(notifications.isInitialized());
+    EXPECT_EQ(server.serverInformationCalls, 0) << "nothing happens at start-up";
+
+    await(notifications.showNotification(QStringLiteral("Daily goal reached 🎉"),
+                                         QStringLiteral("You've hit your work-time goal for today.")));
+    await(notifications.showNotification(QStringLiteral("Objectif atteint 🎉"),
+                                         QStringLiteral("Vous avez atteint votre objectif de temps de travail du jour.")));
+    EXPECT_TRUE(notifications.isInitialized());
+    ASSERT_TRUE(waitUntil([&] { return server.serverInformationCalls > 0; }));
+    testing::drainEvents();
+    EXPECT_EQ(server.serverInformationCalls, 1);
+
+    ASSERT_EQ(server.notifications.size(), 2u);
+    const auto& first = server.notifications[0];
+    EXPECT_EQ(first.appName, QStringLiteral("Zorbel"));
+    EXPECT_EQ(first.icon, kIcon);
+    EXPECT_EQ(first.summary, QStringLiteral("Daily goal reached 🎉"));
+    EXPECT_EQ(first.body, QStringLiteral("You've hit your work-time goal for today."));
+    EXPECT_EQ(first.replacesId, 0u);
+    EXPECT_EQ(first.expireTimeout, -1);
+    EXPECT_EQ(server.notifications[1].summary, QStringLiteral("Objectif atteint 🎉"));
+    EXPECT_EQ(server.notifications[1].body,
+              QStringLiteral("Vous avez atteint votre objectif de temps de travail du jour."));
+
+    // A tap dismisses the notification.
+    server.click(1);
+    ASSERT_TRUE(waitUntil([&] { return !server.closed.empty(); }));
+    EXPECT_EQ(server.closed, std::vector<uint>{1});
+}
+
+TEST(LocalNotification, FailuresReachTheCallerAndStopNothing) {
+    {
+        testing::FakeNotificationServer server;
+        ASSERT_TRUE(server.registered());
+        server.failNotify = true;
+        LocalNotification notifications(kIcon);
+        EXPECT_ANY_THROW(await(notifications.showNotification(QStringLiteral("t"), QStringLiteral("b"))));
+    }
+    // No notification service on the bus at all.
+    LocalNotification notifications(kIcon);
+    EXPECT_ANY_THROW(await(notifications.showNotification(QStringLiteral("t"), QStringLiteral("b"))));
+    // Callers start it without waiting: the failure is reported and the process goes on.
+    startDetached(notifications.showNotification(QStringLiteral("t"), QStringLiteral("b")), "notification");
+    testing::drainEvents();
+}
+
+}  // namespace
+}  // namespace zorbel

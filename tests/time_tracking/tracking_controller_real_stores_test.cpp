@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "await.h"
+#include "core/platform/preferences_store.h"
+#include "database/app_database.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
+#include "features/time_tracking/data/session_checkpoint_store.h"
+#include "features/time_tracking/data/session_local_data_source.h"
+#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/time_tracking/presentation/tracking_controller.h"
+#include "manual_time.h"
+#include "tracking_fakes.h"
+
+namespace zorbel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::await;
+using testing::waitUntil;
+
+DateTime local(int day, int hour, int minute = 0, int second = 0) {
+    return DateTime::fromLocal(LocalDate{2026, 3, day}, hour, minute, second);
+}
+
+// The controller over the real preferences file (settings and checkpoint) and the real SQLite
+// session store, in virtual time.
+TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
+    setenv("TZ", "Europe/Paris", 1);
+    tzset();
+    QTemporaryDir dir;
+    PreferencesStore preferences(dir.filePath(QStringLiteral("preferences.ini")));
+    SharedPrefsSettingsRepository settings(preferences);
+    ASSERT_TRUE(settings.setIdleThreshold(120s));
+    SharedPrefsSessionCheckpointStore checkpoints(preferences);
+    testing::ManualClock clock(local(10, 23, 59));
+    testing::ManualScheduler scheduler(clock);
+    AppDatabase database(dir.filePath(QStringLiteral("zorbel.sqlite")));
+    SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(database), clock);
+    testing::ScriptedIdleDetector idle;
+    testing::RecordingNotification notifications;
+
+    // Left behind by a run that died at 22:30.
+    checkpoints.saveNow(SessionCheckpoint{local(10, 22), local(10, 22, 30), 25min, 5min, 3, 4});
+
+    TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
+                                  notifications, checkpoints, clock, scheduler);
+    controller.onInit();
+    ASSERT_TRUE(waitUntil([&] { return controller.todayActive() == 25min; })) << "recovered before the first total";
+    EXPECT_FALSE(checkpoints.readNow());
+
+    await(controller.playTarget(3, std::nullopt));
+    scheduler.advance(59s);
+    EXPECT_EQ(controller.activeElapsed(), 59s);
+    scheduler.advance(1s);  // midnight: the old segment goes to the database
+    ASSERT_TRUE(waitUntil([&] { return controller.todayActive() == 0s && checkpoints.readNow()->startedAt == local(11, 0); }));
+    for (int i = 0; i < 10; ++i) {
+        scheduler.advance(1s);
+        testing::drainEvents();
+    }
+    EXPECT_EQ(controller.activeElapsed(), 10s);
+    clock.advance(250ms);
+    await(controller.stop());
+    EXPECT_EQ(controller.todayActive(), 10250ms);
+    EXPECT_TRUE(QSettings(preferences.filePath(), QSettings::IniFormat).allKeys().filter(QStringLiteral("session_ckpt_")).isEmpty());
+
+    const std::vector<WorkSession> stored = await(sessions.sessionsBetween(local(10, 0), local(12, 0)));
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].startedAt, local(10, 22));
+    EXPECT_EQ(stored[0].endedAt, local(10, 22, 30));
+    EXPECT_EQ(stored[0].activeDuration, 25min);
+    EXPECT_EQ(stored[0].idleDuration, 5min);
+    EXPECT_EQ(stored[0].taskId, 4);
+    EXPECT_EQ(stored[1].startedAt, local(10, 23, 59));
+    EXPECT_EQ(stored[1].endedAt, local(11, 0));
+    EXPECT_EQ(stored[1].activeDuration, 60s);
+    EXPECT_EQ(stored[1].projectId, 3);
+    EXPECT_EQ(stored[1].taskId, std::nullopt);
+    EXPECT_EQ(stored[2].startedAt, local(11, 0));
+    EXPECT_EQ(stored[2].activeDuration, 10250ms);
+}
+
+}  // namespace
+}  // namespace zorbel

@@ -1,0 +1,634 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "await.h"
+#include "core/platform/preferences_store.h"
+#include "features/time_tracking/data/session_checkpoint_store.h"
+#include "features/time_tracking/presentation/tracking_controller.h"
+#include "manual_time.h"
+#include "tracking_fakes.h"
+
+
+namespace zorbel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::await;
+using testing::drainEvents;
+
+DateTime local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    return DateTime::fromLocal(LocalDate{year, month, day}, hour, minute, second);
+}
+
+class TrackingControllerTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    PreferencesStore preferences{dir.filePath(QStringLiteral("preferences.ini"))};
+    SharedPrefsSessionCheckpointStore checkpoints{preferences};
+    testing::MemorySessionRepository sessions;
+    testing::ScriptedIdleDetector idle;
+    testing::FakeSettings settings;
+    testing::RecordingNotification notifications;
+    testing::ManualClock clock{DateTime::fromMillisSinceEpoch(1'773'129'600'000)};  // 2026-03-10 09:00 in Paris
+    testing::ManualScheduler scheduler{clock};
+    // What the controller is built with; a test may swap them before build().
+    SessionCheckpointStore* checkpointStore = &checkpoints;
+    Clock* controllerClock = &clock;
+    std::unique_ptr<TrackingController> controller;
+    std::vector<TrackingStatus> statuses;
+
+    // Local days, midnights and daylight-saving nights are Paris ones.
+    static void SetUpTestSuite() {
+        setenv("TZ", "Europe/Paris", 1);
+        tzset();
+    }
+
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    void build() {
+        controller = std::make_unique<TrackingController>(
+            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, *controllerClock), idle, settings, notifications,
+            *checkpointStore, *controllerClock, scheduler);
+        QObject::connect(controller.get(), &TrackingController::statusChanged,
+                         [this](TrackingStatus s) { statuses.push_back(s); });
+        controller->onInit();
+        drainEvents();
+    }
+
+    // Virtual seconds, one tick at a time, with the event loop drained after each.
+    void run(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            scheduler.advance(1s);
+            drainEvents();
+        }
+    }
+
+    // Long stretches in one go: with immediate fakes every tick completes inside its timer.
+    void runQuickly(int seconds) {
+        scheduler.advance(std::chrono::seconds(seconds));
+        drainEvents();
+    }
+
+    // The user's last input; the scripted idle query answers the time since then.
+    void lastInputAt(DateTime t) {
+        idle.idle = [this, t] { return std::chrono::duration<double>(clock.now() - t).count(); };
+    }
+
+    QStringList checkpointKeysOnDisk() const {
+        QSettings file(preferences.filePath(), QSettings::IniFormat);
+        return file.allKeys().filter(QStringLiteral("session_ckpt_"));
+    }
+};
+
+TEST_F(TrackingControllerTest, StartAndStopWithinOneSecondSavesTheFewMilliseconds) {
+    build();
+    const DateTime start = clock.now();
+    await(controller->playTarget(1, std::nullopt));
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    clock.advance(300ms);
+    await(controller->stop());
+
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    const WorkSession& s = sessions.sessions[0];
+    EXPECT_EQ(s.startedAt, start);
+    EXPECT_EQ(s.endedAt, start + 300ms);
+    EXPECT_EQ(s.activeDuration, 300ms);
+    EXPECT_EQ(s.idleDuration, 0ms);
+    EXPECT_EQ(s.projectId, 1);
+    EXPECT_EQ(s.taskId, std::nullopt);
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    EXPECT_EQ(controller->todayActive(), 300ms);
+    EXPECT_EQ(controller->currentProjectId(), 1) << "the target is kept after a stop";
+    EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+    EXPECT_EQ(idle.stream.listenerCount(), 0);
+
+    // Same instant: a session is saved even with nothing in it.
+    await(controller->toggle());
+    await(controller->toggle());
+    ASSERT_EQ(sessions.sessions.size(), 2u);
+    EXPECT_EQ(sessions.sessions[1].activeDuration, 0ms);
+    EXPECT_EQ(sessions.sessions[1].projectId, 1) << "toggle restarts the last played target";
+}
+
+TEST_F(TrackingControllerTest, ToggleRightAfterStartTracksWithoutTarget) {
+    build();
+    await(controller->toggle());
+    run(3);
+    await(controller->toggle());
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].projectId, std::nullopt);
+    EXPECT_EQ(sessions.sessions[0].taskId, std::nullopt);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 3s);
+}
+
+TEST_F(TrackingControllerTest, WalkingAwayPausesAndMovesTheThresholdToIdle) {
+    build();
+    const DateTime start = clock.now();
+    lastInputAt(start + 600s);  // works ten minutes, then leaves
+    await(controller->playTarget(1, 2));
+    run(899);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    EXPECT_EQ(controller->activeElapsed(), 899s);
+    run(1);
+    EXPECT_EQ(controller->status(), TrackingStatus::paused);
+    EXPECT_EQ(controller->activeElapsed(), 600s);
+    EXPECT_EQ(controller->idleElapsed(), 300s);
+    run(899);
+    EXPECT_EQ(controller->status(), TrackingStatus::paused);
+    lastInputAt(clock.now());  // back, 20 minutes after the last input
+    run(1);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    EXPECT_EQ(controller->activeElapsed(), 600s);
+    EXPECT_EQ(controller->idleElapsed(), 1200s);
+    EXPECT_EQ(statuses, (std::vector{TrackingStatus::running, TrackingStatus::paused, TrackingStatus::running}));
+    EXPECT_EQ(controller->todayTotal(), 600s);
+
+    await(controller->stop());
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 600s);
+    EXPECT_EQ(sessions.sessions[0].idleDuration, 1200s);
+}
+
+TEST_F(TrackingControllerTest, LockPausesWithoutMovingTime) {
+    build();
+    await(controller->toggle());
+    run(60);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+    run(1);
+    EXPECT_EQ(controller->status(), TrackingStatus::paused);
+    EXPECT_EQ(controller->activeElapsed(), 61s);
+    EXPECT_EQ(controller->idleElapsed(), 0s);
+    run(10);
+    EXPECT_EQ(controller->idleElapsed(), 10s);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);
+    run(1);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    EXPECT_EQ(controller->idleElapsed(), 11s);
+    run(1);
+    EXPECT_EQ(controller->activeElapsed(), 62s);
+}
+
+TEST_F(TrackingControllerTest, AnHourOfSleepCountsAsIdleAndTheSessionStaysOpen) {
+    build();
+    await(controller->toggle());
+    run(30);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::willSleep);
+    run(1);
+    EXPECT_EQ(controller->status(), TrackingStatus::paused);
+    run(3600);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::didWake);
+    run(1);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    EXPECT_EQ(controller->activeElapsed(), 31s);
+    EXPECT_EQ(controller->idleElapsed(), 3601s);
+    EXPECT_EQ(scheduler.activeTimers(), 1);
+}
+
+TEST_F(TrackingControllerTest, PowerEventsAreOnlyHeardWhileASessionIsOpen) {
+    build();
+    EXPECT_EQ(idle.stream.listenerCount(), 0);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);  // before any session: lost
+    await(controller->toggle());
+    EXPECT_EQ(idle.stream.listenerCount(), 1);
+    run(1);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+    await(controller->toggle());
+    EXPECT_EQ(idle.stream.listenerCount(), 0);
+    await(controller->toggle());  // a new session starts unsuspended
+    run(1);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+}
+
+TEST_F(TrackingControllerTest, MidnightSplitsTheSession) {
+    sessions.sessions.push_back(WorkSession{1, local(2026, 3, 10, 9), local(2026, 3, 10, 10), 1h, 0s, 3, 4});
+    clock.set(local(2026, 3, 10, 23, 59, 50));
+    build();
+    EXPECT_EQ(controller->todayActive(), 1h);
+    await(controller->playTarget(3, 4));
+    run(15);
+
+    ASSERT_EQ(sessions.sessions.size(), 2u);
+    const WorkSession& old = sessions.sessions[1];
+    EXPECT_EQ(old.startedAt, local(2026, 3, 10, 23, 59, 50));
+    EXPECT_EQ(old.endedAt, local(2026, 3, 11));
+    EXPECT_EQ(old.activeDuration, 10s);
+    EXPECT_EQ(old.projectId, 3);
+    EXPECT_EQ(old.taskId, 4);
+    EXPECT_EQ(controller->activeElapsed(), 5s);
+    EXPECT_EQ(controller->todayActive(), 0s) << "the old segment belongs to the day before";
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+
+    const auto checkpoint = checkpoints.readNow();
+    ASSERT_TRUE(checkpoint);
+    EXPECT_EQ(checkpoint->startedAt, local(2026, 3, 11));
+    EXPECT_EQ(checkpoint->updatedAt, local(2026, 3, 11));
+    EXPECT_EQ(checkpoint->activeDuration, 0s);
+}
+
+TEST_F(TrackingControllerTest, IdleAcrossMidnightStaysPausedInTheNewSegment) {
+    clock.set(local(2026, 3, 10, 23, 50));
+    build();
+    lastInputAt(clock.now());
+    await(controller->toggle());
+    run(600);  // idle from 23:55 on
+    EXPECT_EQ(controller->status(), TrackingStatus::paused);
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 0s);
+    EXPECT_EQ(sessions.sessions[0].idleDuration, 600s);
+    run(1);
+    EXPECT_EQ(controller->status(), TrackingStatus::paused);
+    EXPECT_EQ(controller->activeElapsed(), 0s) << "at most one tick moved back to idle";
+    EXPECT_EQ(controller->idleElapsed(), 1s);
+}
+
+// Days of 23 and 25 hours: the split comes at the next local midnight, not 24 hours later.
+TEST_F(TrackingControllerTest, DaylightSavingDaysSplitAtLocalMidnight) {
+    struct Day {
+        LocalDate date;
+        Duration length;
+    };
+    testing::MemoryCheckpointStore memoryCheckpoints;
+    checkpointStore = &memoryCheckpoints;
+    for (const Day& day : {Day{{2026, 3, 29}, 23h}, Day{{2026, 10, 25}, 25h}}) {
+        SCOPED_TRACE(day.date.toIsoString().toStdString());
+        sessions.sessions.clear();
+        clock.set(DateTime::startOfLocalDay(day.date) + 10s);
+        build();
+        await(controller->toggle());
+        runQuickly(static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(day.length).count()) - 10 + 5);
+        ASSERT_EQ(sessions.sessions.size(), 1u);
+        EXPECT_EQ(sessions.sessions[0].endedAt, DateTime::startOfLocalDay(day.date.addDays(1)));
+        EXPECT_EQ(sessions.sessions[0].activeDuration, day.length - 10s);
+        EXPECT_EQ(controller->activeElapsed(), 5s);
+        await(controller->stop());
+        controller.reset();
+    }
+}
+
+TEST_F(TrackingControllerTest, PlayingTheTrackedTargetStopsItAndAnotherSwitches) {
+    build();
+    await(controller->playTarget(1, std::nullopt));
+    run(5);
+    EXPECT_TRUE(controller->isTrackingTarget(1, std::nullopt));
+    EXPECT_FALSE(controller->isTrackingTarget(1, 2));
+    await(controller->playTarget(1, std::nullopt));
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    EXPECT_FALSE(controller->isTrackingTarget(1, std::nullopt));
+    EXPECT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+
+    await(controller->playTarget(1, 2));
+    run(3);
+    await(controller->playTarget(2, std::nullopt));
+    ASSERT_EQ(sessions.sessions.size(), 2u);
+    EXPECT_EQ(sessions.sessions[1].projectId, 1);
+    EXPECT_EQ(sessions.sessions[1].taskId, 2);
+    EXPECT_EQ(sessions.sessions[1].activeDuration, 3s);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    EXPECT_TRUE(controller->isTrackingTarget(2, std::nullopt));
+    EXPECT_EQ(scheduler.activeTimers(), 1);
+    EXPECT_EQ(idle.stream.listenerCount(), 1);
+    EXPECT_EQ(controller->todayActive(), 8s);
+}
+
+TEST_F(TrackingControllerTest, GoalIsNotifiedOncePerDay) {
+    settings.goal = 30s;
+    clock.set(local(2026, 3, 10, 23, 58));
+    build();
+    const QString title = QStringLiteral("Daily goal reached 🎉");
+    const QString body = QStringLiteral("You've hit your work-time goal for today.");
+    controller->setGoalMessages(title, body);
+    await(controller->toggle());
+    run(15);
+    EXPECT_DOUBLE_EQ(controller->goalProgress(), 0.5);
+    run(14);
+    EXPECT_TRUE(notifications.shown.empty());
+    run(1);
+    ASSERT_EQ(notifications.shown.size(), 1u);
+    EXPECT_EQ(notifications.shown[0].title, title);
+    EXPECT_EQ(notifications.shown[0].text, body);
+    EXPECT_DOUBLE_EQ(controller->goalProgress(), 1.0);
+    run(10);
+    await(controller->toggle());
+    await(controller->toggle());
+    run(5);
+    EXPECT_EQ(notifications.shown.size(), 1u) << "stop and start on the same day";
+
+    run(60);  // past midnight: the new day starts from zero
+    EXPECT_EQ(notifications.shown.size(), 1u);
+    run(60);
+    EXPECT_EQ(notifications.shown.size(), 2u);
+}
+
+TEST_F(TrackingControllerTest, NoGoalNoNotification) {
+    build();
+    controller->setGoalMessages(QStringLiteral("t"), QStringLiteral("b"));
+    await(controller->toggle());
+    run(600);
+    EXPECT_EQ(controller->goalProgress(), 0.0);
+    EXPECT_TRUE(notifications.shown.empty());
+}
+
+TEST_F(TrackingControllerTest, FailingIdleQueryCountsAsPresent) {
+    for (const bool synchronously : {true, false}) {
+        SCOPED_TRACE(synchronously ? "synchronous failure" : "asynchronous failure");
+        idle.failSynchronously = synchronously;
+        idle.failAsynchronously = !synchronously;
+        build();
+        await(controller->toggle());
+        run(400);
+        EXPECT_EQ(controller->status(), TrackingStatus::running);
+        EXPECT_EQ(controller->activeElapsed(), 400s);
+        Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+        run(20);
+        EXPECT_EQ(controller->status(), TrackingStatus::paused);
+        EXPECT_EQ(controller->idleElapsed(), 19s);
+        await(controller->stop());
+    }
+}
+
+TEST_F(TrackingControllerTest, FastRepeatedRequestsNeverLeaveTwoTimers) {
+    build();
+    sessions.saveLatch.closed = true;  // stops wait on the database
+    auto first = controller->playTarget(1, std::nullopt);
+    auto second = controller->playTarget(2, std::nullopt);  // saves target 1, held
+    auto third = controller->playTarget(3, std::nullopt);   // waits for the second
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+    EXPECT_EQ(idle.stream.listenerCount(), 0);
+    sessions.saveLatch.open();
+    await(std::move(third));
+    EXPECT_EQ(scheduler.activeTimers(), 1);
+    EXPECT_EQ(idle.stream.listenerCount(), 1);
+    EXPECT_TRUE(controller->isTrackingTarget(3, std::nullopt));
+    ASSERT_EQ(sessions.sessions.size(), 2u);
+    EXPECT_EQ(sessions.sessions[0].projectId, 1);
+    EXPECT_EQ(sessions.sessions[1].projectId, 2);
+
+    // A double click on the main button: start, then stop, never two sessions at once.
+    await(controller->stop());
+    sessions.saveLatch.closed = true;
+    auto a = controller->toggle();
+    auto b = controller->toggle();
+    auto c = controller->toggle();
+    EXPECT_EQ(scheduler.activeTimers(), 0) << "the second click is stopping";
+    sessions.saveLatch.open();
+    await(std::move(c));
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    EXPECT_EQ(scheduler.activeTimers(), 1);
+    EXPECT_EQ(idle.stream.listenerCount(), 1);
+    EXPECT_EQ(sessions.sessions.size(), 4u);
+}
+
+TEST_F(TrackingControllerTest, TickAnsweredAfterStopChangesNothing) {
+    build();
+    await(controller->toggle());
+    run(5);
+    idle.queryLatch.closed = true;
+    scheduler.advance(1s);  // the tick waits for its idle query
+    await(controller->stop());
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 6s);
+    idle.queryLatch.open();
+    drainEvents();
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    EXPECT_EQ(controller->activeElapsed(), 0s);
+    EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+}
+
+TEST_F(TrackingControllerTest, TickAnsweredAfterARolloverChangesNothing) {
+    clock.set(local(2026, 3, 10, 23, 59, 50));
+    build();
+    await(controller->toggle());
+    run(8);
+    idle.queryLatch.closed = true;
+    scheduler.advance(2s);  // ticks of 23:59:59 and 00:00:00 both wait
+    idle.queryLatch.open(); // the first one sees the new day and rolls over
+    drainEvents();
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].endedAt, local(2026, 3, 11));
+    EXPECT_EQ(controller->activeElapsed(), 0s) << "the second tick belonged to the old segment";
+    run(2);
+    EXPECT_EQ(controller->activeElapsed(), 2s);
+}
+
+TEST_F(TrackingControllerTest, TicksDuringARolloverSaveDoNotSaveTwice) {
+    testing::MemoryCheckpointStore memoryCheckpoints;
+    checkpointStore = &memoryCheckpoints;
+    clock.set(local(2026, 3, 10, 23, 59, 50));
+    build();
+    await(controller->toggle());
+    sessions.saveLatch.closed = true;
+    run(14);  // rollover at 00:00:00, then four ticks while its save waits
+    EXPECT_TRUE(sessions.sessions.empty());
+    sessions.saveLatch.open();
+    drainEvents();
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    run(3);
+    EXPECT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(controller->activeElapsed(), 7s);
+
+    // A stop asked for during a rollover waits for it and stops the new segment.
+    runQuickly(3600 * 24 - 7 - 1);
+    sessions.saveLatch.closed = true;
+    run(1);  // next midnight: rollover waits on its save
+    auto stopping = controller->stop();
+    sessions.saveLatch.open();
+    await(std::move(stopping));
+    ASSERT_EQ(sessions.sessions.size(), 3u);
+    EXPECT_EQ(sessions.sessions[1].endedAt, local(2026, 3, 12));
+    EXPECT_EQ(sessions.sessions[2].startedAt, local(2026, 3, 12));
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+}
+
+TEST_F(TrackingControllerTest, FailedSaveAtStopKeepsTheCheckpoint) {
+    build();
+    const DateTime start = clock.now();
+    await(controller->toggle());
+    run(15);
+    sessions.failSaves = true;
+    EXPECT_THROW(await(controller->stop()), std::runtime_error);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    EXPECT_EQ(controller->activeElapsed(), 15s);
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+    const auto checkpoint = checkpoints.readNow();
+    ASSERT_TRUE(checkpoint);
+    EXPECT_EQ(checkpoint->updatedAt, start + 10s);
+
+    sessions.failSaves = false;
+    await(controller->stop());
+    EXPECT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+}
+
+TEST_F(TrackingControllerTest, CheckpointsAtStartEveryTenSecondsAndAfterTheObservation) {
+    build();
+    const DateTime start = clock.now();
+    lastInputAt(start);
+    settings.threshold = 12s;
+    await(controller->playTarget(7, std::nullopt));
+    auto checkpoint = checkpoints.readNow();
+    ASSERT_TRUE(checkpoint);
+    EXPECT_EQ(*checkpoint, (SessionCheckpoint{start, start, 0s, 0s, 7, std::nullopt}));
+    EXPECT_FALSE(checkpointKeysOnDisk().contains(QStringLiteral("session_ckpt_task_id")));
+    run(9);
+    EXPECT_EQ(checkpoints.readNow()->updatedAt, start);
+    run(1);
+    EXPECT_EQ(*checkpoints.readNow(), (SessionCheckpoint{start, start + 10s, 10s, 0s, 7, std::nullopt}));
+    run(10);  // idle detected at 12 s: 12 s moved
+    EXPECT_EQ(*checkpoints.readNow(), (SessionCheckpoint{start, start + 20s, 0s, 20s, 7, std::nullopt}));
+}
+
+TEST_F(TrackingControllerTest, ClockSetBackWritesTheCheckpointAtOnce) {
+    testing::OffsetClock wallClock(clock);
+    controllerClock = &wallClock;
+    build();
+    await(controller->toggle());
+    run(5);
+    wallClock.offset = -1h;
+    run(1);
+    EXPECT_EQ(checkpoints.readNow()->updatedAt, wallClock.now());
+    EXPECT_EQ(checkpoints.readNow()->activeDuration, 5s) << "the step back adds nothing";
+    run(2);
+    EXPECT_EQ(controller->activeElapsed(), 7s);
+}
+
+// Recovery of a checkpoint left by an earlier run, before today's total is first loaded.
+TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
+    const qint64 startMs = local(2026, 3, 10, 8).millisSinceEpochFloor();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, QVariant>> keys;
+        bool failSave;
+        int savedSessions;
+        bool keysRemain;
+        Duration todayActive;
+    };
+    const std::vector<Case> cases{
+        {"active time, no task",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", 20'000}, {"session_ckpt_idle_ms", 0}, {"session_ckpt_project_id", 3}},
+         false, 1, false, 20s},
+        {"idle when the program died",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 400'000},
+          {"session_ckpt_active_ms", 0}, {"session_ckpt_idle_ms", 400'000}},
+         false, 1, false, 0s},
+        {"died within ten seconds",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs},
+          {"session_ckpt_active_ms", 0}, {"session_ckpt_idle_ms", 0}},
+         false, 0, false, 0s},
+        {"no updated_at", {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_active_ms", 5000}}, false, 0, true, 0s},
+        {"not an integer",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", QStringLiteral("lots")}},
+         false, 0, true, 0s},
+        {"instant out of range",
+         {{"session_ckpt_started_at_ms", QVariant::fromValue<qint64>(9'000'000'000'000'000'000LL)},
+          {"session_ckpt_updated_at_ms", startMs}, {"session_ckpt_active_ms", 5000}},
+         false, 0, true, 0s},
+        {"save fails",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", 20'000}},
+         true, 0, true, 0s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sessions.sessions = {WorkSession{1, local(2026, 3, 10, 7), local(2026, 3, 10, 7, 30), 0s, 0s, {}, {}}};
+        sessions.failSaves = c.failSave;
+        std::vector<std::pair<QString, QVariant>> values;
+        for (const auto& [key, value] : c.keys) values.emplace_back(QString::fromLatin1(key), value);
+        ASSERT_TRUE(preferences.write(values));
+        build();
+        EXPECT_EQ(static_cast<int>(sessions.sessions.size()) - 1, c.savedSessions);
+        EXPECT_EQ(checkpointKeysOnDisk().size(), c.keysRemain ? static_cast<int>(c.keys.size()) : 0);
+        EXPECT_EQ(controller->todayActive(), c.todayActive);
+        EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+        if (c.savedSessions == 1) {
+            const WorkSession& s = sessions.sessions[1];
+            EXPECT_EQ(s.startedAt, DateTime::fromMillisSinceEpoch(startMs));
+            EXPECT_EQ(s.activeDuration + s.idleDuration, *s.endedAt - s.startedAt);
+            EXPECT_EQ(s.taskId, std::nullopt);
+        }
+        controller.reset();
+        preferences.write({}, checkpointKeysOnDisk());
+    }
+}
+
+TEST_F(TrackingControllerTest, RecoveryDoesNotClearTheCheckpointOfASessionStartedMeanwhile) {
+    const qint64 startMs = local(2026, 3, 10, 8).millisSinceEpochFloor();
+    ASSERT_TRUE(preferences.write({{QStringLiteral("session_ckpt_started_at_ms"), startMs},
+                                   {QStringLiteral("session_ckpt_updated_at_ms"), startMs + 30'000},
+                                   {QStringLiteral("session_ckpt_active_ms"), 30'000}}));
+    sessions.saveLatch.closed = true;
+    build();
+    // Started by the user while the recovered session is still being saved.
+    auto start = controller->playTarget(9, std::nullopt);
+    await(std::move(start));
+    sessions.saveLatch.open();
+    drainEvents();
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    const auto checkpoint = checkpoints.readNow();
+    ASSERT_TRUE(checkpoint);
+    EXPECT_EQ(checkpoint->projectId, 9);
+    EXPECT_EQ(checkpoint->startedAt, clock.now());
+}
+
+}  // namespace
+}  // namespace zorbel
+
+namespace zorbel {
+namespace {
+
+TEST_F(TrackingControllerTest, GoalIsNotifiedAgainAfterARestart) {
+    sessions.sessions.push_back(WorkSession{1, local(2026, 3, 10, 7), local(2026, 3, 10, 9), 2h, 0s, {}, {}});
+    settings.goal = 1h;
+    for (int run = 1; run <= 2; ++run) {
+        build();
+        controller->setGoalMessages(QStringLiteral("Daily goal reached 🎉"), QStringLiteral("body"));
+        await(controller->toggle());
+        this->run(3);
+        EXPECT_EQ(notifications.shown.size(), static_cast<size_t>(run)) << "the notified day lives in memory only";
+        controller.reset();
+    }
+}
+
+TEST_F(TrackingControllerTest, StopWithoutASessionStillClearsAndRefreshes) {
+    ASSERT_TRUE(preferences.write({{QStringLiteral("session_ckpt_started_at_ms"), QStringLiteral("garbage")}}));
+    build();
+    sessions.sessions.push_back(WorkSession{1, local(2026, 3, 10, 7), local(2026, 3, 10, 8), 1h, 0s, {}, {}});
+    EXPECT_EQ(controller->todayActive(), 0s);
+    await(controller->stop());
+    EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+    EXPECT_EQ(controller->todayActive(), 1h);
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    EXPECT_TRUE(sessions.sessions.size() == 1u) << "nothing saved";
+}
+
+TEST_F(TrackingControllerTest, FailedRolloverIsTriedAgainAtTheNextTick) {
+    clock.set(local(2026, 3, 10, 23, 59, 58));
+    build();
+    await(controller->toggle());
+    run(1);
+    sessions.failSaves = true;
+    run(1);  // 00:00:00: the save of the old segment fails
+    EXPECT_TRUE(sessions.sessions.empty());
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    sessions.failSaves = false;
+    run(1);
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].endedAt, local(2026, 3, 11, 0, 0, 1));
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 3s);
+    run(2);
+    EXPECT_EQ(controller->activeElapsed(), 2s);
+    EXPECT_EQ(sessions.sessions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zorbel

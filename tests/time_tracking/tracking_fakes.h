@@ -1,0 +1,154 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <QObject>
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#endif
+
+#include "core/platform/idle_detector.h"
+#include "features/break_reminder/data/local_notification.h"
+#include "core/utils/clock.h"
+#include "features/settings/domain/settings_repository.h"
+#include "features/time_tracking/domain/session_checkpoint_store.h"
+#include "features/time_tracking/domain/session_repository.h"
+
+namespace zorbel::testing {
+
+// Holds asynchronous answers back until the test opens it.
+class Latch : public QObject {
+    Q_OBJECT
+public:
+    bool closed = false;
+    QCoro::Task<void> pass() {
+        if (closed) co_await qCoro(this, &Latch::opened);
+    }
+    void open() {
+        closed = false;
+        Q_EMIT opened();
+    }
+Q_SIGNALS:
+    void opened();
+};
+
+class FakeSettings final : public SettingsRepository {
+public:
+    Duration threshold = std::chrono::seconds(300);
+    Duration goal{0};
+
+    Duration idleThreshold() const override { return threshold; }
+    Duration dailyGoal() const override { return goal; }
+    ReminderMode reminderMode() const override { return ReminderMode::off; }
+    Duration eyeRestInterval() const override { return std::chrono::minutes(20); }
+    Duration pomodoroWork() const override { return std::chrono::minutes(25); }
+    Duration pomodoroBreak() const override { return std::chrono::minutes(5); }
+    bool weeklyReportEnabled() const override { return false; }
+    bool globalHotkeyEnabled() const override { return false; }
+    QString languageCode() const override { return QStringLiteral("system"); }
+    bool closeToTray() const override { return false; }
+    bool autostartEnabled() const override { return false; }
+    bool setIdleThreshold(Duration value) override { return threshold = value, true; }
+    bool setDailyGoal(Duration value) override { return goal = value, true; }
+    bool setReminderMode(ReminderMode) override { return false; }
+    bool setEyeRestInterval(Duration) override { return false; }
+    bool setPomodoroWork(Duration) override { return false; }
+    bool setPomodoroBreak(Duration) override { return false; }
+    bool setWeeklyReportEnabled(bool) override { return false; }
+    bool setGlobalHotkeyEnabled(bool) override { return false; }
+    bool setCloseToTray(bool) override { return false; }
+    bool setAutostartEnabled(bool) override { return false; }
+    bool setLanguageCode(const QString&) override { return false; }
+    bool seedFirstRunDefaultsIfNeeded() override { return false; }
+    bool revokeUnconsentedAutostartIfNeeded() override { return false; }
+};
+
+// Sessions kept in memory, with the store's day rule (a session belongs to the local day of
+// its start). Saves can be held back or made to fail.
+class MemorySessionRepository final : public SessionRepository {
+public:
+    std::vector<WorkSession> sessions;
+    bool failSaves = false;
+    Latch saveLatch;
+
+    QCoro::Task<void> saveSession(WorkSession session) override;
+    QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) override;
+    QCoro::Task<Duration> activeDurationForDay(DateTime day) override;
+};
+
+// Checkpoints in memory, for runs of many virtual hours where the file's flush would dominate.
+class MemoryCheckpointStore final : public SessionCheckpointStore {
+public:
+    std::optional<SessionCheckpoint> stored;
+    int saves = 0;
+    QCoro::Task<void> save(SessionCheckpoint checkpoint) override {
+        ++saves;
+        stored = checkpoint;
+        co_return;
+    }
+    QCoro::Task<std::optional<SessionCheckpoint>> read() override { co_return stored; }
+    QCoro::Task<void> clear() override {
+        stored.reset();
+        co_return;
+    }
+};
+
+// A clock that reads `offset` away from another: the wall clock set back or forward while the
+// timers, which run on the monotonic clock, go on as before.
+class OffsetClock final : public Clock {
+public:
+    explicit OffsetClock(const Clock& base) : _base(base) {}
+    Duration offset{0};
+    DateTime now() const override { return _base.now() + offset; }
+
+private:
+    const Clock& _base;
+};
+
+// The power stream with a count of its listeners, to see that subscriptions do not pile up.
+class CountingPowerEventStream final : public PowerEventStream {
+public:
+    int listenerCount() const;
+};
+
+// Answers the idle query from a function of the test's choosing; the answer can be held back or
+// replaced by a failure.
+class ScriptedIdleDetector final : public IdleDetector {
+public:
+    std::function<double()> idle = [] { return 0.0; };
+    bool failSynchronously = false;
+    bool failAsynchronously = false;
+    Latch queryLatch;
+    int queries = 0;
+    CountingPowerEventStream stream;
+
+    QCoro::Task<double> idleSeconds() override {
+        ++queries;
+        if (failSynchronously) throw std::runtime_error("no idle source");
+        return answer();
+    }
+    PowerEventStream& powerEvents() override { return stream; }
+
+private:
+    QCoro::Task<double> answer();
+};
+
+// Records the notifications instead of showing them.
+class RecordingNotification final : public LocalNotification {
+public:
+    RecordingNotification() : LocalNotification(QString()) {}
+    struct Shown {
+        QString title;
+        QString text;
+    };
+    std::vector<Shown> shown;
+    QCoro::Task<void> showNotification(QString title, QString text) override {
+        shown.push_back({title, text});
+        co_return;
+    }
+};
+
+}  // namespace zorbel::testing
