@@ -1,26 +1,69 @@
 #include "app_bindings.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "core/di/service_registry.h"
 #include "core/platform/autostart_service.h"
+#include "core/platform/method_channel_idle_detector.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/update_checker.h"
+#include "database/app_database.h"
 #include "engine/binary_messenger.h"
+#include "features/break_reminder/data/local_notification.h"
+#include "features/break_reminder/data/sound_player.h"
+#include "features/projects/data/project_local_data_source.h"
+#include "features/projects/data/project_repository_impl.h"
+#include "features/projects/data/task_local_data_source.h"
+#include "features/projects/data/task_repository_impl.h"
 #include "features/settings/domain/settings_repository.h"
+#include "features/time_tracking/data/session_checkpoint_store.h"
+#include "features/time_tracking/data/session_local_data_source.h"
+#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/time_tracking/presentation/tracking_controller.h"
 
 namespace zorbel {
 
 AppBindings::AppBindings(SettingsRepository& settings, AutostartService& autostart, PreferencesStore& preferences,
-                         engine::BinaryMessenger& messenger, QString assetsPath)
+                         engine::BinaryMessenger& messenger, QString assetsPath, QString databasePath)
     : _settings(settings),
       _autostart(autostart),
       _preferences(preferences),
       _messenger(messenger),
-      _assetsPath(std::move(assetsPath)) {}
+      _assetsPath(std::move(assetsPath)),
+      _databasePath(std::move(databasePath)) {}
+
+QString AppBindings::defaultDatabasePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("zorbel.sqlite"));
+}
 
 void AppBindings::dependencies(ServiceRegistry& registry) {
+    // Nothing here touches the disk: the database opens on its worker at the first statement.
+    auto& database = registry.put(std::make_unique<AppDatabase>(_databasePath));
+    registry.put<SessionRepository>(
+        std::make_unique<SessionRepositoryImpl>(std::make_unique<SessionLocalDataSource>(database), _clock));
+    registry.put<SessionCheckpointStore>(std::make_unique<SharedPrefsSessionCheckpointStore>(_preferences));
     registry.putExisting<SettingsRepository>(_settings);
+    registry.put<IdleDetector>(std::make_unique<MethodChannelIdleDetector>(_messenger));
+    registry.put(std::make_unique<LocalNotification>(QDir(_assetsPath).filePath(QStringLiteral("logo/logo.png"))));
     registry.put(std::make_unique<UpdateChecker>());
     registry.putExisting<AutostartService>(_autostart);
+    registry.lazyPut<TrackingController>([this, &registry] {
+        auto& sessions = registry.find<SessionRepository>();
+        return std::make_unique<TrackingController>(
+            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, _clock), registry.find<IdleDetector>(),
+            registry.find<SettingsRepository>(), registry.find<LocalNotification>(),
+            registry.find<SessionCheckpointStore>(), _clock, _scheduler);
+    });
+    registry.put(std::make_unique<SoundPlayer>(_assetsPath));
+    // Built here, before the first screen, so a session left by a crash is recovered before
+    // today's total is first shown.
+    registry.find<TrackingController>();
+    registry.put<ProjectRepository>(
+        std::make_unique<ProjectRepositoryImpl>(std::make_unique<ProjectLocalDataSource>(database), _clock));
+    registry.put<TaskRepository>(
+        std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), _clock));
 }
 
 }  // namespace zorbel

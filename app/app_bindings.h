@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include "core/utils/clock.h"
+#include "core/utils/scheduler.h"
+
 namespace zorbel {
 
 namespace engine {
@@ -17,7 +20,10 @@ class SettingsRepository;
 class AppBindings {
 public:
     AppBindings(SettingsRepository& settings, AutostartService& autostart, PreferencesStore& preferences,
-                engine::BinaryMessenger& messenger, QString assetsPath);
+                engine::BinaryMessenger& messenger, QString assetsPath, QString databasePath = defaultDatabasePath());
+
+    // "zorbel.sqlite" in the per-user application-support directory.
+    static QString defaultDatabasePath();
 
     // Registers every store, service and controller, strictly in this order; eager controllers
     // initialise as they are registered.
@@ -31,6 +37,9 @@ private:
     PreferencesStore& _preferences;
     engine::BinaryMessenger& _messenger;
     QString _assetsPath;
+    QString _databasePath;
+    SystemClock _clock;
+    QtScheduler _scheduler;
 };
 
 }  // namespace zorbel

@@ -97,7 +97,8 @@ class ZorbelAppTest : public WithSettings {
 protected:
     std::unique_ptr<ZorbelApp> makeApp(const QString& language) {
         return std::make_unique<ZorbelApp>(
-            AppBindings(settings, autostart, preferences, *messengers.second, dir.filePath("assets")), language);
+            AppBindings(settings, autostart, preferences, *messengers.second, dir.filePath("assets"),
+                        dir.filePath("zorbel.sqlite")), language);
     }
     static QString todayCaption(ZorbelApp& app) {
         auto* label = app.navigator().currentWidget()->findChild<QLabel*>("todayCaption");

@@ -41,7 +41,9 @@ class ZorbelProcess:
             self.proc.wait()
 
 
-class DesktopShellTest(unittest.TestCase):
+class ZorbelTestCase(unittest.TestCase):
+    """A fresh home per test; every zorbel started is killed at the end."""
+
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="zorbel-home-")
         self.x = Display()
@@ -58,6 +60,8 @@ class DesktopShellTest(unittest.TestCase):
         self.processes.append(p)
         return p
 
+
+class DesktopShellTest(ZorbelTestCase):
     def prefs_path(self):
         return os.path.join(self.home, ".config", "zorbel", "preferences.ini")
 

@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/navigator.h"
 #include "features/time_tracking/presentation/tracker_page.h"
+#include "features/time_tracking/presentation/tracking_controller.h"
 
 namespace zorbel {
 
@@ -27,7 +28,9 @@ ZorbelApp::ZorbelApp(AppBindings bindings, QString languageCode, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_navigator);
-    _navigator->setHome(QStringLiteral("tracker"), [this](Navigator&) { return new TrackerPage(*_localizations); });
+    _navigator->setHome(QStringLiteral("tracker"), [this](Navigator&) {
+        return new TrackerPage(*_localizations, _registry.find<TrackingController>());
+    });
 }
 
 ZorbelApp::~ZorbelApp() {

@@ -9,11 +9,7 @@
 namespace zorbel {
 
 SoundPlayer::SoundPlayer(const QString& assetsPath)
-    : _soundPath(QDir(assetsPath).filePath(QString::fromLatin1(kReminderAsset))),
-      _output(std::make_unique<QAudioOutput>()),
-      _player(std::make_unique<QMediaPlayer>()) {
-    _player->setAudioOutput(_output.get());
-}
+    : _soundPath(QDir(assetsPath).filePath(QString::fromLatin1(kReminderAsset))) {}
 
 SoundPlayer::~SoundPlayer() {
     // The player refers to the output; release it first.
@@ -21,7 +17,14 @@ SoundPlayer::~SoundPlayer() {
 }
 
 void SoundPlayer::play() {
-    if (!_player || !QFileInfo::exists(_soundPath)) return;
+    if (_disposed || !QFileInfo::exists(_soundPath)) return;
+    if (!_player) {
+        // The media backend is loaded at the first reminder, not at start-up: it costs tens of
+        // milliseconds and megabytes that a user without reminders never needs.
+        _output = std::make_unique<QAudioOutput>();
+        _player = std::make_unique<QMediaPlayer>();
+        _player->setAudioOutput(_output.get());
+    }
     const QUrl source = QUrl::fromLocalFile(_soundPath);
     if (_player->source() != source) _player->setSource(source);
     // stop() rewinds, so a reminder during the previous sound starts it over.
@@ -39,6 +42,7 @@ QCoro::Task<void> SoundPlayer::playReminder() {
 }
 
 QCoro::Task<void> SoundPlayer::dispose() {
+    _disposed = true;
     _player.reset();
     _output.reset();
     co_return;

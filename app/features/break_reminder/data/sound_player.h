@@ -31,6 +31,7 @@ private:
     QString _soundPath;
     std::unique_ptr<QAudioOutput> _output;
     std::unique_ptr<QMediaPlayer> _player;
+    bool _disposed = false;
 };
 
 }  // namespace zorbel

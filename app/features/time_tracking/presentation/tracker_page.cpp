@@ -1,48 +1,71 @@
 #include "features/time_tracking/presentation/tracker_page.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/async.h"
 #include "core/utils/format_hms.h"
 #include "core/widgets/tabular_label.h"
 #include "features/time_tracking/presentation/status_pill.h"
+#include "features/time_tracking/presentation/tracking_controller.h"
 
 namespace zorbel {
+namespace {
 
-TrackerPage::TrackerPage(const AppLocalizations& l10n, QWidget* parent) : QWidget(parent) {
+struct StatusLook {
+    const char* label;  // the same in every language
+    QRgb color;
+};
+
+StatusLook lookOf(TrackingStatus status) {
+    switch (status) {
+    case TrackingStatus::running: return {"REC", 0xFF32D74B};
+    case TrackingStatus::paused: return {"PAUSE", 0xFFFF9F0A};
+    case TrackingStatus::stopped: break;
+    }
+    return {"IDLE", 0x5CFFFFFF};
+}
+
+QLabel* makeLabel(const QString& text, TextRole role, const char* name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(AppTheme::font(role));
+    label->setStyleSheet(QStringLiteral("color: %1").arg(AppTheme::color(role).name(QColor::HexArgb)));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+TabularLabel* makeTime(TextRole role, const char* name, QWidget* parent) {
+    auto* label = new TabularLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFont(AppTheme::font(role));
+    label->setTextColor(AppTheme::color(role));
+    return label;
+}
+
+}  // namespace
+
+TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& tracking, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("trackerPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 64, 32, 32);
     layout->setSpacing(12);
 
-    auto* title = new QLabel(QStringLiteral("Zorbel"), this);
-    title->setObjectName(QStringLiteral("title"));
-    title->setFont(AppTheme::font(TextRole::headlineMedium));
-    title->setAlignment(Qt::AlignCenter);
-
-    auto* running = new TabularLabel(this);
-    running->setObjectName(QStringLiteral("runningTime"));
-    running->setTextFont(AppTheme::font(TextRole::displayLarge));
-    running->setTextColor(AppTheme::color(TextRole::displayLarge));
-    running->setText(formatHms(Duration::zero()));
-
+    auto* title = makeLabel(l10n.appTitle(), TextRole::headlineMedium, "title", this);
+    auto* running = makeTime(TextRole::displayLarge, "runningTime", this);
     auto* pill = new StatusPill(this);
     pill->setObjectName(QStringLiteral("statusPill"));
-    pill->setStatus(QStringLiteral("IDLE"), QColor::fromRgba(0x5CFFFFFF));
-
-    auto* todayCaption = new QLabel(l10n.today().toUpper(), this);
-    todayCaption->setObjectName(QStringLiteral("todayCaption"));
-    todayCaption->setFont(AppTheme::font(TextRole::labelSmall));
-    todayCaption->setStyleSheet(QStringLiteral("color: %1").arg(AppTheme::color(TextRole::labelSmall).name(QColor::HexArgb)));
-    todayCaption->setAlignment(Qt::AlignCenter);
-
-    auto* todayTotal = new TabularLabel(this);
-    todayTotal->setObjectName(QStringLiteral("todayTotal"));
-    todayTotal->setTextFont(AppTheme::font(TextRole::titleMedium));
-    todayTotal->setTextColor(AppTheme::color(TextRole::titleMedium));
-    todayTotal->setText(formatHms(Duration::zero()));
+    auto* todayCaption = makeLabel(l10n.today().toUpper(), TextRole::labelSmall, "todayCaption", this);
+    auto* todayTotal = makeTime(TextRole::titleMedium, "todayTotal", this);
+    auto* button = new QPushButton(this);
+    button->setObjectName(QStringLiteral("trackButton"));
+    button->setFont(AppTheme::font(TextRole::labelLarge));
+    button->setMinimumHeight(52);
+    button->setCursor(Qt::PointingHandCursor);
 
     layout->addWidget(title);
     layout->addWidget(running, 0, Qt::AlignHCenter);
@@ -50,7 +73,30 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, QWidget* parent) : QWidge
     layout->addSpacing(32);
     layout->addWidget(todayCaption);
     layout->addWidget(todayTotal, 0, Qt::AlignHCenter);
+    layout->addSpacing(32);
+    layout->addWidget(button);
     layout->addStretch(1);
+
+    const auto showActive = [running](Duration d) { running->setText(formatHms(d)); };
+    const auto showToday = [todayTotal](Duration d) { todayTotal->setText(formatHms(d)); };
+    const auto showStatus = [pill, button, &l10n](TrackingStatus status) {
+        const StatusLook look = lookOf(status);
+        pill->setStatus(QLatin1String(look.label), QColor::fromRgba(look.color));
+        const bool tracking = status != TrackingStatus::stopped;
+        button->setText(tracking ? l10n.stop() : l10n.startTracking());
+        // Dark while tracking, white with dark text while stopped.
+        button->setStyleSheet(tracking ? QStringLiteral("QPushButton { background: #1E1E22; color: #F5F5F7; "
+                                                        "border: none; border-radius: 16px; }")
+                                       : QStringLiteral("QPushButton { background: #FFFFFF; color: #0B0B0D; "
+                                                        "border: none; border-radius: 16px; }"));
+    };
+    showActive(tracking.activeElapsed());
+    showToday(tracking.todayTotal());
+    showStatus(tracking.status());
+    connect(&tracking, &TrackingController::activeElapsedChanged, running, showActive);
+    connect(&tracking, &TrackingController::todayTotalChanged, todayTotal, showToday);
+    connect(&tracking, &TrackingController::statusChanged, button, showStatus);
+    connect(button, &QPushButton::clicked, &tracking, [&tracking] { startDetached(tracking.toggle(), "toggling tracking"); });
 }
 
 }  // namespace zorbel

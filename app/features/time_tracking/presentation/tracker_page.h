@@ -5,12 +5,14 @@
 namespace zorbel {
 
 class AppLocalizations;
+class TrackingController;
 
-// The home screen: title, the running time and the tracking status.
+// The home screen: the running time, the tracking status, today's total and the button that
+// starts and stops tracking. Each region redraws on its own when the value it shows changes.
 class TrackerPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TrackerPage(const AppLocalizations& l10n, QWidget* parent = nullptr);
+    TrackerPage(const AppLocalizations& l10n, TrackingController& tracking, QWidget* parent = nullptr);
 };
 
 }  // namespace zorbel

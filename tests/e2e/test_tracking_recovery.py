@@ -1,0 +1,68 @@
+"""The real zorbel tracks, is killed with SIGKILL, and the next start stores what the checkpoint
+on disk held. Run by CTest inside tests/support/test-env.sh."""
+import os
+import sqlite3
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from test_desktop_shell import ZorbelTestCase  # noqa: E402
+from x11 import wait_for, xdotool  # noqa: E402
+
+
+class TrackingRecoveryTest(ZorbelTestCase):
+    def start(self):
+        p = super().start()
+        self.assertTrue(wait_for(lambda: self.x.top_level(p.pid, "Zorbel", viewable=True)), "no window")
+        return p
+
+    def prefs(self):
+        path = os.path.join(self.home, ".config", "zorbel", "preferences.ini")
+        if not os.path.exists(path):
+            return ""
+        with open(path) as f:
+            return f.read()
+
+    def checkpoint_value(self, key):
+        for line in self.prefs().splitlines():
+            if line.startswith(key + "="):
+                return int(line.split("=", 1)[1])
+        return None
+
+    def sessions(self):
+        db = sqlite3.connect(os.path.join(self.home, ".local", "share", "zorbel", "zorbel.sqlite"))
+        try:
+            return db.execute("SELECT started_at, ended_at, active_ms, idle_ms FROM work_sessions").fetchall()
+        finally:
+            db.close()
+
+    def test_killed_while_tracking_keeps_the_last_checkpoint(self):
+        first = self.start()
+        # The start/stop button is the screen's only focusable control.
+        xdotool("key", "Tab")
+        xdotool("key", "space")
+        started = wait_for(lambda: self.checkpoint_value("session_ckpt_started_at_ms"))
+        self.assertIsNotNone(started, "tracking did not start")
+        # Keep the pointer moving so the session stays active, until the checkpoint of 10 s lands.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and (self.checkpoint_value("session_ckpt_active_ms") or 0) < 10000:
+            xdotool("mousemove_relative", "--", "1", "0")
+            time.sleep(0.5)
+        checkpointed = self.checkpoint_value("session_ckpt_active_ms")
+        self.assertGreaterEqual(checkpointed, 9000)
+        first.kill()
+
+        self.start()
+        rows = wait_for(self.sessions)
+        self.assertEqual(len(rows), 1, rows)
+        started_at, ended_at, active_ms, idle_ms = rows[0]
+        self.assertEqual(started_at, started)
+        self.assertEqual(active_ms, checkpointed)
+        self.assertEqual(idle_ms, 0)
+        self.assertGreaterEqual(ended_at, started_at + active_ms)
+        self.assertTrue(wait_for(lambda: "session_ckpt_" not in self.prefs()), "the checkpoint was not cleared")
+
+
+if __name__ == "__main__":
+    unittest.main()
