@@ -247,8 +247,7 @@ QCoro::Task<void> TrackingController::_stopLocked() {
         const DateTime now = _clock.now();
         // Closes the last gap with the state the previous tick decided.
         _timeline->observe(now, false, false);
-        auto job = _saveWorkSession.call(WorkSession{std::nullopt, _timeline->startedAt(), now, _timeline->active(),
-                                                     _timeline->idle(), _currentProjectId, _currentTaskId});
+        auto job = _saveWorkSession.call(_segmentEndingAt(now));
         co_await job;
         if (!self) co_return;
     }
@@ -325,8 +324,7 @@ QCoro::Task<void> TrackingController::_rolloverDay(DateTime now) {
 
     const bool wasIdle = _timeline->isIdle();
     if (_timeline->active() > Duration::zero() || _timeline->idle() > Duration::zero()) {
-        auto job = _saveWorkSession.call(WorkSession{std::nullopt, _timeline->startedAt(), now, _timeline->active(),
-                                                     _timeline->idle(), _currentProjectId, _currentTaskId});
+        auto job = _saveWorkSession.call(_segmentEndingAt(now));
         co_await job;
         if (!self) co_return;
     }
@@ -391,6 +389,11 @@ void TrackingController::_cancelTimerAndSubscription() {
     _tickTimer.reset();
     if (_powerSubscription) disconnect(_powerSubscription);
     _powerSubscription = {};
+}
+
+WorkSession TrackingController::_segmentEndingAt(DateTime end) const {
+    return WorkSession{std::nullopt, _timeline->startedAt(), end, _timeline->active(), _timeline->idle(),
+                       _currentProjectId, _currentTaskId};
 }
 
 void TrackingController::_setDayBounds(DateTime now) {

@@ -106,6 +106,8 @@ private:
     void _maybeNotifyGoal(DateTime now);
     void _onPowerEvent(PowerEvent event);
     void _cancelTimerAndSubscription();
+    // The running segment as a finished session that ends at `end`.
+    WorkSession _segmentEndingAt(DateTime end) const;
     // The local day `now` falls on, as the instants that bound it.
     void _setDayBounds(DateTime now);
 
