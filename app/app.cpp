@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWidget>

@@ -8,6 +8,7 @@
 #include "core/platform/method_channel_idle_detector.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/update_checker.h"
+#include "core/utils/assets.h"
 #include "database/app_database.h"
 #include "engine/binary_messenger.h"
 #include "features/break_reminder/data/local_notification.h"
@@ -46,7 +47,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     registry.put<SessionCheckpointStore>(std::make_unique<SharedPrefsSessionCheckpointStore>(_preferences));
     registry.putExisting<SettingsRepository>(_settings);
     registry.put<IdleDetector>(std::make_unique<MethodChannelIdleDetector>(_messenger));
-    registry.put(std::make_unique<LocalNotification>(QDir(_assetsPath).filePath(QStringLiteral("logo/logo.png"))));
+    registry.put(std::make_unique<LocalNotification>(assetFilePath(_assetsPath, kAppIconAsset)));
     registry.put(std::make_unique<UpdateChecker>());
     registry.putExisting<AutostartService>(_autostart);
     registry.lazyPut<TrackingController>([this, &registry] {

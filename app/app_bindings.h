@@ -29,8 +29,6 @@ public:
     // initialise as they are registered.
     void dependencies(ServiceRegistry& registry);
 
-    SettingsRepository& settings() const { return _settings; }
-
 private:
     SettingsRepository& _settings;
     AutostartService& _autostart;

@@ -33,19 +33,20 @@ DBusIdleSource::DBusIdleSource(QDBusConnection bus) : _bus(std::move(bus)) {}
 
 void DBusIdleSource::idleSeconds(std::function<void(double)> done) { ask(0, std::move(done)); }
 
-void DBusIdleSource::ask(std::size_t service, std::function<void(double)> done) {
-    if (service == kServices.size()) {
+void DBusIdleSource::ask(std::size_t attempt, std::function<void(double)> done) {
+    if (attempt == kServices.size()) {
         if (!_warned) qWarning("zorbel: no idle-time service answers on the session bus; counting the user as active");
         _warned = true;
         done(0.0);
         return;
     }
+    const std::size_t service = (_preferred + attempt) % kServices.size();
     const IdleService& s = kServices[service];
     const QDBusMessage call = QDBusMessage::createMethodCall(
         QLatin1String(s.name), QLatin1String(s.path), QLatin1String(s.interface), QLatin1String(s.method));
     auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, service, done = std::move(done)](QDBusPendingCallWatcher* finished) mutable {
+            [this, attempt, service, done = std::move(done)](QDBusPendingCallWatcher* finished) mutable {
                 finished->deleteLater();
                 const QDBusMessage reply = finished->reply();
                 const QVariant value = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
@@ -54,9 +55,10 @@ void DBusIdleSource::ask(std::size_t service, std::function<void(double)> done) 
                 // Only the declared unsigned types: anything else is a service we do not understand.
                 const int type = value.metaType().id();
                 if (type != QMetaType::ULongLong && type != QMetaType::UInt) {
-                    ask(service + 1, std::move(done));
+                    ask(attempt + 1, std::move(done));
                     return;
                 }
+                _preferred = service;
                 done(static_cast<double>(value.toULongLong()) / 1000.0);
             });
 }

@@ -11,7 +11,8 @@ namespace zorbel::host {
 
 // Idle time from the desktop's session-bus services, for sessions without an X server of their
 // own: GNOME's Mutter idle monitor first, then the freedesktop screen saver. Both answer in
-// milliseconds. With neither, the answer is 0.0.
+// milliseconds. With neither, the answer is 0.0. Once one has answered, later polls ask it first,
+// so a desktop with only the second does not pay a failed call every second.
 class DBusIdleSource final : public QObject, public IdleSource {
     Q_OBJECT
 public:
@@ -20,9 +21,11 @@ public:
     void idleSeconds(std::function<void(double)> done) override;
 
 private:
-    void ask(std::size_t service, std::function<void(double)> done);
+    // `attempt` counts the services already asked in this poll, starting from the preferred one.
+    void ask(std::size_t attempt, std::function<void(double)> done);
 
     QDBusConnection _bus;
+    std::size_t _preferred = 0;
     bool _warned = false;
 };
 

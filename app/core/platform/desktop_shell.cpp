@@ -1,7 +1,6 @@
 #include "core/platform/desktop_shell.h"
 
-#include <QDir>
-
+#include "core/utils/assets.h"
 #include "features/settings/domain/settings_repository.h"
 
 namespace zorbel {
@@ -19,7 +18,7 @@ void DesktopShell::initialize() {
     connect(&_tray, &TrayService::menuItemClicked, this, &DesktopShell::onTrayMenuItemClicked);
 
     // Without an icon there is no tray entry to hover, so the tooltip is skipped too.
-    if (_tray.setIcon(QDir(_assetsPath).filePath(QStringLiteral("logo/logo.png"))))
+    if (_tray.setIcon(assetFilePath(_assetsPath, kAppIconAsset)))
         _tray.setToolTip(QStringLiteral("Zorbel"));
     else
         qWarning("zorbel: no tray icon (image missing or no system tray)");

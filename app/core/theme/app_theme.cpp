@@ -15,7 +15,6 @@ struct RoleStyle {
 
 RoleStyle styleOf(TextRole role) {
     constexpr QRgb kMuted = 0x99FFFFFF;    // white at 60 %
-    constexpr QRgb kCaption = 0x5CFFFFFF;  // white at 36 %
     switch (role) {
     case TextRole::displayLarge: return {56, QFont::ExtraLight, -1.5, kOnSurface};
     case TextRole::headlineMedium: return {24, QFont::DemiBold, -0.4, kOnSurface};
@@ -61,13 +60,13 @@ QPalette palette() {
     p.setColor(QPalette::ButtonText, text);
     p.setColor(QPalette::ToolTipBase, surface);
     p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, QColor::fromRgba(0x5CFFFFFF));
+    p.setColor(QPalette::PlaceholderText, QColor::fromRgba(kCaption));
     p.setColor(QPalette::Highlight, QColor::fromRgba(kPrimary));
     p.setColor(QPalette::HighlightedText, background);
     p.setColor(QPalette::BrightText, QColor::fromRgba(kError));
     p.setColor(QPalette::Link, QColor::fromRgba(kPrimary));
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, QColor::fromRgba(0x5CFFFFFF));
+        p.setColor(QPalette::Disabled, role, QColor::fromRgba(kCaption));
     return p;
 }
 

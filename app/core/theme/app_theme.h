@@ -19,6 +19,7 @@ inline constexpr QRgb kSurface = 0xFF151518;
 inline constexpr QRgb kOnSurface = 0xFFF5F5F7;
 inline constexpr QRgb kError = 0xFFFF453A;
 inline constexpr QRgb kPrimary = 0xFFFFFFFF;
+inline constexpr QRgb kCaption = 0x5CFFFFFF;  // white at 36 %: captions, placeholders, disabled text
 
 QStringList fontFamilies();
 QFont font(TextRole role);

@@ -23,11 +23,8 @@ QWidget* Navigator::buildIn(Entry& entry) {
 
 void Navigator::setHome(const QString& kind, Builder build) {
     Q_ASSERT(_entries.empty());
-    _entries.push_back(std::make_unique<Entry>(Entry{kind, std::move(build), nullptr}));
-    _entries.back()->widget = buildIn(*_entries.back());
-    addWidget(_entries.back()->widget);
-    setCurrentWidget(_entries.back()->widget);
-    emit changed();
+    // The first screen pushed is the home screen.
+    push(kind, std::move(build));
 }
 
 void Navigator::push(const QString& kind, Builder build) {

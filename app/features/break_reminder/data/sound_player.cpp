@@ -1,15 +1,16 @@
 #include "features/break_reminder/data/sound_player.h"
 
 #include <QAudioOutput>
-#include <QDir>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include "core/utils/assets.h"
+
 namespace zorbel {
 
 SoundPlayer::SoundPlayer(const QString& assetsPath)
-    : _soundPath(QDir(assetsPath).filePath(QString::fromLatin1(kReminderAsset))) {}
+    : _soundPath(assetFilePath(assetsPath, kReminderAsset)) {}
 
 SoundPlayer::~SoundPlayer() {
     // The player refers to the output; release it first.

@@ -127,21 +127,20 @@ bool SharedPrefsSettingsRepository::setLanguageCode(const QString& code) { retur
 
 bool SharedPrefsSettingsRepository::seedFirstRunDefaultsIfNeeded() {
     if (_readBool(key::firstRunDone)) return false;
-    // One write per key and the marker last: a start cut short before the marker reached the
-    // disk seeds again next time rather than leaving a half-seeded installation marked done.
-    _prefs.setBool(key::closeToTray, true);
-    _prefs.setBool(key::weeklyReport, true);
-    _prefs.setString(key::reminderMode, reminderModeName(ReminderMode::eyeRest));
-    _prefs.setBool(key::firstRunDone, true);
+    // The values and their marker in one write: the file is replaced whole, so a start cut short
+    // seeds again next time rather than leaving a half-seeded installation marked done.
+    _prefs.write({{key::closeToTray, true},
+                  {key::weeklyReport, true},
+                  {key::reminderMode, reminderModeName(ReminderMode::eyeRest)},
+                  {key::firstRunDone, true}});
     return true;
 }
 
 bool SharedPrefsSettingsRepository::revokeUnconsentedAutostartIfNeeded() {
     if (_readBool(key::autostartRevoked)) return false;
-    // Marker first, so the withdrawal happens at most once and never overrides a login entry
-    // that the user switches on afterwards.
-    _prefs.setBool(key::autostartRevoked, true);
-    _prefs.setBool(key::autostart, false);
+    // The marker goes with the withdrawal in one write, so the withdrawal happens at most once
+    // and never overrides a login entry that the user switches on afterwards.
+    _prefs.write({{key::autostartRevoked, true}, {key::autostart, false}});
     return true;
 }
 

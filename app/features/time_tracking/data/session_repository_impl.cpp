@@ -18,12 +18,11 @@ QCoro::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(Dat
     co_return mapRows(rows, &WorkSessionRowMapper::toEntity);
 }
 
-DateTime SessionRepositoryImpl::_startOfDay(DateTime t) { return DateTime::startOfLocalDay(t.localDate()); }
-
 QCoro::Task<Duration> SessionRepositoryImpl::activeDurationForDay(DateTime day) {
-    const DateTime start = _startOfDay(day);
+    const LocalDate date = day.localDate();
+    const DateTime start = DateTime::startOfLocalDay(date);
     // The next calendar day's midnight, so a daylight-saving day spans 23 or 25 hours.
-    const DateTime end = DateTime::startOfLocalDay(day.localDate().addDays(1));
+    const DateTime end = DateTime::startOfLocalDay(date.addDays(1));
     auto job = _source->sumActiveMsBetween(start, end);
     const std::int64_t totalMs = co_await job;
     co_return std::chrono::milliseconds(totalMs);

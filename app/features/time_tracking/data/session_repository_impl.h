@@ -18,9 +18,6 @@ public:
     QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) override;
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override;
 
-    // Local midnight that begins t's calendar day.
-    static DateTime _startOfDay(DateTime t);
-
 private:
     std::unique_ptr<SessionLocalDataSource> _source;
     const Clock& _clock;

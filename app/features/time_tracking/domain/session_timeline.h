@@ -19,7 +19,6 @@ public:
     void observe(DateTime now, bool suspended, bool inputIdle);
 
     DateTime startedAt() const { return _startedAt; }
-    Duration idleThreshold() const { return _idleThreshold; }
     Duration active() const { return _active; }
     Duration idle() const { return _idle; }
     DateTime lastObservedAt() const { return _lastObservedAt; }

@@ -26,7 +26,7 @@ StatusLook lookOf(TrackingStatus status) {
     case TrackingStatus::paused: return {"PAUSE", 0xFFFF9F0A};
     case TrackingStatus::stopped: break;
     }
-    return {"IDLE", 0x5CFFFFFF};
+    return {"IDLE", AppTheme::kCaption};
 }
 
 QLabel* makeLabel(const QString& text, TextRole role, const char* name, QWidget* parent) {

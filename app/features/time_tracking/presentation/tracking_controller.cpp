@@ -97,7 +97,7 @@ double TrackingController::goalProgress() const {
 }
 
 bool TrackingController::isTrackingTarget(qint64 projectId, std::optional<qint64> taskId) const {
-    return _status != TrackingStatus::stopped && _currentProjectId == projectId && _currentTaskId == taskId;
+    return isRunning() && _currentProjectId == projectId && _currentTaskId == taskId;
 }
 
 void TrackingController::setGoalMessages(const QString& title, const QString& body) {
@@ -226,8 +226,7 @@ void TrackingController::_start() {
     _loadSettings();
     const DateTime now = _clock.now();
     _timeline.emplace(now, _idleThreshold);
-    _dayStart = now.localMidnight();
-    _nextDayStart = DateTime::startOfLocalDay(now.localDate().addDays(1));
+    _setDayBounds(now);
     _suspended = false;
     ++_segment;
     _setElapsed(Duration::zero(), Duration::zero());
@@ -248,8 +247,7 @@ QCoro::Task<void> TrackingController::_stopLocked() {
         const DateTime now = _clock.now();
         // Closes the last gap with the state the previous tick decided.
         _timeline->observe(now, false, false);
-        auto job = _saveWorkSession.call(WorkSession{std::nullopt, _timeline->startedAt(), now, _timeline->active(),
-                                                     _timeline->idle(), _currentProjectId, _currentTaskId});
+        auto job = _saveWorkSession.call(_segmentEndingAt(now));
         co_await job;
         if (!self) co_return;
     }
@@ -326,14 +324,12 @@ QCoro::Task<void> TrackingController::_rolloverDay(DateTime now) {
 
     const bool wasIdle = _timeline->isIdle();
     if (_timeline->active() > Duration::zero() || _timeline->idle() > Duration::zero()) {
-        auto job = _saveWorkSession.call(WorkSession{std::nullopt, _timeline->startedAt(), now, _timeline->active(),
-                                                     _timeline->idle(), _currentProjectId, _currentTaskId});
+        auto job = _saveWorkSession.call(_segmentEndingAt(now));
         co_await job;
         if (!self) co_return;
     }
     _timeline.emplace(now, _idleThreshold);
-    _dayStart = now.localMidnight();
-    _nextDayStart = DateTime::startOfLocalDay(now.localDate().addDays(1));
+    _setDayBounds(now);
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(wasIdle ? TrackingStatus::paused : TrackingStatus::running);
 
@@ -367,7 +363,9 @@ QCoro::Task<void> TrackingController::_writeCheckpoint(DateTime at) {
 
 void TrackingController::_maybeNotifyGoal(DateTime now) {
     if (_dailyGoal <= Duration::zero()) return;
-    if (_goalNotifiedAt && _isSameDay(*_goalNotifiedAt, now)) return;
+    // The tick has already moved the day bounds to the day `now` is on, so they tell whether the
+    // goal was announced today without a calendar lookup every second.
+    if (_goalNotifiedAt && _dayStart && *_goalNotifiedAt >= *_dayStart && *_goalNotifiedAt < *_nextDayStart) return;
     if (todayTotal() < _dailyGoal) return;
     _goalNotifiedAt = now;
     if (!_goalTitle.isEmpty())
@@ -393,7 +391,16 @@ void TrackingController::_cancelTimerAndSubscription() {
     _powerSubscription = {};
 }
 
-bool TrackingController::_isSameDay(DateTime a, DateTime b) const { return a.localDate() == b.localDate(); }
+WorkSession TrackingController::_segmentEndingAt(DateTime end) const {
+    return WorkSession{std::nullopt, _timeline->startedAt(), end, _timeline->active(), _timeline->idle(),
+                       _currentProjectId, _currentTaskId};
+}
+
+void TrackingController::_setDayBounds(DateTime now) {
+    const LocalDate today = now.localDate();
+    _dayStart = DateTime::startOfLocalDay(today);
+    _nextDayStart = DateTime::startOfLocalDay(today.addDays(1));
+}
 
 void TrackingController::_setStatus(TrackingStatus value) {
     if (value == _status) return;

@@ -106,7 +106,10 @@ private:
     void _maybeNotifyGoal(DateTime now);
     void _onPowerEvent(PowerEvent event);
     void _cancelTimerAndSubscription();
-    bool _isSameDay(DateTime a, DateTime b) const;
+    // The running segment as a finished session that ends at `end`.
+    WorkSession _segmentEndingAt(DateTime end) const;
+    // The local day `now` falls on, as the instants that bound it.
+    void _setDayBounds(DateTime now);
 
     void _setStatus(TrackingStatus value);
     void _setElapsed(Duration active, Duration idle);
