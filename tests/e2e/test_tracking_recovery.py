@@ -14,8 +14,17 @@ from x11 import wait_for, xdotool  # noqa: E402
 class TrackingRecoveryTest(ZorbelTestCase):
     def start(self):
         p = super().start()
-        self.assertTrue(wait_for(lambda: self.x.top_level(p.pid, "Zorbel", viewable=True)), "no window")
+        self.window = wait_for(lambda: self.x.top_level(p.pid, "Zorbel", viewable=True))
+        self.assertTrue(self.window, "no window")
         return p
+
+    def press_start(self):
+        # While stopped, the start button is the only pure white area of the screen.
+        box = wait_for(lambda: self.x.bounding_box_of_colour(self.window, (255, 255, 255)))
+        self.assertIsNotNone(box, "no start button on screen")
+        x, y, w, h = box
+        xdotool("mousemove", x + w // 2, y + h // 2)
+        xdotool("click", 1)
 
     def prefs(self):
         path = os.path.join(self.home, ".config", "zorbel", "preferences.ini")
@@ -39,9 +48,7 @@ class TrackingRecoveryTest(ZorbelTestCase):
 
     def test_killed_while_tracking_keeps_the_last_checkpoint(self):
         first = self.start()
-        # The start/stop button is the screen's only focusable control.
-        xdotool("key", "Tab")
-        xdotool("key", "space")
+        self.press_start()
         started = wait_for(lambda: self.checkpoint_value("session_ckpt_started_at_ms"))
         self.assertIsNotNone(started, "tracking did not start")
         # Keep the pointer moving so the session stays active, until the checkpoint of 10 s lands.

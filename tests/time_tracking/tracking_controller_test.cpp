@@ -561,6 +561,31 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
     }
 }
 
+TEST_F(TrackingControllerTest, RecoveredSessionThatCannotBeStoredIsKeptAndStoredAtTheNextStop) {
+    const qint64 startMs = local(2026, 3, 10, 8).millisSinceEpochFloor();
+    sessions.sessions = {WorkSession{1, local(2026, 3, 10, 7), local(2026, 3, 10, 7, 30), 30min, 0s, {}, {}}};
+    ASSERT_TRUE(preferences.write({{QStringLiteral("session_ckpt_started_at_ms"), startMs},
+                                   {QStringLiteral("session_ckpt_updated_at_ms"), startMs + 20'000},
+                                   {QStringLiteral("session_ckpt_active_ms"), 20'000}}));
+    sessions.failSaves = true;
+    build();
+    EXPECT_EQ(controller->todayActive(), 30min) << "today's total is loaded even though recovery failed";
+    EXPECT_EQ(sessions.sessions.size(), 1u);
+
+    // The new session's first checkpoint replaces the old one on disk; the old session lives on
+    // in memory and is stored once storing works again.
+    sessions.failSaves = false;
+    await(controller->toggle());
+    run(3);
+    await(controller->toggle());
+    ASSERT_EQ(sessions.sessions.size(), 3u);
+    int recovered = 0;
+    for (const WorkSession& s : sessions.sessions)
+        if (s.startedAt == DateTime::fromMillisSinceEpoch(startMs) && s.activeDuration == 20s) ++recovered;
+    EXPECT_EQ(recovered, 1);
+    EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+}
+
 TEST_F(TrackingControllerTest, RecoveryDoesNotClearTheCheckpointOfASessionStartedMeanwhile) {
     const qint64 startMs = local(2026, 3, 10, 8).millisSinceEpochFloor();
     ASSERT_TRUE(preferences.write({{QStringLiteral("session_ckpt_started_at_ms"), startMs},

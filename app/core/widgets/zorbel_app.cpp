@@ -5,6 +5,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
 #include "core/theme/app_theme.h"
+#include "core/platform/update_checker.h"
 #include "core/widgets/navigator.h"
 #include "features/time_tracking/presentation/tracker_page.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
@@ -29,7 +30,8 @@ ZorbelApp::ZorbelApp(AppBindings bindings, QString languageCode, QWidget* parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_navigator);
     _navigator->setHome(QStringLiteral("tracker"), [this](Navigator&) {
-        return new TrackerPage(*_localizations, _registry.find<TrackingController>());
+        return new TrackerPage(*_localizations, _registry.find<TrackingController>(),
+                               _registry.find<UpdateChecker>());
     });
 }
 

@@ -2,9 +2,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
+#include "core/platform/update_checker.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
@@ -48,9 +50,13 @@ TabularLabel* makeTime(TextRole role, const char* name, QWidget* parent) {
 
 }  // namespace
 
-TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& tracking, QWidget* parent)
+TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& tracking, UpdateChecker& updates,
+                         QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("trackerPage"));
+    // Handed over on every build, so the notification follows a language change at once.
+    tracking.setGoalMessages(l10n.goalReachedTitle(), l10n.goalReachedBody());
+    QTimer::singleShot(0, this, [&updates] { updates.check(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 64, 32, 32);
     layout->setSpacing(12);

@@ -181,8 +181,14 @@ QCoro::Task<void> TrackingController::_refreshToday() {
 
 QCoro::Task<void> TrackingController::_recoverThenRefresh() {
     QPointer<TrackingController> self = this;
-    auto recovery = _recoverPendingSession();
-    co_await recovery;
+    try {
+        auto recovery = _recoverPendingSession();
+        co_await recovery;
+    } catch (const std::exception& e) {
+        // The recovered session is kept in memory and saved with the next stop; today's total
+        // still has to be shown.
+        qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
+    }
     if (!self) co_return;
     auto refresh = _refreshToday();
     co_await refresh;
@@ -200,11 +206,15 @@ QCoro::Task<void> TrackingController::_recoverPendingSession() {
     }
     if (!self || !checkpoint) co_return;
     if (checkpoint->activeDuration > Duration::zero() || checkpoint->idleDuration > Duration::zero()) {
-        auto job = _saveWorkSession.call(WorkSession{std::nullopt, checkpoint->startedAt, checkpoint->updatedAt,
-                                                     checkpoint->activeDuration, checkpoint->idleDuration,
-                                                     checkpoint->projectId, checkpoint->taskId});
+        const WorkSession recovered{std::nullopt,           checkpoint->startedAt,   checkpoint->updatedAt,
+                                    checkpoint->activeDuration, checkpoint->idleDuration, checkpoint->projectId,
+                                    checkpoint->taskId};
+        // Held until stored: the next session's first checkpoint replaces the one on disk.
+        _unsavedRecovery = recovered;
+        auto job = _saveWorkSession.call(recovered);
         co_await job;
         if (!self) co_return;
+        _unsavedRecovery.reset();
     }
     // A session started while the save ran has replaced the checkpoint with its own; only the
     // recovered one is removed.
@@ -250,6 +260,16 @@ QCoro::Task<void> TrackingController::_stopLocked() {
         auto job = _saveWorkSession.call(_segmentEndingAt(now));
         co_await job;
         if (!self) co_return;
+    }
+    if (_unsavedRecovery) {
+        try {
+            auto job = _saveWorkSession.call(*_unsavedRecovery);
+            co_await job;
+            if (!self) co_return;
+            _unsavedRecovery.reset();
+        } catch (const std::exception& e) {
+            qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
+        }
     }
     try {
         auto job = _checkpoints.clear();
@@ -327,6 +347,16 @@ QCoro::Task<void> TrackingController::_rolloverDay(DateTime now) {
         auto job = _saveWorkSession.call(_segmentEndingAt(now));
         co_await job;
         if (!self) co_return;
+    }
+    if (_unsavedRecovery) {
+        try {
+            auto job = _saveWorkSession.call(*_unsavedRecovery);
+            co_await job;
+            if (!self) co_return;
+            _unsavedRecovery.reset();
+        } catch (const std::exception& e) {
+            qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
+        }
     }
     _timeline.emplace(now, _idleThreshold);
     _setDayBounds(now);

@@ -108,6 +108,9 @@ private:
     void _cancelTimerAndSubscription();
     // The running segment as a finished session that ends at `end`.
     WorkSession _segmentEndingAt(DateTime end) const;
+
+    // A session recovered from the last run's checkpoint that could not be stored yet.
+    std::optional<WorkSession> _unsavedRecovery;
     // The local day `now` falls on, as the instants that bound it.
     void _setDayBounds(DateTime now);
 
