@@ -194,6 +194,18 @@ QCoro::Task<void> TrackingController::_recoverThenRefresh() {
     co_await refresh;
 }
 
+QCoro::Task<void> TrackingController::_storeUnsavedRecovery() {
+    if (!_unsavedRecovery) co_return;
+    QPointer<TrackingController> self = this;
+    try {
+        auto job = _saveWorkSession.call(*_unsavedRecovery);
+        co_await job;
+        if (self) _unsavedRecovery.reset();
+    } catch (const std::exception& e) {
+        qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
+    }
+}
+
 QCoro::Task<void> TrackingController::_recoverPendingSession() {
     QPointer<TrackingController> self = this;
     std::optional<SessionCheckpoint> checkpoint;
@@ -261,15 +273,10 @@ QCoro::Task<void> TrackingController::_stopLocked() {
         co_await job;
         if (!self) co_return;
     }
-    if (_unsavedRecovery) {
-        try {
-            auto job = _saveWorkSession.call(*_unsavedRecovery);
-            co_await job;
-            if (!self) co_return;
-            _unsavedRecovery.reset();
-        } catch (const std::exception& e) {
-            qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
-        }
+    {
+        auto retry = _storeUnsavedRecovery();
+        co_await retry;
+        if (!self) co_return;
     }
     try {
         auto job = _checkpoints.clear();
@@ -348,15 +355,10 @@ QCoro::Task<void> TrackingController::_rolloverDay(DateTime now) {
         co_await job;
         if (!self) co_return;
     }
-    if (_unsavedRecovery) {
-        try {
-            auto job = _saveWorkSession.call(*_unsavedRecovery);
-            co_await job;
-            if (!self) co_return;
-            _unsavedRecovery.reset();
-        } catch (const std::exception& e) {
-            qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
-        }
+    {
+        auto retry = _storeUnsavedRecovery();
+        co_await retry;
+        if (!self) co_return;
     }
     _timeline.emplace(now, _idleThreshold);
     _setDayBounds(now);

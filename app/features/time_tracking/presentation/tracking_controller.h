@@ -98,6 +98,9 @@ private:
     QCoro::Task<void> _refreshToday();
     QCoro::Task<void> _recoverThenRefresh();
     QCoro::Task<void> _recoverPendingSession();
+    // Stores the recovered session that could not be stored at start-up, if any; failures wait
+    // for the next try.
+    QCoro::Task<void> _storeUnsavedRecovery();
     void _start();
     QCoro::Task<void> _stopLocked();
     QCoro::Task<void> _tick();
