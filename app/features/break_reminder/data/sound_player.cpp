@@ -1,36 +1,52 @@
 #include "features/break_reminder/data/sound_player.h"
 
-#include <QAudioOutput>
+#include <QDir>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
+#include <QLibrary>
 
 #include "core/utils/assets.h"
+#include "features/break_reminder/sound_module/sound_module.h"
 
 namespace zorbel {
 
-SoundPlayer::SoundPlayer(const QString& assetsPath)
-    : _soundPath(assetFilePath(assetsPath, kReminderAsset)) {}
+struct SoundPlayer::Backend {
+    ZorbelSoundPlay play = nullptr;
+    ZorbelSoundDestroy destroy = nullptr;
+    void* player = nullptr;
+    ~Backend() {
+        if (player && destroy) destroy(player);
+    }
+};
 
-SoundPlayer::~SoundPlayer() {
-    // The player refers to the output; release it first.
-    _player.reset();
+SoundPlayer::SoundPlayer(const QString& assetsPath)
+    : _soundPath(assetFilePath(assetsPath, kReminderAsset)),
+      // The module sits in the data folder, beside the assets folder.
+      _modulePath(QDir(assetsPath).filePath(QStringLiteral("../") + QLatin1String(kSoundModuleFile))) {}
+
+SoundPlayer::~SoundPlayer() = default;
+
+bool SoundPlayer::loadBackend() {
+    if (_backend) return true;
+    if (_backendUnavailable) return false;
+    // Stays loaded for the life of the process: the media framework does not unload cleanly.
+    QLibrary module(QDir::cleanPath(_modulePath));
+    const auto create = reinterpret_cast<ZorbelSoundCreate>(module.resolve(kSoundCreateSymbol));
+    auto backend = std::make_unique<Backend>();
+    backend->play = reinterpret_cast<ZorbelSoundPlay>(module.resolve(kSoundPlaySymbol));
+    backend->destroy = reinterpret_cast<ZorbelSoundDestroy>(module.resolve(kSoundDestroySymbol));
+    if (!create || !backend->play || !backend->destroy) {
+        _backendUnavailable = true;
+        qWarning("zorbel: no reminder sound: %s", qPrintable(module.errorString()));
+        return false;
+    }
+    backend->player = create();
+    _backend = std::move(backend);
+    return true;
 }
 
 void SoundPlayer::play() {
-    if (_disposed || !QFileInfo::exists(_soundPath)) return;
-    if (!_player) {
-        // The media backend is loaded at the first reminder, not at start-up: it costs tens of
-        // milliseconds and megabytes that a user without reminders never needs.
-        _output = std::make_unique<QAudioOutput>();
-        _player = std::make_unique<QMediaPlayer>();
-        _player->setAudioOutput(_output.get());
-    }
-    const QUrl source = QUrl::fromLocalFile(_soundPath);
-    if (_player->source() != source) _player->setSource(source);
-    // stop() rewinds, so a reminder during the previous sound starts it over.
-    _player->stop();
-    _player->play();
+    if (_disposed || !QFileInfo::exists(_soundPath) || !loadBackend()) return;
+    _backend->play(_backend->player, _soundPath.toUtf8().constData());
 }
 
 QCoro::Task<void> SoundPlayer::playReminder() {
@@ -44,8 +60,7 @@ QCoro::Task<void> SoundPlayer::playReminder() {
 
 QCoro::Task<void> SoundPlayer::dispose() {
     _disposed = true;
-    _player.reset();
-    _output.reset();
+    _backend.reset();
     co_return;
 }
 

@@ -5,8 +5,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-class QAudioOutput;
-class QMediaPlayer;
 
 namespace zorbel {
 
@@ -26,11 +24,14 @@ public:
     virtual QCoro::Task<void> dispose();
 
 private:
+    struct Backend;
     void play();
+    bool loadBackend();
 
     QString _soundPath;
-    std::unique_ptr<QAudioOutput> _output;
-    std::unique_ptr<QMediaPlayer> _player;
+    QString _modulePath;
+    std::unique_ptr<Backend> _backend;
+    bool _backendUnavailable = false;
     bool _disposed = false;
 };
 
