@@ -1,6 +1,7 @@
 #include "app_bindings.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include "core/di/service_registry.h"
@@ -55,12 +56,16 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
         return std::make_unique<TrackingController>(
             SaveWorkSession(sessions), GetTodayActiveDuration(sessions, _clock), registry.find<IdleDetector>(),
             registry.find<SettingsRepository>(), registry.find<LocalNotification>(),
-            registry.find<SessionCheckpointStore>(), _clock, _scheduler);
+            registry.find<SessionCheckpointStore>(), IsSessionStored(sessions), _clock, _scheduler);
     });
     registry.put(std::make_unique<SoundPlayer>(_assetsPath));
     // Built here, before the first screen, so a session left by a crash is recovered before
     // today's total is first shown.
-    registry.find<TrackingController>();
+    auto& tracking = registry.find<TrackingController>();
+    // An orderly end (quit, logout, a termination signal) keeps everything tracked up to its
+    // instant; the controller also does so when it is torn down with its window.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &tracking, &TrackingController::checkpointNow);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &tracking, &TrackingController::checkpointNow);
     registry.put<ProjectRepository>(
         std::make_unique<ProjectRepositoryImpl>(std::make_unique<ProjectLocalDataSource>(database), _clock));
     registry.put<TaskRepository>(

@@ -24,7 +24,7 @@ void BM_TimelineObserve(benchmark::State& state) {
     DateTime now = DateTime::fromMillisSinceEpoch(0);
     for (auto _ : state) {
         now = now + 1s;
-        timeline.observe(now, false, false);
+        timeline.observe(now, false, 0s);
         benchmark::DoNotOptimize(timeline.active());
     }
 }
@@ -36,7 +36,7 @@ const DateTime kStart = DateTime::fromMillisSinceEpoch(1'773'129'600'000);
 struct TrackingRig {
     explicit TrackingRig(IdleDetector& idle)
         : controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, notifications,
-                     checkpoints, clock, scheduler) {
+                     checkpoints, IsSessionStored(sessions), clock, scheduler) {
         startDetached(controller.toggle(), "start");
     }
     testing::ManualClock clock{kStart};

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     QtScheduler scheduler;
     TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
-                                  notifications, checkpoints, clock, scheduler);
+                                  notifications, checkpoints, IsSessionStored(sessions), clock, scheduler);
     controller.onInit();
 
     const double idleStart = cpuSeconds();

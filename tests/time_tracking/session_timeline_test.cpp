@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "features/time_tracking/domain/session_timeline.h"
@@ -11,12 +12,17 @@ using std::chrono::seconds;
 
 const DateTime kStart = DateTime::fromMillisSinceEpoch(1'780'000'000'000);
 
-// One observation: seconds after the start, and what the caller reports.
+// One thing the timeline is told, `at` seconds after the start: a poll with the suspension flag
+// and the seconds since the last input, or a sleep/lock (true) or wake/unlock (false) event.
 struct Step {
+    enum Kind { poll, event } kind;
     double at;
     bool suspended;
-    bool inputIdle;
+    double inputIdleFor = 0;
 };
+
+Step pollAt(double at, double inputIdleFor, bool suspended = false) { return {Step::poll, at, suspended, inputIdleFor}; }
+Step eventAt(double at, bool suspended) { return {Step::event, at, suspended}; }
 
 struct TimelineCase {
     const char* name;
@@ -26,81 +32,107 @@ struct TimelineCase {
     bool isIdle;
 };
 
-DateTime at(double secondsAfterStart) {
-    return kStart + Duration(static_cast<std::int64_t>(secondsAfterStart * 1'000'000));
-}
+Duration secondsOf(double s) { return Duration(std::llround(s * 1e6)); }
+DateTime at(double secondsAfterStart) { return kStart + secondsOf(secondsAfterStart); }
 
-// Observations once a second from `from` to `to` (inclusive), all with the same report.
-void everySecond(std::vector<Step>& steps, int from, int to, bool suspended, bool inputIdle) {
-    for (int t = from; t <= to; ++t) steps.push_back({static_cast<double>(t), suspended, inputIdle});
+// Polls once a second from `from` to `to` (inclusive); the last input was at `lastInput`
+// (input at every poll while the user works, so pass the poll's own instant then).
+void everySecond(std::vector<Step>& steps, int from, int to, double lastInput, bool suspended = false) {
+    for (int t = from; t <= to; ++t) steps.push_back(pollAt(t, t - std::min<double>(lastInput, t), suspended));
+}
+void working(std::vector<Step>& steps, int from, int to) {
+    for (int t = from; t <= to; ++t) steps.push_back(pollAt(t, 0));
 }
 
 std::vector<TimelineCase> cases() {
     std::vector<TimelineCase> result;
     {
-        // Works 10 minutes, leaves; the threshold passes at 900 s, returns 20 minutes after the
-        // last input (at 1800 s).
+        // Works 10 minutes, leaves; the threshold passes at 900 s, returns at 1800 s.
         TimelineCase c{"walk away and come back", {}, seconds(600), seconds(1200), false};
-        everySecond(c.steps, 1, 899, false, false);
-        everySecond(c.steps, 900, 1799, false, true);
-        c.steps.push_back({1800, false, false});
+        working(c.steps, 1, 600);
+        everySecond(c.steps, 601, 1799, 600);
+        c.steps.push_back(pollAt(1800, 0));
         result.push_back(c);
     }
     {
         TimelineCase c{"detection moves the threshold's worth", {}, seconds(600), seconds(300), true};
-        everySecond(c.steps, 1, 899, false, false);
-        c.steps.push_back({900, false, true});
+        working(c.steps, 1, 600);
+        everySecond(c.steps, 601, 900, 600);
         result.push_back(c);
     }
     {
         // Already away for 200 s at the start: input idle is reported after 100 s.
-        TimelineCase c{"shift bounded by active", {}, seconds(0), seconds(100), true};
-        everySecond(c.steps, 1, 99, false, false);
-        c.steps.push_back({100, false, true});
+        TimelineCase c{"shift bounded by the segment's active time", {}, seconds(0), seconds(100), true};
+        everySecond(c.steps, 1, 100, -200);
         result.push_back(c);
     }
     {
-        // The gap before the observation that sees the suspension is still active; an hour of
-        // sleep afterwards is idle and nothing already counted moves.
-        TimelineCase c{"suspension moves nothing", {}, seconds(61), seconds(3600), true};
-        everySecond(c.steps, 1, 60, false, false);
-        c.steps.push_back({61, true, false});
-        c.steps.push_back({3661, true, false});
+        // No input from the start, the screen locks at 299 s, 600 s more: all of it is time away.
+        TimelineCase c{"lock just before the threshold", {}, seconds(0), seconds(900), true};
+        everySecond(c.steps, 1, 299, 0);
+        c.steps.push_back(eventAt(299, true));
+        everySecond(c.steps, 300, 900, 0, true);
         result.push_back(c);
     }
     {
-        TimelineCase c{"suspension ends while input still idle", {}, seconds(11), seconds(19), true};
-        everySecond(c.steps, 1, 10, false, false);
-        c.steps.push_back({11, true, false});
-        c.steps.push_back({20, false, true});  // woke up, still no input: no second shift
-        c.steps.push_back({30, false, true});
+        // The lock comes right after typing: the lock screen's time is idle, the work before
+        // it stays active, also once the idle counter passes the threshold behind the lock.
+        TimelineCase c{"lock right after input", {}, seconds(100), seconds(600), false};
+        working(c.steps, 1, 100);
+        c.steps.push_back(eventAt(100, true));
+        everySecond(c.steps, 101, 699, 100, true);
+        c.steps.push_back(eventAt(700, false));
+        c.steps.push_back(pollAt(700, 0));
         result.push_back(c);
     }
     {
-        TimelineCase c{"input idle and suspension together", {}, seconds(400), seconds(0), true};
-        c.steps.push_back({400, true, true});
+        // Input stopped at 100 s, sleep at 200 s for an hour; the idle counter does not run in
+        // sleep, so it passes the threshold 200 s after waking. Same result as without the sleep:
+        // everything after the last input is idle.
+        TimelineCase c{"sleep while already without input", {}, seconds(100), seconds(3900), true};
+        working(c.steps, 1, 100);
+        everySecond(c.steps, 101, 199, 100);
+        c.steps.push_back(eventAt(200, true));
+        c.steps.push_back(eventAt(3800, false));
+        for (int t = 3801; t <= 4000; ++t) c.steps.push_back(pollAt(t, 100 + (t - 3800)));
+        result.push_back(c);
+    }
+    {
+        // The event splits the accounting at its instant, however late the next poll comes.
+        TimelineCase c{"sleep right after the sleep notice", {}, secondsOf(11.1), secondsOf(29.9), false};
+        working(c.steps, 1, 10);
+        c.steps.push_back(eventAt(10.1, true));
+        c.steps.push_back(eventAt(40, false));
+        c.steps.push_back(pollAt(41, 0));
+        result.push_back(c);
+    }
+    {
+        TimelineCase c{"input idle and suspension together", {}, seconds(100), seconds(300), true};
+        working(c.steps, 1, 100);
+        everySecond(c.steps, 101, 399, 100);
+        c.steps.push_back(pollAt(400, 300, true));
         result.push_back(c);
     }
     {
         // Clock set back an hour at 100 s: nothing added there; counting resumes from the new
         // reference.
         TimelineCase c{"clock set back", {}, seconds(101), seconds(0), false};
-        everySecond(c.steps, 1, 100, false, false);
-        c.steps.push_back({100 - 3600, false, false});
-        c.steps.push_back({101 - 3600, false, false});
+        working(c.steps, 1, 100);
+        c.steps.push_back(pollAt(100 - 3600, 0));
+        c.steps.push_back(pollAt(101 - 3600, 0));
         result.push_back(c);
     }
     {
         TimelineCase c{"same instant adds nothing, state still changes", {}, seconds(0), seconds(0), true};
-        c.steps.push_back({0, true, false});
-        c.steps.push_back({0, true, false});
+        c.steps.push_back(pollAt(0, 0, true));
+        c.steps.push_back(pollAt(0, 0, true));
         result.push_back(c);
     }
     {
         TimelineCase c{"user back switches to active without a move", {}, seconds(5), seconds(3), false};
-        c.steps.push_back({2, true, false});  // 2 s active, now suspended
-        c.steps.push_back({5, false, false}); // 3 s idle, back
-        c.steps.push_back({8, false, false}); // 3 s active
+        c.steps.push_back(pollAt(2, 0, true));  // 2 s active, now suspended
+        c.steps.push_back(pollAt(5, 0));        // 3 s idle, back
+        c.steps.push_back(pollAt(8, 0));        // 3 s active
         result.push_back(c);
     }
     return result;
@@ -113,7 +145,10 @@ TEST(SessionTimeline, EdgeCases) {
         Duration positiveGaps{0};
         DateTime last = kStart;
         for (const Step& step : c.steps) {
-            timeline.observe(at(step.at), step.suspended, step.inputIdle);
+            if (step.kind == Step::poll)
+                timeline.observe(at(step.at), step.suspended, secondsOf(step.inputIdleFor));
+            else
+                timeline.setSuspended(at(step.at), step.suspended);
             if (at(step.at) > last) positiveGaps += at(step.at) - last;
             last = at(step.at);
             ASSERT_GE(timeline.active().count(), 0);

@@ -49,7 +49,7 @@ TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
     checkpoints.saveNow(SessionCheckpoint{local(10, 22), local(10, 22, 30), 25min, 5min, 3, 4});
 
     TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
-                                  notifications, checkpoints, clock, scheduler);
+                                  notifications, checkpoints, IsSessionStored(sessions), clock, scheduler);
     controller.onInit();
     ASSERT_TRUE(waitUntil([&] { return controller.todayActive() == 25min; })) << "recovered before the first total";
     EXPECT_FALSE(checkpoints.readNow());

@@ -37,6 +37,9 @@ protected:
     testing::RecordingNotification notifications;
     testing::ManualClock clock{DateTime::fromMillisSinceEpoch(1'773'129'600'000)};  // 2026-03-10 09:00 in Paris
     testing::ManualScheduler scheduler{clock};
+    // The wall clock set back or forward while the timers run on (a test may build on it).
+    testing::OffsetClock wallClock{clock};
+    testing::MemoryCheckpointStore memoryCheckpoints;
     // What the controller is built with; a test may swap them before build().
     SessionCheckpointStore* checkpointStore = &checkpoints;
     Clock* controllerClock = &clock;
@@ -54,7 +57,7 @@ protected:
     void build() {
         controller = std::make_unique<TrackingController>(
             SaveWorkSession(sessions), GetTodayActiveDuration(sessions, *controllerClock), idle, settings, notifications,
-            *checkpointStore, *controllerClock, scheduler);
+            *checkpointStore, IsSessionStored(sessions), *controllerClock, scheduler);
         QObject::connect(controller.get(), &TrackingController::statusChanged,
                          [this](TrackingStatus s) { statuses.push_back(s); });
         controller->onInit();
@@ -78,6 +81,15 @@ protected:
     // The user's last input; the scripted idle query answers the time since then.
     void lastInputAt(DateTime t) {
         idle.idle = [this, t] { return std::chrono::duration<double>(clock.now() - t).count(); };
+    }
+
+    // Besides the midnight timer and the wake listener, which follow the calendar all the time.
+    int tickTimers() const { return scheduler.activeTimers() - 1; }
+    int powerListeners() const { return idle.stream.listenerCount() - 1; }
+
+    QStringList unsavedKeysOnDisk() const {
+        QSettings file(preferences.filePath(), QSettings::IniFormat);
+        return file.allKeys().filter(QStringLiteral("session_unsaved/"));
     }
 
     QStringList checkpointKeysOnDisk() const {
@@ -106,8 +118,8 @@ TEST_F(TrackingControllerTest, StartAndStopWithinOneSecondSavesTheFewMillisecond
     EXPECT_EQ(controller->todayActive(), 300ms);
     EXPECT_EQ(controller->currentProjectId(), 1) << "the target is kept after a stop";
     EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
-    EXPECT_EQ(scheduler.activeTimers(), 0);
-    EXPECT_EQ(idle.stream.listenerCount(), 0);
+    EXPECT_EQ(tickTimers(), 0);
+    EXPECT_EQ(powerListeners(), 0);
 
     // Same instant: a session is saved even with nothing in it.
     await(controller->toggle());
@@ -156,23 +168,77 @@ TEST_F(TrackingControllerTest, WalkingAwayPausesAndMovesTheThresholdToIdle) {
     EXPECT_EQ(sessions.sessions[0].idleDuration, 1200s);
 }
 
-TEST_F(TrackingControllerTest, LockPausesWithoutMovingTime) {
+TEST_F(TrackingControllerTest, LockRightAfterWorkPausesAtOnceWithoutMovingTime) {
     build();
     await(controller->toggle());
     run(60);
     Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+    EXPECT_EQ(controller->status(), TrackingStatus::paused) << "the lock takes effect at its instant";
     run(1);
-    EXPECT_EQ(controller->status(), TrackingStatus::paused);
-    EXPECT_EQ(controller->activeElapsed(), 61s);
-    EXPECT_EQ(controller->idleElapsed(), 0s);
+    EXPECT_EQ(controller->activeElapsed(), 60s);
+    EXPECT_EQ(controller->idleElapsed(), 1s);
     run(10);
-    EXPECT_EQ(controller->idleElapsed(), 10s);
-    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);
-    run(1);
-    EXPECT_EQ(controller->status(), TrackingStatus::running);
     EXPECT_EQ(controller->idleElapsed(), 11s);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
     run(1);
-    EXPECT_EQ(controller->activeElapsed(), 62s);
+    EXPECT_EQ(controller->idleElapsed(), 11s);
+    EXPECT_EQ(controller->activeElapsed(), 61s);
+}
+
+// The screen saver blanks (and locks) after the desktop's own idle delay, here just before the
+// idle threshold: the minutes without input before it are time away all the same.
+TEST_F(TrackingControllerTest, LockBeforeTheThresholdStillCountsTheTimeWithoutInputAsIdle) {
+    build();
+    lastInputAt(clock.now());
+    await(controller->toggle());
+    run(299);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+    run(601);
+    await(controller->stop());
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 0s);
+    EXPECT_EQ(sessions.sessions[0].idleDuration, 900s);
+}
+
+TEST_F(TrackingControllerTest, WakingDoesNotUnlockAndUnlockingDoesNotWake) {
+    build();
+    await(controller->toggle());
+    run(10);
+    for (PowerEvent e : {PowerEvent::willSleep, PowerEvent::screenLocked, PowerEvent::screenLocked, PowerEvent::didWake})
+        Q_EMIT idle.stream.powerEvent(e);
+    run(5);
+    EXPECT_EQ(controller->status(), TrackingStatus::paused) << "still at the lock screen after waking";
+    EXPECT_EQ(controller->idleElapsed(), 5s);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);  // two sources report the same unlock
+    run(2);
+    EXPECT_EQ(controller->status(), TrackingStatus::running);
+    EXPECT_EQ(controller->activeElapsed(), 12s);
+
+    Q_EMIT idle.stream.powerEvent(PowerEvent::willSleep);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);  // a stray unlock does not wake
+    run(3);
+    EXPECT_EQ(controller->status(), TrackingStatus::paused);
+    EXPECT_EQ(controller->idleElapsed(), 8s);
+}
+
+// The machine suspends a tenth of a second after the notice, before any tick can run; the wall
+// clock jumps over the sleep while the timers stand still.
+TEST_F(TrackingControllerTest, SleepRightAfterTheNoticeCountsAsIdle) {
+    controllerClock = &wallClock;
+    build();
+    await(controller->toggle());
+    run(10);
+    clock.advance(100ms);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::willSleep);
+    wallClock.offset += 30s;
+    Q_EMIT idle.stream.powerEvent(PowerEvent::didWake);
+    run(1);
+    await(controller->stop());
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].idleDuration, 30s);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 11100ms);
 }
 
 TEST_F(TrackingControllerTest, AnHourOfSleepCountsAsIdleAndTheSessionStaysOpen) {
@@ -188,20 +254,20 @@ TEST_F(TrackingControllerTest, AnHourOfSleepCountsAsIdleAndTheSessionStaysOpen) 
     EXPECT_EQ(controller->status(), TrackingStatus::running);
     EXPECT_EQ(controller->activeElapsed(), 31s);
     EXPECT_EQ(controller->idleElapsed(), 3601s);
-    EXPECT_EQ(scheduler.activeTimers(), 1);
+    EXPECT_EQ(tickTimers(), 1);
 }
 
 TEST_F(TrackingControllerTest, PowerEventsAreOnlyHeardWhileASessionIsOpen) {
     build();
-    EXPECT_EQ(idle.stream.listenerCount(), 0);
+    EXPECT_EQ(powerListeners(), 0);
     Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);  // before any session: lost
     await(controller->toggle());
-    EXPECT_EQ(idle.stream.listenerCount(), 1);
+    EXPECT_EQ(powerListeners(), 1);
     run(1);
     EXPECT_EQ(controller->status(), TrackingStatus::running);
     Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
     await(controller->toggle());
-    EXPECT_EQ(idle.stream.listenerCount(), 0);
+    EXPECT_EQ(powerListeners(), 0);
     await(controller->toggle());  // a new session starts unsuspended
     run(1);
     EXPECT_EQ(controller->status(), TrackingStatus::running);
@@ -255,7 +321,6 @@ TEST_F(TrackingControllerTest, DaylightSavingDaysSplitAtLocalMidnight) {
         LocalDate date;
         Duration length;
     };
-    testing::MemoryCheckpointStore memoryCheckpoints;
     checkpointStore = &memoryCheckpoints;
     for (const Day& day : {Day{{2026, 3, 29}, 23h}, Day{{2026, 10, 25}, 25h}}) {
         SCOPED_TRACE(day.date.toIsoString().toStdString());
@@ -283,7 +348,7 @@ TEST_F(TrackingControllerTest, PlayingTheTrackedTargetStopsItAndAnotherSwitches)
     EXPECT_EQ(controller->status(), TrackingStatus::stopped);
     EXPECT_FALSE(controller->isTrackingTarget(1, std::nullopt));
     EXPECT_EQ(sessions.sessions.size(), 1u);
-    EXPECT_EQ(scheduler.activeTimers(), 0);
+    EXPECT_EQ(tickTimers(), 0);
 
     await(controller->playTarget(1, 2));
     run(3);
@@ -294,8 +359,8 @@ TEST_F(TrackingControllerTest, PlayingTheTrackedTargetStopsItAndAnotherSwitches)
     EXPECT_EQ(sessions.sessions[1].activeDuration, 3s);
     EXPECT_EQ(controller->status(), TrackingStatus::running);
     EXPECT_TRUE(controller->isTrackingTarget(2, std::nullopt));
-    EXPECT_EQ(scheduler.activeTimers(), 1);
-    EXPECT_EQ(idle.stream.listenerCount(), 1);
+    EXPECT_EQ(tickTimers(), 1);
+    EXPECT_EQ(powerListeners(), 1);
     EXPECT_EQ(controller->todayActive(), 8s);
 }
 
@@ -350,7 +415,7 @@ TEST_F(TrackingControllerTest, FailingIdleQueryCountsAsPresent) {
         Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
         run(20);
         EXPECT_EQ(controller->status(), TrackingStatus::paused);
-        EXPECT_EQ(controller->idleElapsed(), 19s);
+        EXPECT_EQ(controller->idleElapsed(), 20s);
         await(controller->stop());
     }
 }
@@ -361,12 +426,12 @@ TEST_F(TrackingControllerTest, FastRepeatedRequestsNeverLeaveTwoTimers) {
     auto first = controller->playTarget(1, std::nullopt);
     auto second = controller->playTarget(2, std::nullopt);  // saves target 1, held
     auto third = controller->playTarget(3, std::nullopt);   // waits for the second
-    EXPECT_EQ(scheduler.activeTimers(), 0);
-    EXPECT_EQ(idle.stream.listenerCount(), 0);
+    EXPECT_EQ(tickTimers(), 0);
+    EXPECT_LE(powerListeners(), 1) << "sleep and lock still split the session while its save waits";
     sessions.saveLatch.open();
     await(std::move(third));
-    EXPECT_EQ(scheduler.activeTimers(), 1);
-    EXPECT_EQ(idle.stream.listenerCount(), 1);
+    EXPECT_EQ(tickTimers(), 1);
+    EXPECT_EQ(powerListeners(), 1);
     EXPECT_TRUE(controller->isTrackingTarget(3, std::nullopt));
     ASSERT_EQ(sessions.sessions.size(), 2u);
     EXPECT_EQ(sessions.sessions[0].projectId, 1);
@@ -378,12 +443,12 @@ TEST_F(TrackingControllerTest, FastRepeatedRequestsNeverLeaveTwoTimers) {
     auto a = controller->toggle();
     auto b = controller->toggle();
     auto c = controller->toggle();
-    EXPECT_EQ(scheduler.activeTimers(), 0) << "the second click is stopping";
+    EXPECT_EQ(tickTimers(), 0) << "the second click is stopping";
     sessions.saveLatch.open();
     await(std::move(c));
     EXPECT_EQ(controller->status(), TrackingStatus::running);
-    EXPECT_EQ(scheduler.activeTimers(), 1);
-    EXPECT_EQ(idle.stream.listenerCount(), 1);
+    EXPECT_EQ(tickTimers(), 1);
+    EXPECT_EQ(powerListeners(), 1);
     EXPECT_EQ(sessions.sessions.size(), 4u);
 }
 
@@ -420,7 +485,6 @@ TEST_F(TrackingControllerTest, TickAnsweredAfterARolloverChangesNothing) {
 }
 
 TEST_F(TrackingControllerTest, TicksDuringARolloverSaveDoNotSaveTwice) {
-    testing::MemoryCheckpointStore memoryCheckpoints;
     checkpointStore = &memoryCheckpoints;
     clock.set(local(2026, 3, 10, 23, 59, 50));
     build();
@@ -448,24 +512,55 @@ TEST_F(TrackingControllerTest, TicksDuringARolloverSaveDoNotSaveTwice) {
     EXPECT_EQ(controller->status(), TrackingStatus::stopped);
 }
 
-TEST_F(TrackingControllerTest, FailedSaveAtStopKeepsTheCheckpoint) {
+TEST_F(TrackingControllerTest, FailedSaveAtStopKeepsTheSessionOpenAndTheNextStopStoresIt) {
     build();
     const DateTime start = clock.now();
     await(controller->toggle());
     run(15);
     sessions.failSaves = true;
-    EXPECT_THROW(await(controller->stop()), std::runtime_error);
+    await(controller->stop());
+    EXPECT_TRUE(controller->saveFailed());
     EXPECT_EQ(controller->status(), TrackingStatus::running);
-    EXPECT_EQ(controller->activeElapsed(), 15s);
-    EXPECT_EQ(scheduler.activeTimers(), 0);
-    const auto checkpoint = checkpoints.readNow();
-    ASSERT_TRUE(checkpoint);
-    EXPECT_EQ(checkpoint->updatedAt, start + 10s);
+    EXPECT_EQ(tickTimers(), 1) << "still ticking";
+    run(10);
+    EXPECT_EQ(controller->activeElapsed(), 25s);
+    EXPECT_EQ(checkpoints.readNow()->updatedAt, start + 20s) << "still checkpointing";
 
     sessions.failSaves = false;
     await(controller->stop());
-    EXPECT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_FALSE(controller->saveFailed());
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].startedAt, start);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 25s);
     EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+    EXPECT_EQ(tickTimers(), 0);
+}
+
+TEST_F(TrackingControllerTest, ACheckpointThatCannotBeWrittenIsReportedUntilOneIsWritten) {
+    checkpointStore = &memoryCheckpoints;
+    build();
+    memoryCheckpoints.failSaves = true;
+    await(controller->toggle());
+    EXPECT_EQ(controller->checkpointProblem(), QStringLiteral("memory"));
+    run(10);
+    EXPECT_EQ(controller->checkpointProblem(), QStringLiteral("memory"));
+    memoryCheckpoints.failSaves = false;
+    run(10);
+    EXPECT_TRUE(controller->checkpointProblem().isEmpty());
+    await(controller->stop());
+}
+
+TEST_F(TrackingControllerTest, AnOrderlyEndCheckpointsTheExitInstant) {
+    build();
+    const DateTime start = clock.now();
+    await(controller->playTarget(4, 8));
+    run(15);
+    clock.advance(400ms);
+    controller.reset();  // the window and everything under it go away at quit
+    const auto checkpoint = checkpoints.readNow();
+    ASSERT_TRUE(checkpoint);
+    EXPECT_EQ(*checkpoint, (SessionCheckpoint{start, start + 15400ms, 15400ms, 0s, 4, 8}));
 }
 
 TEST_F(TrackingControllerTest, CheckpointsAtStartEveryTenSecondsAndAfterTheObservation) {
@@ -487,7 +582,6 @@ TEST_F(TrackingControllerTest, CheckpointsAtStartEveryTenSecondsAndAfterTheObser
 }
 
 TEST_F(TrackingControllerTest, ClockSetBackWritesTheCheckpointAtOnce) {
-    testing::OffsetClock wallClock(clock);
     controllerClock = &wallClock;
     build();
     await(controller->toggle());
@@ -533,10 +627,10 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
          {{"session_ckpt_started_at_ms", QVariant::fromValue<qint64>(9'000'000'000'000'000'000LL)},
           {"session_ckpt_updated_at_ms", startMs}, {"session_ckpt_active_ms", 5000}},
          false, 0, true, 0s},
-        {"save fails",
+        {"save fails: moved aside to wait for the next try",
          {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
           {"session_ckpt_active_ms", 20'000}},
-         true, 0, true, 0s},
+         true, 0, false, 0s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -548,6 +642,7 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
         build();
         EXPECT_EQ(static_cast<int>(sessions.sessions.size()) - 1, c.savedSessions);
         EXPECT_EQ(checkpointKeysOnDisk().size(), c.keysRemain ? static_cast<int>(c.keys.size()) : 0);
+        EXPECT_EQ(preferences.keysInGroup(QStringLiteral("session_unsaved")).size(), c.failSave ? 1 : 0);
         EXPECT_EQ(controller->todayActive(), c.todayActive);
         EXPECT_EQ(controller->status(), TrackingStatus::stopped);
         if (c.savedSessions == 1) {
@@ -557,11 +652,11 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
             EXPECT_EQ(s.taskId, std::nullopt);
         }
         controller.reset();
-        preferences.write({}, checkpointKeysOnDisk());
+        preferences.write({}, checkpointKeysOnDisk() + unsavedKeysOnDisk());
     }
 }
 
-TEST_F(TrackingControllerTest, RecoveredSessionThatCannotBeStoredIsKeptAndStoredAtTheNextStop) {
+TEST_F(TrackingControllerTest, RecoveredSessionThatCannotBeStoredWaitsOnDiskUntilItIs) {
     const qint64 startMs = local(2026, 3, 10, 8).millisSinceEpochFloor();
     sessions.sessions = {WorkSession{1, local(2026, 3, 10, 7), local(2026, 3, 10, 7, 30), 30min, 0s, {}, {}}};
     ASSERT_TRUE(preferences.write({{QStringLiteral("session_ckpt_started_at_ms"), startMs},
@@ -572,18 +667,56 @@ TEST_F(TrackingControllerTest, RecoveredSessionThatCannotBeStoredIsKeptAndStored
     EXPECT_EQ(controller->todayActive(), 30min) << "today's total is loaded even though recovery failed";
     EXPECT_EQ(sessions.sessions.size(), 1u);
 
-    // The new session's first checkpoint replaces the old one on disk; the old session lives on
-    // in memory and is stored once storing works again.
+    // A new session checkpoints over the old checkpoint keys, and this run ends without storing
+    // anything (the database is still failing): the recovered session is not only in memory.
+    await(controller->toggle());
+    run(12);
+    controller.reset();
+    EXPECT_EQ(unsavedKeysOnDisk().size(), 1);
+
+    // The next run stores both: the one that waited and the one its exit checkpointed.
     sessions.failSaves = false;
-    await(controller->toggle());
-    run(3);
-    await(controller->toggle());
+    build();
     ASSERT_EQ(sessions.sessions.size(), 3u);
     int recovered = 0;
     for (const WorkSession& s : sessions.sessions)
         if (s.startedAt == DateTime::fromMillisSinceEpoch(startMs) && s.activeDuration == 20s) ++recovered;
     EXPECT_EQ(recovered, 1);
+    EXPECT_EQ(sessions.sessions.back().activeDuration, 12s);
     EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+    EXPECT_TRUE(unsavedKeysOnDisk().isEmpty());
+}
+
+TEST_F(TrackingControllerTest, RecoveredSessionWaitingOnDiskIsStoredAtTheNextStop) {
+    const qint64 startMs = local(2026, 3, 10, 8).millisSinceEpochFloor();
+    ASSERT_TRUE(preferences.write({{QStringLiteral("session_ckpt_started_at_ms"), startMs},
+                                   {QStringLiteral("session_ckpt_updated_at_ms"), startMs + 20'000},
+                                   {QStringLiteral("session_ckpt_active_ms"), 20'000}}));
+    sessions.failSaves = true;
+    build();
+    await(controller->toggle());
+    run(3);
+    sessions.failSaves = false;
+    await(controller->toggle());
+    EXPECT_EQ(sessions.sessions.size(), 2u);
+    EXPECT_TRUE(unsavedKeysOnDisk().isEmpty());
+}
+
+// A crash between storing a session and clearing its checkpoint: the next start finds the
+// checkpoint of a session that is already stored.
+TEST_F(TrackingControllerTest, RecoverySkipsASessionThatIsAlreadyStored) {
+    const DateTime start = local(2026, 3, 10, 8);
+    sessions.sessions = {WorkSession{1, start, start + 12600ms, 12600ms, 0s, 3, 5}};
+    ASSERT_TRUE(preferences.write({{QStringLiteral("session_ckpt_started_at_ms"), QVariant::fromValue<qint64>(start.millisSinceEpochFloor())},
+                                   {QStringLiteral("session_ckpt_updated_at_ms"), QVariant::fromValue<qint64>(start.millisSinceEpochFloor() + 10000)},
+                                   {QStringLiteral("session_ckpt_active_ms"), 10'000},
+                                   {QStringLiteral("session_ckpt_project_id"), 3},
+                                   {QStringLiteral("session_ckpt_task_id"), 5}}));
+    build();
+    EXPECT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+    EXPECT_TRUE(unsavedKeysOnDisk().isEmpty());
+    EXPECT_EQ(controller->todayActive(), 12600ms);
 }
 
 TEST_F(TrackingControllerTest, RecoveryDoesNotClearTheCheckpointOfASessionStartedMeanwhile) {
@@ -653,6 +786,81 @@ TEST_F(TrackingControllerTest, FailedRolloverIsTriedAgainAtTheNextTick) {
     run(2);
     EXPECT_EQ(controller->activeElapsed(), 2s);
     EXPECT_EQ(sessions.sessions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zorbel
+
+namespace zorbel {
+namespace {
+
+// The program stays open overnight, stopped: the next morning's start must not count
+// yesterday's stored hours as today's.
+TEST_F(TrackingControllerTest, TodayFollowsTheCalendarWhileStopped) {
+    sessions.sessions.push_back(WorkSession{1, local(2026, 3, 10, 9), local(2026, 3, 10, 17), 8h, 0s, {}, {}});
+    settings.goal = 8h;
+    clock.set(local(2026, 3, 10, 20));
+    build();
+    controller->setGoalMessages(QStringLiteral("Daily goal reached"), QStringLiteral("body"));
+    EXPECT_EQ(controller->todayActive(), 8h);
+    int dayChanges = 0;
+    QObject::connect(controller.get(), &TrackingController::dayChanged, [&] { ++dayChanges; });
+
+    runQuickly(4 * 3600 + 1);  // past midnight, stopped
+    EXPECT_EQ(dayChanges, 1);
+    EXPECT_EQ(controller->todayActive(), 0s) << "reloaded at midnight";
+
+    clock.set(local(2026, 3, 11, 9));
+    await(controller->toggle());
+    run(3);
+    EXPECT_TRUE(notifications.shown.empty()) << "yesterday's hours do not reach today's goal";
+    await(controller->stop());
+}
+
+// The midnight timer does not run while the machine sleeps: the wall clock is already on the
+// next day when it wakes, or when the user starts tracking.
+TEST_F(TrackingControllerTest, ADayMissedBySleepIsNoticedAtWakeAndAtStart) {
+    sessions.sessions.push_back(WorkSession{1, local(2026, 3, 10, 9), local(2026, 3, 10, 17), 8h, 0s, {}, {}});
+    settings.goal = 8h;
+    controllerClock = &wallClock;
+    clock.set(local(2026, 3, 10, 20));
+    for (const bool wake : {true, false}) {
+        SCOPED_TRACE(wake ? "wake" : "start");
+        wallClock.offset = 0s;
+        notifications.shown.clear();
+        build();
+        controller->setGoalMessages(QStringLiteral("Daily goal reached"), QStringLiteral("body"));
+        EXPECT_EQ(controller->todayActive(), 8h);
+        wallClock.offset = 13h;
+        if (wake) {
+            Q_EMIT idle.stream.powerEvent(PowerEvent::didWake);
+            drainEvents();
+            EXPECT_EQ(controller->todayActive(), 0s);
+        }
+        await(controller->toggle());
+        run(3);
+        EXPECT_TRUE(notifications.shown.empty());
+        EXPECT_EQ(controller->todayTotal(), 3s);
+        await(controller->stop());
+        controller.reset();
+        sessions.sessions.resize(1);
+    }
+}
+
+TEST_F(TrackingControllerTest, ClockSetBackAcrossMidnightNeverStoresASessionEndingBeforeItStarts) {
+    controllerClock = &wallClock;
+    clock.set(local(2026, 3, 11, 0, 0, 30));
+    build();
+    await(controller->toggle());
+    run(1);
+    wallClock.offset = -10min;  // now 23:50:31 the day before
+    run(120);
+    await(controller->stop());
+    ASSERT_EQ(sessions.sessions.size(), 1u) << "no split at the step back";
+    const WorkSession& s = sessions.sessions[0];
+    EXPECT_EQ(s.startedAt, local(2026, 3, 11, 0, 0, 30));
+    EXPECT_EQ(s.activeDuration, 120s) << "the tick across the step back adds nothing";
+    EXPECT_GE(*s.endedAt - s.startedAt, s.activeDuration + s.idleDuration);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -11,7 +12,7 @@
 #endif
 
 #include "core/platform/idle_detector.h"
-#include "features/break_reminder/data/local_notification.h"
+#include "core/platform/notifier.h"
 #include "core/utils/clock.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
@@ -84,7 +85,9 @@ class MemoryCheckpointStore final : public SessionCheckpointStore {
 public:
     std::optional<SessionCheckpoint> stored;
     int saves = 0;
+    bool failSaves = false;
     QCoro::Task<void> save(SessionCheckpoint checkpoint) override {
+        if (failSaves) throw std::runtime_error("preferences file not writable");
         ++saves;
         stored = checkpoint;
         co_return;
@@ -94,6 +97,21 @@ public:
         stored.reset();
         co_return;
     }
+    std::map<qint64, SessionCheckpoint> unsavedSessions;
+    QCoro::Task<void> keepUnsaved(SessionCheckpoint session) override {
+        unsavedSessions[session.startedAt.millisSinceEpochFloor()] = session;
+        co_return;
+    }
+    QCoro::Task<std::vector<SessionCheckpoint>> unsaved() override {
+        std::vector<SessionCheckpoint> result;
+        for (const auto& [start, session] : unsavedSessions) result.push_back(session);
+        co_return result;
+    }
+    QCoro::Task<void> forgetUnsaved(SessionCheckpoint session) override {
+        unsavedSessions.erase(session.startedAt.millisSinceEpochFloor());
+        co_return;
+    }
+    QString location() const override { return QStringLiteral("memory"); }
 };
 
 // A clock that reads `offset` away from another: the wall clock set back or forward while the
@@ -137,9 +155,8 @@ private:
 };
 
 // Records the notifications instead of showing them.
-class RecordingNotification final : public LocalNotification {
+class RecordingNotification final : public Notifier {
 public:
-    RecordingNotification() : LocalNotification(QString()) {}
     struct Shown {
         QString title;
         QString text;

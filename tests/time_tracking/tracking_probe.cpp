@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     LocalNotification notifications(QString{});
     QtScheduler scheduler;
     TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
-                                  notifications, checkpoints, clock, scheduler);
+                                  notifications, checkpoints, IsSessionStored(sessions), clock, scheduler);
     controller.onInit();
 
     if (args[1] == QLatin1String("recover")) {

@@ -41,6 +41,13 @@ std::optional<QString> PreferencesStore::getString(const QString& key) const {
     return value.toString();
 }
 
+QStringList PreferencesStore::keysInGroup(const QString& group) const {
+    _settings->beginGroup(group);
+    const QStringList keys = _settings->childKeys();
+    _settings->endGroup();
+    return keys;
+}
+
 bool PreferencesStore::setBool(const QString& key, bool value) { return write({{key, value}}); }
 
 bool PreferencesStore::setInt(const QString& key, qint64 value) { return write({{key, value}}); }

@@ -26,6 +26,8 @@ public:
     std::optional<qint64> getInt(const QString& key) const;
     std::optional<QString> getString(const QString& key) const;
     bool contains(const QString& key) const { return _settings->contains(key); }
+    // The keys directly under "group/", without the group.
+    QStringList keysInGroup(const QString& group) const;
 
     // Each write goes to disk before it returns (atomically: the file is replaced whole) and
     // reports whether it got there. A write that failed stays pending in memory (reads see it)

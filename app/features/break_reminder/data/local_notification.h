@@ -11,11 +11,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "core/platform/notifier.h"
+
 namespace zorbel {
 
 // Desktop notifications through the session's org.freedesktop.Notifications service. The
 // service is set up on the first notification, not at start-up.
-class LocalNotification : public QObject {
+class LocalNotification : public QObject, public Notifier {
     Q_OBJECT
 public:
     // `iconPath`: absolute path of the application's icon (assets/logo/logo.png).
@@ -23,7 +25,7 @@ public:
                                QObject* parent = nullptr);
 
     // Completes with the service's answer; a missing or failing service fails the task.
-    virtual QCoro::Task<void> showNotification(QString title, QString text);
+    QCoro::Task<void> showNotification(QString title, QString text) override;
 
     void initialize();
     bool isInitialized() const { return _initialized; }

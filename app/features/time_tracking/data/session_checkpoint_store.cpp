@@ -11,6 +11,8 @@ namespace {
 constexpr qint64 kMinInstantMs = -62135596800000LL;
 constexpr qint64 kMaxInstantMs = 253402300799999LL;
 
+constexpr const char* kUnsavedGroupName = "session_unsaved";
+
 QString key(const char* name) { return QString::fromLatin1(name); }
 
 // Absent keys give nullopt; a present key that is not an integer makes the whole checkpoint
@@ -74,6 +76,79 @@ void SharedPrefsSessionCheckpointStore::clearNow() {
                            key(kIdleKey),      key(kProjectIdKey), key(kTaskIdKey)};
     if (!_preferences.write({}, keys)) throw std::runtime_error("the session checkpoint could not be cleared");
 }
+
+namespace {
+
+QString unsavedKey(const SessionCheckpoint& session) {
+    return QStringLiteral("%1/%2").arg(QLatin1String(SharedPrefsSessionCheckpointStore::kUnsavedGroup))
+        .arg(session.startedAt.millisSinceEpochFloor());
+}
+
+QString idText(std::optional<std::int64_t> id) { return id ? QString::number(*id) : QString(); }
+
+std::optional<qint64> parseInteger(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// Nothing for an entry that cannot be understood.
+std::optional<SessionCheckpoint> parseUnsaved(const QString& startText, const QString& value) {
+    const QStringList parts = value.split(u';');
+    if (parts.size() != 5) return std::nullopt;
+    const auto start = parseInteger(startText);
+    const auto end = parseInteger(parts[0]);
+    const auto active = parseInteger(parts[1]);
+    const auto idle = parseInteger(parts[2]);
+    if (!start || !end || !active || !idle) return std::nullopt;
+    try {
+        SessionCheckpoint session;
+        session.startedAt = readInstant(*start, kUnsavedGroupName);
+        session.updatedAt = readInstant(*end, kUnsavedGroupName);
+        session.activeDuration = readDuration(active, kUnsavedGroupName);
+        session.idleDuration = readDuration(idle, kUnsavedGroupName);
+        for (auto [text, id] : {std::pair{parts[3], &session.projectId}, std::pair{parts[4], &session.taskId}}) {
+            if (text.isEmpty()) continue;
+            *id = parseInteger(text);
+            if (!*id) return std::nullopt;
+        }
+        return session;
+    } catch (const UnreadableCheckpointError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+QCoro::Task<void> SharedPrefsSessionCheckpointStore::keepUnsaved(SessionCheckpoint session) {
+    const QString value = QStringLiteral("%1;%2;%3;%4;%5")
+                              .arg(session.updatedAt.millisSinceEpochFloor())
+                              .arg(truncatedMillis(session.activeDuration))
+                              .arg(truncatedMillis(session.idleDuration))
+                              .arg(idText(session.projectId), idText(session.taskId));
+    if (!_preferences.write({{unsavedKey(session), value}}))
+        throw std::runtime_error("the recovered session could not be kept in the preferences file");
+    co_return;
+}
+
+QCoro::Task<std::vector<SessionCheckpoint>> SharedPrefsSessionCheckpointStore::unsaved() {
+    std::vector<SessionCheckpoint> sessions;
+    const QString group = QLatin1String(kUnsavedGroup);
+    for (const QString& start : _preferences.keysInGroup(group)) {
+        const std::optional<QString> value = _preferences.getString(group + u'/' + start);
+        if (!value) continue;
+        if (auto session = parseUnsaved(start, *value)) sessions.push_back(*session);
+    }
+    co_return sessions;
+}
+
+QCoro::Task<void> SharedPrefsSessionCheckpointStore::forgetUnsaved(SessionCheckpoint session) {
+    if (!_preferences.write({}, {unsavedKey(session)}))
+        throw std::runtime_error("the recovered session could not be removed from the preferences file");
+    co_return;
+}
+
+QString SharedPrefsSessionCheckpointStore::location() const { return _preferences.filePath(); }
 
 QCoro::Task<void> SharedPrefsSessionCheckpointStore::save(SessionCheckpoint checkpoint) {
     saveNow(checkpoint);

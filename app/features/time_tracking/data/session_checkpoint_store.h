@@ -16,12 +16,19 @@ public:
     static constexpr const char* kIdleKey = "session_ckpt_idle_ms";
     static constexpr const char* kProjectIdKey = "session_ckpt_project_id";
     static constexpr const char* kTaskIdKey = "session_ckpt_task_id";
+    // One key per session waiting to be stored: "<group>/<start ms>" holds
+    // "<end ms>;<active ms>;<idle ms>;<project id>;<task id>", ids empty when none.
+    static constexpr const char* kUnsavedGroup = "session_unsaved";
 
     explicit SharedPrefsSessionCheckpointStore(PreferencesStore& preferences) : _preferences(preferences) {}
 
     QCoro::Task<void> save(SessionCheckpoint checkpoint) override;
     QCoro::Task<std::optional<SessionCheckpoint>> read() override;
     QCoro::Task<void> clear() override;
+    QCoro::Task<void> keepUnsaved(SessionCheckpoint session) override;
+    QCoro::Task<std::vector<SessionCheckpoint>> unsaved() override;
+    QCoro::Task<void> forgetUnsaved(SessionCheckpoint session) override;
+    QString location() const override;
 
     // The synchronous work behind the tasks above.
     void saveNow(const SessionCheckpoint& checkpoint);

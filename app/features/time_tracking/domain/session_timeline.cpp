@@ -4,25 +4,52 @@
 
 namespace zorbel {
 
-void SessionTimeline::observe(DateTime now, bool suspended, bool inputIdle) {
+void SessionTimeline::_account(DateTime now, bool inputInGap, Duration inputIdleFor) {
     // A clock that stood still or was set back adds nothing; counting restarts from `now`.
     const Duration gap = now - _lastObservedAt;
-    if (gap > Duration::zero()) (_isIdle ? _idle : _active) += gap;
-
-    const bool idleNow = suspended || inputIdle;
-    if (!_isIdle && idleNow) {
-        if (inputIdle && !suspended) {
-            // Bounded by `active`, so a segment started while the user was already away never
-            // shows negative active time.
-            const Duration shift = std::min(_idleThreshold, _active);
-            _active -= shift;
-            _idle += shift;
+    if (gap > Duration::zero()) {
+        if (_isIdle) {
+            _idle += gap;
+            if (inputInGap) _activeSinceInput = Duration::zero();
+        } else {
+            _active += gap;
+            // Only the part of the gap after the input was without input.
+            _activeSinceInput = inputInGap ? std::min(inputIdleFor, gap) : _activeSinceInput + gap;
         }
-        _isIdle = true;
-    } else if (_isIdle && !idleNow) {
-        _isIdle = false;
+    } else if (inputInGap) {
+        _activeSinceInput = Duration::zero();
     }
     _lastObservedAt = now;
+}
+
+void SessionTimeline::observe(DateTime now, bool suspended, Duration inputIdleFor) {
+    inputIdleFor = std::max(inputIdleFor, Duration::zero());
+    const Duration gap = now - _lastObservedAt;
+    // The idle counter fell, or is younger than the gap: someone touched the keyboard or mouse.
+    const bool inputInGap = inputIdleFor < _lastInputIdleFor || (gap > Duration::zero() && inputIdleFor < gap);
+    _account(now, inputInGap, inputIdleFor);
+    _lastInputIdleFor = inputIdleFor;
+
+    _inputIdle = inputIdleFor >= _idleThreshold;
+    if (_inputIdle && !_inputIdleMoved) {
+        // Bounded by what was counted active since the last input, so a segment started while
+        // the user was already away, or time already idle through a lock, is never moved twice.
+        const Duration shift = std::min({_idleThreshold, _activeSinceInput, _active});
+        _active -= shift;
+        _idle += shift;
+        _activeSinceInput = Duration::zero();
+        _inputIdleMoved = true;
+    } else if (!_inputIdle) {
+        _inputIdleMoved = false;
+    }
+    _suspended = suspended;
+    _isIdle = _suspended || _inputIdle;
+}
+
+void SessionTimeline::setSuspended(DateTime now, bool suspended) {
+    _account(now, false, _lastInputIdleFor);
+    _suspended = suspended;
+    _isIdle = _suspended || _inputIdle;
 }
 
 }  // namespace zorbel

@@ -1,79 +1,55 @@
 #include "features/time_tracking/presentation/tracking_controller.h"
 
 #include <algorithm>
-#include <coroutine>
-#include <deque>
+#include <cmath>
 #include <exception>
 
 #include <QPointer>
 
 #include "core/platform/idle_detector.h"
+#include "core/platform/notifier.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/operation_gate.h"
 #include "core/utils/scheduler.h"
-#include "features/break_reminder/data/local_notification.h"
+#include "core/utils/scope_exit.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
 
 namespace zorbel {
-
-class TrackingController::OperationGate {
-public:
-    explicit OperationGate(QObject* context) : _context(context) {}
-
-    struct Awaiter {
-        OperationGate& gate;
-        bool await_ready() {
-            if (gate._held) return false;
-            gate._held = true;
-            return true;
-        }
-        void await_suspend(std::coroutine_handle<> waiter) { gate._waiters.push_back(waiter); }
-        void await_resume() const noexcept {}
-    };
-
-    Awaiter acquire() { return Awaiter{*this}; }
-
-    // Hands the gate straight to the oldest waiter, resumed from the event loop rather than from
-    // inside the releasing coroutine.
-    void release() {
-        if (_waiters.empty()) {
-            _held = false;
-            return;
-        }
-        const std::coroutine_handle<> next = _waiters.front();
-        _waiters.pop_front();
-        QMetaObject::invokeMethod(_context, [next] { next.resume(); }, Qt::QueuedConnection);
-    }
-
-private:
-    QObject* _context;
-    bool _held = false;
-    std::deque<std::coroutine_handle<>> _waiters;
-};
-
 namespace {
 
-// Releases the controller's gate at the end of an operation, also when it throws, unless the
-// controller is gone.
-template <typename Release>
-class ScopeExit {
-public:
-    explicit ScopeExit(Release release) : _release(std::move(release)) {}
-    ~ScopeExit() { _release(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
+// Releases the gate at the end of an operation, also when it throws, unless the controller is
+// gone.
+auto releaseOnExit(QPointer<TrackingController> self, OperationGate& gate) {
+    return ScopeExit([self, &gate] {
+        if (self) gate.release();
+    });
+}
 
-private:
-    Release _release;
-};
+// A session never ends before its counted time has passed: a clock set back while it ran would
+// otherwise store one that ends before it starts.
+DateTime endNoEarlierThanCounted(DateTime startedAt, DateTime end, Duration active, Duration idle) {
+    return std::max(end, startedAt + active + idle);
+}
+
+WorkSession sessionFromCheckpoint(const SessionCheckpoint& c) {
+    return WorkSession{std::nullopt,
+                       c.startedAt,
+                       endNoEarlierThanCounted(c.startedAt, c.updatedAt, c.activeDuration, c.idleDuration),
+                       c.activeDuration,
+                       c.idleDuration,
+                       c.projectId,
+                       c.taskId};
+}
 
 }  // namespace
 
 TrackingController::TrackingController(SaveWorkSession saveWorkSession, GetTodayActiveDuration getTodayActiveDuration,
                                        IdleDetector& idleDetector, SettingsRepository& settings,
-                                       LocalNotification& notifications, SessionCheckpointStore& checkpoints,
-                                       const Clock& clock, Scheduler& scheduler, QObject* parent)
+                                       Notifier& notifications, SessionCheckpointStore& checkpoints,
+                                       IsSessionStored isSessionStored, const Clock& clock, Scheduler& scheduler,
+                                       QObject* parent)
     : QObject(parent),
       _saveWorkSession(saveWorkSession),
       _getTodayActiveDuration(getTodayActiveDuration),
@@ -81,11 +57,17 @@ TrackingController::TrackingController(SaveWorkSession saveWorkSession, GetToday
       _settings(settings),
       _notifications(notifications),
       _checkpoints(checkpoints),
+      _isSessionStored(isSessionStored),
       _clock(clock),
       _scheduler(scheduler),
       _gate(std::make_unique<OperationGate>(this)) {}
 
-TrackingController::~TrackingController() { _cancelTimerAndSubscription(); }
+TrackingController::~TrackingController() {
+    // The program is ending (or the registry is being torn down) with a session open: what was
+    // tracked up to now survives in the checkpoint.
+    checkpointNow();
+    _cancelTimerAndSubscription();
+}
 
 double TrackingController::goalProgress() const {
     using std::chrono::duration_cast;
@@ -107,21 +89,32 @@ void TrackingController::setGoalMessages(const QString& title, const QString& bo
 
 void TrackingController::onInit() {
     _loadSettings();
+    // The day is followed while stopped too; after a sleep, the midnight timer may be late.
+    connect(&_idleDetector.powerEvents(), &PowerEventStream::powerEvent, this, [this](PowerEvent event) {
+        if (event == PowerEvent::didWake) _checkDay();
+    });
     startDetached(_recoverThenRefresh(), "session recovery");
 }
 
 void TrackingController::onClose() {
     _cancelTimerAndSubscription();
+    _dayTimer.reset();
     ++_segment;
+}
+
+void TrackingController::checkpointNow() {
+    if (!_timeline) return;
+    const DateTime now = _clock.now();
+    _timeline->setSuspended(now, _suspended());
+    _lastCheckpointAt = now;
+    startDetached(_writeCheckpoint(now), "session checkpoint");
 }
 
 QCoro::Task<void> TrackingController::toggle() {
     QPointer<TrackingController> self = this;
     co_await _gate->acquire();
     if (!self) co_return;
-    ScopeExit release([self] {
-        if (self) self->_gate->release();
-    });
+    auto release = releaseOnExit(self, *_gate);
     if (_status == TrackingStatus::stopped) {
         _start();
     } else {
@@ -134,14 +127,13 @@ QCoro::Task<void> TrackingController::playTarget(qint64 projectId, std::optional
     QPointer<TrackingController> self = this;
     co_await _gate->acquire();
     if (!self) co_return;
-    ScopeExit release([self] {
-        if (self) self->_gate->release();
-    });
+    auto release = releaseOnExit(self, *_gate);
     if (_status != TrackingStatus::stopped) {
         const bool sameTarget = _currentProjectId == projectId && _currentTaskId == taskId;
         auto job = _stopLocked();
         co_await job;
-        if (!self || sameTarget) co_return;
+        // A stop whose save failed leaves the session open; nothing new starts over it.
+        if (!self || sameTarget || _timeline) co_return;
     }
     if (_currentProjectId != projectId || _currentTaskId != taskId) {
         _currentProjectId = projectId;
@@ -155,9 +147,7 @@ QCoro::Task<void> TrackingController::stop() {
     QPointer<TrackingController> self = this;
     co_await _gate->acquire();
     if (!self) co_return;
-    ScopeExit release([self] {
-        if (self) self->_gate->release();
-    });
+    auto release = releaseOnExit(self, *_gate);
     auto job = _stopLocked();
     co_await job;
 }
@@ -174,9 +164,37 @@ void TrackingController::_loadSettings() {
 
 QCoro::Task<void> TrackingController::_refreshToday() {
     QPointer<TrackingController> self = this;
+    const LocalDate day = _clock.now().localDate();
     auto job = _getTodayActiveDuration.call();
     const Duration total = co_await job;
-    if (self) _setTodayActive(total);
+    if (!self) co_return;
+    _todayDate = day;
+    _todayStart = DateTime::startOfLocalDay(day);
+    _setTodayActive(total);
+    _armDayTimer();
+}
+
+void TrackingController::_armDayTimer() {
+    const DateTime now = _clock.now();
+    const DateTime nextMidnight = DateTime::startOfLocalDay(now.localDate().addDays(1));
+    // A timer may fire a little early, and a clock may be changed meanwhile: _checkDay looks at
+    // the calendar itself and arms the next one.
+    _dayTimer = _scheduler.oneShot(std::max(nextMidnight - now, Duration(std::chrono::seconds(1))),
+                                   [this] { _checkDay(); });
+}
+
+void TrackingController::_checkDay() {
+    const LocalDate today = _clock.now().localDate();
+    if (_todayDate && *_todayDate == today) {
+        _armDayTimer();
+        return;
+    }
+    // A running session finds the new day at its next tick, which stores the old day's part
+    // first; only then is the total reloaded.
+    if (_timeline) return;
+    _todayDate = today;
+    Q_EMIT dayChanged();
+    startDetached(_refreshToday(), "reloading today's total");
 }
 
 QCoro::Task<void> TrackingController::_recoverThenRefresh() {
@@ -185,25 +203,13 @@ QCoro::Task<void> TrackingController::_recoverThenRefresh() {
         auto recovery = _recoverPendingSession();
         co_await recovery;
     } catch (const std::exception& e) {
-        // The recovered session is kept in memory and saved with the next stop; today's total
-        // still has to be shown.
+        // Whatever could not be stored waits on disk for the next stop; today's total still has
+        // to be shown.
         qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
     }
     if (!self) co_return;
     auto refresh = _refreshToday();
     co_await refresh;
-}
-
-QCoro::Task<void> TrackingController::_storeUnsavedRecovery() {
-    if (!_unsavedRecovery) co_return;
-    QPointer<TrackingController> self = this;
-    try {
-        auto job = _saveWorkSession.call(*_unsavedRecovery);
-        co_await job;
-        if (self) _unsavedRecovery.reset();
-    } catch (const std::exception& e) {
-        qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
-    }
 }
 
 QCoro::Task<void> TrackingController::_recoverPendingSession() {
@@ -214,32 +220,66 @@ QCoro::Task<void> TrackingController::_recoverPendingSession() {
         checkpoint = co_await job;
     } catch (...) {
         // Unreadable: left in place; the next session start overwrites it.
-        co_return;
     }
-    if (!self || !checkpoint) co_return;
-    if (checkpoint->activeDuration > Duration::zero() || checkpoint->idleDuration > Duration::zero()) {
-        const WorkSession recovered{std::nullopt,           checkpoint->startedAt,   checkpoint->updatedAt,
-                                    checkpoint->activeDuration, checkpoint->idleDuration, checkpoint->projectId,
-                                    checkpoint->taskId};
-        // Held until stored: the next session's first checkpoint replaces the one on disk.
-        _unsavedRecovery = recovered;
-        auto job = _saveWorkSession.call(recovered);
-        co_await job;
+    if (!self) co_return;
+    if (checkpoint) {
+        // Moved aside before anything is stored, so a new session's checkpoint can never
+        // replace it, and a crash in the middle of storing it never loses it.
+        if (checkpoint->activeDuration > Duration::zero() || checkpoint->idleDuration > Duration::zero()) {
+            auto keep = _checkpoints.keepUnsaved(*checkpoint);
+            co_await keep;
+            if (!self) co_return;
+        }
+        // A session started meanwhile has replaced the checkpoint with its own; only the
+        // recovered one is removed.
+        std::optional<SessionCheckpoint> stored;
+        try {
+            auto job = _checkpoints.read();
+            stored = co_await job;
+        } catch (...) {
+        }
         if (!self) co_return;
-        _unsavedRecovery.reset();
+        if (stored == checkpoint) {
+            auto job = _checkpoints.clear();
+            co_await job;
+            if (!self) co_return;
+        }
     }
-    // A session started while the save ran has replaced the checkpoint with its own; only the
-    // recovered one is removed.
-    std::optional<SessionCheckpoint> stored;
-    try {
-        auto job = _checkpoints.read();
-        stored = co_await job;
-    } catch (...) {
-        co_return;
+    auto store = _storeUnsaved();
+    co_await store;
+}
+
+QCoro::Task<bool> TrackingController::_isStored(SessionCheckpoint session) {
+    auto job = _isSessionStored.call(session.startedAt, session.projectId, session.taskId);
+    co_return co_await job;
+}
+
+QCoro::Task<void> TrackingController::_storeUnsaved() {
+    if (_storingUnsaved) co_return;
+    QPointer<TrackingController> self = this;
+    _storingUnsaved = true;
+    auto done = ScopeExit([self] {
+        if (self) self->_storingUnsaved = false;
+    });
+    auto list = _checkpoints.unsaved();
+    const std::vector<SessionCheckpoint> waiting = co_await list;
+    std::exception_ptr firstError;
+    for (const SessionCheckpoint& session : waiting) {
+        if (!self) co_return;
+        try {
+            auto stored = _isStored(session);
+            if (!co_await stored) {
+                auto save = _saveWorkSession.call(sessionFromCheckpoint(session));
+                co_await save;
+            }
+            if (!self) co_return;
+            auto forget = _checkpoints.forgetUnsaved(session);
+            co_await forget;
+        } catch (...) {
+            if (!firstError) firstError = std::current_exception();
+        }
     }
-    if (!self || stored != checkpoint) co_return;
-    auto job = _checkpoints.clear();
-    co_await job;
+    if (firstError) std::rethrow_exception(firstError);
 }
 
 void TrackingController::_start() {
@@ -249,12 +289,35 @@ void TrackingController::_start() {
     const DateTime now = _clock.now();
     _timeline.emplace(now, _idleThreshold);
     _setDayBounds(now);
-    _suspended = false;
+    _asleep = false;
+    _locked = false;
     ++_segment;
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(TrackingStatus::running);
     _lastCheckpointAt = now;
     startDetached(_writeCheckpoint(now), "session checkpoint");
+    // A start on a later day than the loaded total (the program stayed open overnight) reloads
+    // it before the goal is judged.
+    if (!_todayStart || *_todayStart != *_dayStart) {
+        _todayDate = now.localDate();
+        Q_EMIT dayChanged();
+        startDetached(_refreshToday(), "reloading today's total");
+    }
+    // A recovered session still waiting is stored now, while the database is idle.
+    startDetached(
+        [](QPointer<TrackingController> self) -> QCoro::Task<void> {
+            try {
+                auto job = self->_storeUnsaved();
+                co_await job;
+            } catch (const std::exception& e) {
+                qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
+            }
+        }(this),
+        "storing a recovered session");
+    _startTicking();
+}
+
+void TrackingController::_startTicking() {
     // Errors on the stream are ignored: only its events are connected.
     _powerSubscription = connect(&_idleDetector.powerEvents(), &PowerEventStream::powerEvent, this,
                                  &TrackingController::_onPowerEvent);
@@ -263,41 +326,58 @@ void TrackingController::_start() {
 
 QCoro::Task<void> TrackingController::_stopLocked() {
     QPointer<TrackingController> self = this;
-    _cancelTimerAndSubscription();
-    ++_segment;
+    _tickTimer.reset();
     if (_timeline) {
         const DateTime now = _clock.now();
-        // Closes the last gap with the state the previous tick decided.
-        _timeline->observe(now, false, false);
-        auto job = _saveWorkSession.call(_segmentEndingAt(now));
-        co_await job;
+        // Closes the last gap with the state the previous tick or event decided.
+        _timeline->setSuspended(now, _suspended());
+        try {
+            auto job = _saveWorkSession.call(_segmentEndingAt(now));
+            co_await job;
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            // Nothing is lost: the session stays open, ticking and checkpointing, and the next
+            // stop tries again.
+            qWarning("zorbel: the session could not be saved: %s", e.what());
+            _setSaveFailed(true);
+            if (_timeline) {
+                _tickTimer = _scheduler.periodic(kTickInterval, [this] { startDetached(_tick(), "tracking tick"); });
+            }
+            co_return;
+        }
         if (!self) co_return;
     }
-    {
-        auto retry = _storeUnsavedRecovery();
-        co_await retry;
-        if (!self) co_return;
-    }
-    try {
-        auto job = _checkpoints.clear();
-        co_await job;
-    } catch (...) {
-        // A checkpoint left behind by a failed clear only repeats work at the next start.
-    }
-    if (!self) co_return;
+    _cancelTimerAndSubscription();
+    ++_segment;
     _lastCheckpointAt.reset();
     _timeline.reset();
     _dayStart.reset();
     _nextDayStart.reset();
-    _suspended = false;
+    _asleep = false;
+    _locked = false;
+    _setSaveFailed(false);
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(TrackingStatus::stopped);
+    try {
+        auto job = _checkpoints.clear();
+        co_await job;
+    } catch (...) {
+        // A checkpoint left behind is recognised as stored at the next start.
+    }
+    if (!self) co_return;
+    try {
+        auto retry = _storeUnsaved();
+        co_await retry;
+    } catch (const std::exception& e) {
+        qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
+    }
+    if (!self) co_return;
     auto refresh = _refreshToday();
     co_await refresh;
 }
 
 QCoro::Task<void> TrackingController::_tick() {
-    if (!_timeline || _rollingOver) co_return;
+    if (!_timeline || _gate->isHeld()) co_return;
     QPointer<TrackingController> self = this;
     const std::uint64_t segment = _segment;
     double idleSeconds = 0.0;
@@ -309,20 +389,20 @@ QCoro::Task<void> TrackingController::_tick() {
         idleSeconds = 0.0;
     }
     // The segment this tick was asked for may have been stopped or replaced meanwhile.
-    if (!self || segment != _segment || !_timeline || _rollingOver) co_return;
+    if (!self || segment != _segment || !_timeline || _gate->isHeld()) co_return;
 
     const DateTime now = _clock.now();
-    const auto thresholdSeconds = std::chrono::duration_cast<std::chrono::seconds>(_idleThreshold).count();
-    _timeline->observe(now, _suspended, idleSeconds >= static_cast<double>(thresholdSeconds));
+    _timeline->observe(now, _suspended(), Duration(std::llround(std::max(idleSeconds, 0.0) * 1e6)));
 
-    if (_dayStart && (now < *_dayStart || now >= *_nextDayStart)) {
+    // Only forward across midnight: a clock set back before the segment's day carries on without
+    // a split (a split there would store a session that ends before it starts).
+    if (_nextDayStart && now >= *_nextDayStart) {
         auto job = _rolloverDay(now);
         co_await job;
         co_return;
     }
 
-    _setElapsed(_timeline->active(), _timeline->idle());
-    _setStatus(_timeline->isIdle() ? TrackingStatus::paused : TrackingStatus::running);
+    _publishTimeline();
     _maybeNotifyGoal(now);
     // Every tenth tick: the idle poll's round trip makes tick instants jitter by a few
     // milliseconds, and a strict 10 s comparison would then skip to the eleventh tick about
@@ -336,17 +416,10 @@ QCoro::Task<void> TrackingController::_tick() {
 
 QCoro::Task<void> TrackingController::_rolloverDay(DateTime now) {
     QPointer<TrackingController> self = this;
-    // Ticks that come while the old segment is being saved leave it alone.
-    _rollingOver = true;
-    const std::uint64_t segment = ++_segment;
-    ScopeExit endRollover([self] {
-        if (self) self->_rollingOver = false;
-    });
+    const std::uint64_t segment = _segment;
     co_await _gate->acquire();
     if (!self) co_return;
-    ScopeExit release([self] {
-        if (self) self->_gate->release();
-    });
+    auto release = releaseOnExit(self, *_gate);
     if (segment != _segment || !_timeline) co_return;
 
     const bool wasIdle = _timeline->isIdle();
@@ -355,46 +428,44 @@ QCoro::Task<void> TrackingController::_rolloverDay(DateTime now) {
         co_await job;
         if (!self) co_return;
     }
-    {
-        auto retry = _storeUnsavedRecovery();
-        co_await retry;
-        if (!self) co_return;
-    }
+    ++_segment;
     _timeline.emplace(now, _idleThreshold);
+    if (_suspended()) _timeline->setSuspended(now, true);
     _setDayBounds(now);
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(wasIdle ? TrackingStatus::paused : TrackingStatus::running);
-
-    // The new day's goal and checkpoint do not depend on the total being readable.
-    std::exception_ptr refreshError;
-    try {
-        auto job = _refreshToday();
-        co_await job;
-    } catch (...) {
-        refreshError = std::current_exception();
-    }
-    if (!self) co_return;
     _goalNotifiedAt.reset();
     _lastCheckpointAt = now;
     auto checkpoint = _writeCheckpoint(now);
     co_await checkpoint;
-    if (refreshError) std::rethrow_exception(refreshError);
+    if (!self) co_return;
+
+    _todayDate = now.localDate();
+    Q_EMIT dayChanged();
+    auto refresh = _refreshToday();
+    co_await refresh;
 }
 
 QCoro::Task<void> TrackingController::_writeCheckpoint(DateTime at) {
     if (!_timeline) co_return;
+    QPointer<TrackingController> self = this;
     SessionCheckpoint checkpoint{_timeline->startedAt(), at,           _timeline->active(),
                                  _timeline->idle(),      _currentProjectId, _currentTaskId};
     try {
         auto job = _checkpoints.save(checkpoint);
         co_await job;
+        if (self) _setCheckpointProblem(QString());
     } catch (...) {
-        // Tracking goes on; the next checkpoint tries again.
+        // Tracking goes on and the next checkpoint tries again, but the user is told that a
+        // crash would now lose the session.
+        if (self) _setCheckpointProblem(_checkpoints.location());
     }
 }
 
 void TrackingController::_maybeNotifyGoal(DateTime now) {
     if (_dailyGoal <= Duration::zero()) return;
+    // Stored time of another day (a total not reloaded yet) must not count towards this day.
+    if (!_todayStart || _todayStart != _dayStart) return;
     // The tick has already moved the day bounds to the day `now` is on, so they tell whether the
     // goal was announced today without a calendar lookup every second.
     if (_goalNotifiedAt && _dayStart && *_goalNotifiedAt >= *_dayStart && *_goalNotifiedAt < *_nextDayStart) return;
@@ -406,15 +477,27 @@ void TrackingController::_maybeNotifyGoal(DateTime now) {
 
 void TrackingController::_onPowerEvent(PowerEvent event) {
     switch (event) {
-    case PowerEvent::willSleep:
-    case PowerEvent::screenLocked:
-        _suspended = true;
-        break;
-    case PowerEvent::didWake:
-    case PowerEvent::screenUnlocked:
-        _suspended = false;
-        break;
+    case PowerEvent::willSleep: _asleep = true; break;
+    case PowerEvent::didWake: _asleep = false; break;
+    case PowerEvent::screenLocked: _locked = true; break;
+    case PowerEvent::screenUnlocked: _locked = false; break;
     }
+    if (!_timeline) return;
+    // The accounting changes at the event's instant, however soon the machine sleeps and however
+    // late the next tick comes.
+    _timeline->setSuspended(_clock.now(), _suspended());
+    if (_gate->isHeld()) return;
+    _publishTimeline();
+    if (_suspended()) {
+        // Written now: a sleep may follow within a fraction of a second.
+        _lastCheckpointAt = _timeline->lastObservedAt();
+        startDetached(_writeCheckpoint(*_lastCheckpointAt), "session checkpoint");
+    }
+}
+
+void TrackingController::_publishTimeline() {
+    _setElapsed(_timeline->active(), _timeline->idle());
+    _setStatus(_timeline->isIdle() ? TrackingStatus::paused : TrackingStatus::running);
 }
 
 void TrackingController::_cancelTimerAndSubscription() {
@@ -424,8 +507,11 @@ void TrackingController::_cancelTimerAndSubscription() {
 }
 
 WorkSession TrackingController::_segmentEndingAt(DateTime end) const {
-    return WorkSession{std::nullopt, _timeline->startedAt(), end, _timeline->active(), _timeline->idle(),
-                       _currentProjectId, _currentTaskId};
+    const Duration active = _timeline->active();
+    const Duration idle = _timeline->idle();
+    return WorkSession{std::nullopt, _timeline->startedAt(),
+                       endNoEarlierThanCounted(_timeline->startedAt(), end, active, idle),
+                       active, idle, _currentProjectId, _currentTaskId};
 }
 
 void TrackingController::_setDayBounds(DateTime now) {
@@ -458,6 +544,18 @@ void TrackingController::_setTodayActive(Duration value) {
     _todayActive = value;
     Q_EMIT todayActiveChanged(_todayActive);
     Q_EMIT todayTotalChanged(todayTotal());
+}
+
+void TrackingController::_setSaveFailed(bool value) {
+    if (value == _saveFailed) return;
+    _saveFailed = value;
+    Q_EMIT saveFailedChanged(_saveFailed);
+}
+
+void TrackingController::_setCheckpointProblem(const QString& value) {
+    if (value == _checkpointProblem) return;
+    _checkpointProblem = value;
+    Q_EMIT checkpointProblemChanged(_checkpointProblem);
 }
 
 }  // namespace zorbel

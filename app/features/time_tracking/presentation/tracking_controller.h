@@ -16,7 +16,9 @@
 #include "core/platform/power_event.h"
 #include "core/utils/date_time.h"
 #include "features/time_tracking/domain/get_today_active_duration.h"
+#include "features/time_tracking/domain/is_session_stored.h"
 #include "features/time_tracking/domain/save_work_session.h"
+#include "features/time_tracking/domain/session_checkpoint.h"
 #include "features/time_tracking/domain/session_timeline.h"
 #include "features/time_tracking/domain/tracking_status.h"
 
@@ -24,7 +26,8 @@ namespace zorbel {
 
 class Clock;
 class IdleDetector;
-class LocalNotification;
+class Notifier;
+class OperationGate;
 class Scheduler;
 class SessionCheckpointStore;
 class SettingsRepository;
@@ -42,6 +45,11 @@ class TrackingController : public QObject, public Lifecycle {
     Q_PROPERTY(zorbel::Duration dailyGoal READ dailyGoal NOTIFY dailyGoalChanged)
     Q_PROPERTY(std::optional<qint64> currentProjectId READ currentProjectId NOTIFY currentTargetChanged)
     Q_PROPERTY(std::optional<qint64> currentTaskId READ currentTaskId NOTIFY currentTargetChanged)
+    // The last save at stop failed: the session is still open and the next stop tries again.
+    Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY saveFailedChanged)
+    // Where the checkpoint could not be written (the running session is not protected against a
+    // crash), or empty while checkpoints are written.
+    Q_PROPERTY(QString checkpointProblem READ checkpointProblem NOTIFY checkpointProblemChanged)
     // Derived: todayActive + activeElapsed, and its share of the daily goal.
     Q_PROPERTY(zorbel::Duration todayTotal READ todayTotal NOTIFY todayTotalChanged)
     Q_PROPERTY(double goalProgress READ goalProgress NOTIFY todayTotalChanged)
@@ -50,11 +58,11 @@ public:
     static constexpr Duration kTickInterval = std::chrono::seconds(1);
     static constexpr Duration kCheckpointInterval = std::chrono::seconds(10);
 
-    // The two use cases belong to the controller; the rest is shared and must outlive it.
+    // The use cases belong to the controller; the rest is shared and must outlive it.
     TrackingController(SaveWorkSession saveWorkSession, GetTodayActiveDuration getTodayActiveDuration,
-                       IdleDetector& idleDetector, SettingsRepository& settings, LocalNotification& notifications,
-                       SessionCheckpointStore& checkpoints, const Clock& clock, Scheduler& scheduler,
-                       QObject* parent = nullptr);
+                       IdleDetector& idleDetector, SettingsRepository& settings, Notifier& notifications,
+                       SessionCheckpointStore& checkpoints, IsSessionStored isSessionStored, const Clock& clock,
+                       Scheduler& scheduler, QObject* parent = nullptr);
     ~TrackingController() override;
 
     TrackingStatus status() const { return _status; }
@@ -64,6 +72,8 @@ public:
     Duration dailyGoal() const { return _dailyGoal; }
     std::optional<qint64> currentProjectId() const { return _currentProjectId; }
     std::optional<qint64> currentTaskId() const { return _currentTaskId; }
+    bool saveFailed() const { return _saveFailed; }
+    QString checkpointProblem() const { return _checkpointProblem; }
 
     Duration todayTotal() const { return _todayActive + _activeElapsed; }
     double goalProgress() const;
@@ -78,6 +88,10 @@ public:
 
     void setGoalMessages(const QString& title, const QString& body);
 
+    // Writes the running session's checkpoint at this instant: the program is about to end
+    // (quit, logout, a termination signal), and the next start recovers it whole.
+    void checkpointNow();
+
     void onInit() override;
     void onClose() override;
 
@@ -89,18 +103,23 @@ Q_SIGNALS:
     void dailyGoalChanged(zorbel::Duration value);
     void currentTargetChanged();
     void todayTotalChanged(zorbel::Duration value);
+    void saveFailedChanged(bool value);
+    void checkpointProblemChanged(const QString& value);
+    // The local calendar day moved on (midnight, a start on a later day, a wake from sleep);
+    // today's total is being reloaded for it, and anything else keyed to the day follows.
+    void dayChanged();
 
 private:
-    // Lets one start/stop/rollover run at a time; the next waiter resumes from the event loop.
-    class OperationGate;
-
     void _loadSettings();
     QCoro::Task<void> _refreshToday();
     QCoro::Task<void> _recoverThenRefresh();
     QCoro::Task<void> _recoverPendingSession();
-    // Stores the recovered session that could not be stored at start-up, if any; failures wait
-    // for the next try.
-    QCoro::Task<void> _storeUnsavedRecovery();
+    // Stores the recovered sessions that wait on disk, skipping any already stored; each one
+    // that fails waits for the next try.
+    QCoro::Task<void> _storeUnsaved();
+    // Whether the session is already stored (a crash came between storing it and clearing its
+    // checkpoint).
+    QCoro::Task<bool> _isStored(SessionCheckpoint session);
     void _start();
     QCoro::Task<void> _stopLocked();
     QCoro::Task<void> _tick();
@@ -108,28 +127,33 @@ private:
     QCoro::Task<void> _writeCheckpoint(DateTime at);
     void _maybeNotifyGoal(DateTime now);
     void _onPowerEvent(PowerEvent event);
+    bool _suspended() const { return _asleep || _locked; }
+    void _startTicking();
     void _cancelTimerAndSubscription();
+    void _publishTimeline();
     // The running segment as a finished session that ends at `end`.
     WorkSession _segmentEndingAt(DateTime end) const;
-
-    // A session recovered from the last run's checkpoint that could not be stored yet.
-    std::optional<WorkSession> _unsavedRecovery;
     // The local day `now` falls on, as the instants that bound it.
     void _setDayBounds(DateTime now);
+    // Follows the calendar while stopped too: at midnight, at a start and after a wake.
+    void _checkDay();
+    void _armDayTimer();
 
     void _setStatus(TrackingStatus value);
     void _setElapsed(Duration active, Duration idle);
     void _setTodayActive(Duration value);
+    void _setSaveFailed(bool value);
+    void _setCheckpointProblem(const QString& value);
 
     SaveWorkSession _saveWorkSession;
     GetTodayActiveDuration _getTodayActiveDuration;
     IdleDetector& _idleDetector;
     SettingsRepository& _settings;
-    LocalNotification& _notifications;
+    Notifier& _notifications;
     SessionCheckpointStore& _checkpoints;
+    IsSessionStored _isSessionStored;
     const Clock& _clock;
     Scheduler& _scheduler;
-    std::unique_ptr<OperationGate> _gate;
 
     TrackingStatus _status = TrackingStatus::stopped;
     Duration _activeElapsed{0};
@@ -139,24 +163,40 @@ private:
     std::optional<qint64> _currentProjectId;
     std::optional<qint64> _currentTaskId;
 
+    bool _saveFailed = false;
+    QString _checkpointProblem;
+
     std::unique_ptr<TimerHandle> _tickTimer;
+    std::unique_ptr<TimerHandle> _dayTimer;
     QMetaObject::Connection _powerSubscription;
     std::optional<SessionTimeline> _timeline;
     Duration _idleThreshold{std::chrono::seconds(300)};
-    bool _suspended = false;
+    // Asleep and locked are separate: a wake does not unlock, and an unlock does not wake.
+    bool _asleep = false;
+    bool _locked = false;
     std::optional<DateTime> _lastCheckpointAt;
     std::optional<DateTime> _dayStart;
     // Start of the next local day: a tick at or after it (or before _dayStart) is on another
     // date, found without a calendar lookup on every tick.
     std::optional<DateTime> _nextDayStart;
+    // Start of the day that todayActive was loaded for; the goal is not judged on another
+    // day's total.
+    std::optional<DateTime> _todayStart;
+    std::optional<LocalDate> _todayDate;
     QString _goalTitle;
     QString _goalBody;
     std::optional<DateTime> _goalNotifiedAt;
 
-    // Changes whenever the current segment ends (stop, rollover, close), so a tick whose idle
-    // query comes back afterwards knows to leave everything alone.
+    // The two guards against overlapping work:
+    // - the gate lets one start, stop or day rollover run at a time, in call order, and a tick
+    //   that comes while one runs does nothing (the operation is about to change the segment);
+    // - the segment number changes whenever the current segment ends (stop, rollover, close),
+    //   so a tick whose idle query comes back afterwards leaves everything alone.
+    std::unique_ptr<OperationGate> _gate;
     std::uint64_t _segment = 0;
-    bool _rollingOver = false;
+    // Recovered sessions are being stored: a second run would see the same ones as not stored
+    // yet and store them twice.
+    bool _storingUnsaved = false;
 };
 
 }  // namespace zorbel

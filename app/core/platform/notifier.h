@@ -1,0 +1,19 @@
+#pragma once
+
+// moc cannot parse the C++20 library headers QCoro pulls in.
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+#include <QString>
+
+namespace zorbel {
+
+// Shows a desktop notification. The task completes with the desktop's answer; a missing or
+// failing notification service fails it.
+class Notifier {
+public:
+    virtual ~Notifier() = default;
+    virtual QCoro::Task<void> showNotification(QString title, QString text) = 0;
+};
+
+}  // namespace zorbel

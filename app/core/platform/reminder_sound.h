@@ -1,0 +1,20 @@
+#pragma once
+
+// moc cannot parse the C++20 library headers QCoro pulls in.
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+
+namespace zorbel {
+
+// The reminder chime. Nothing it does fails its caller.
+class ReminderSound {
+public:
+    virtual ~ReminderSound() = default;
+    // Completes once playback has started; a reminder that comes while the sound still plays
+    // starts it over.
+    virtual QCoro::Task<void> playReminder() = 0;
+    virtual QCoro::Task<void> dispose() = 0;
+};
+
+}  // namespace zorbel
