@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -18,6 +21,7 @@
 #include "core/platform/window_service.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/zorbel_app.h"
+#include "database/app_database.h"
 #include "engine/app_context.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
@@ -30,6 +34,9 @@ namespace {
 class AppRuntime : public QObject {
 public:
     explicit AppRuntime(engine::AppContext& context) : QObject(context.view()), _context(context) {}
+    // The root view and everything under it go first: its controllers still use the settings and
+    // preferences held here while they are torn down (a session open at quit is checkpointed).
+    ~AppRuntime() override { delete _root; }
 
     void start() {
         QWidget* window = _context.view()->window();
@@ -42,6 +49,9 @@ public:
             _window->destroy();
             return;
         }
+        // A database that is not ours to change is refused before anything can write to it or
+        // replace the checkpoint a newer version may still need.
+        AppDatabase::verifyCompatible(AppBindings::defaultDatabasePath());
         connect(_singleInstance.get(), &SingleInstance::showRequested, this, [this] {
             _window->show();
             _window->focus();
@@ -64,6 +74,7 @@ public:
 
         AppBindings bindings(*_settings, *_autostart, *_preferences, _context.messenger(), _context.assetsPath());
         auto* root = new ZorbelApp(std::move(bindings), language, _context.view());
+        _root = root;
         auto* layout = new QVBoxLayout(_context.view());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(root);
@@ -78,7 +89,26 @@ private:
     std::unique_ptr<LaunchAtStartupAutostartService> _autostart;
     std::unique_ptr<TrayService> _tray;
     std::unique_ptr<DesktopShell> _shell;
+    QPointer<QWidget> _root;
 };
+
+}  // namespace
+
+namespace {
+
+// Without its lock, its database, its settings or its window the application cannot run: it says
+// why, on the console and (where there is a screen to show it on) in a message box, and leaves
+// with a failure code instead of sitting invisible.
+void reportStartupFailure(QWidget* window, const QString& message) {
+    std::fprintf(stderr, "zorbel: %s\n", qPrintable(message));
+    // The main window never appears: the first frame would otherwise show it behind the message.
+    window->setAttribute(Qt::WA_DontShowOnScreen, true);
+    window->hide();
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QStringLiteral("Zorbel"), message);
+    QCoreApplication::exit(1);
+}
 
 }  // namespace
 
@@ -86,11 +116,11 @@ void startApplication(engine::AppContext& context) {
     auto* runtime = new AppRuntime(context);
     try {
         runtime->start();
+    } catch (const DatabaseIncompatibleError& e) {
+        reportStartupFailure(context.view()->window(), QStringLiteral("%1.\n%2").arg(e.cause(), e.path()));
     } catch (const std::exception& e) {
-        // Without its settings or its window the application cannot run; say why and leave
-        // with a failure code instead of sitting invisible.
-        std::fprintf(stderr, "zorbel: start-up failed: %s\n", e.what());
-        QCoreApplication::exit(1);
+        reportStartupFailure(context.view()->window(),
+                             QStringLiteral("start-up failed: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 #include "engine/project.h"
 #include "host/engine_window.h"
@@ -31,6 +32,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     window->setQuitWhenClosed(true);
+    // The same orderly end as a quit from the tray: the window and the application under it are
+    // torn down, and the application keeps what was tracked up to now.
+    QPointer<zorbel::host::EngineWindow> mainWindow = window;
+    const auto termination = zorbel::host::watchTerminationRequests([mainWindow] {
+        if (mainWindow)
+            mainWindow->deleteLater();
+        else
+            QCoreApplication::quit();
+    });
     const int code = QApplication::exec();
     zorbel::host::finishPlatformProcess();
     return code;

@@ -18,6 +18,7 @@
 
 #include "host/linux/dbus_idle_source.h"
 #include "host/linux/linux_power_event_source.h"
+#include "host/linux/termination_signals.h"
 #include "host/linux/x11_idle_source.h"
 #endif
 
@@ -51,6 +52,15 @@ void preparePlatformProcess() {
 void finishPlatformProcess() {
 #if defined(Q_OS_WIN)
     ::CoUninitialize();
+#endif
+}
+
+std::unique_ptr<QObject> watchTerminationRequests(std::function<void()> onTermination) {
+#if defined(Q_OS_WIN)
+    Q_UNUSED(onTermination);
+    return nullptr;
+#else
+    return std::make_unique<TerminationSignals>(std::move(onTermination));
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -14,6 +15,10 @@ namespace zorbel::host {
 void preparePlatformProcess();
 // Undoes preparePlatformProcess() on a clean exit.
 void finishPlatformProcess();
+
+// Ends the program in order (as `onTermination` does) when the system asks it to terminate;
+// nullptr where the toolkit already does so (Windows sends the end of session to the windows).
+std::unique_ptr<QObject> watchTerminationRequests(std::function<void()> onTermination);
 
 // The program's arguments after its own name, as the system hands them over.
 QStringList collectEntryPointArguments();

@@ -3,6 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QFileInfo>
+#include <QStringList>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
 #include <QMetaObject>
 #include <QObject>
 
@@ -27,6 +32,48 @@ int readUserVersion(SQLite::Database& db) {
 }
 
 void exec(SQLite::Database& db, const QString& sql) { db.exec(sql.toStdString()); }
+
+// Errors after which the connection itself is no good: SQLite may have downgraded it to read-only
+// (the file or its folder became read-only, the disk was full or failing). A fresh connection
+// at the next statement picks up a disk or file that was set right meanwhile.
+bool connectionIsSpent(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SQLite::Exception& e) {
+        switch (e.getErrorCode()) {
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_FULL:
+            return true;
+        default:
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+QStringList columnsOf(SQLite::Database& db, const QString& table) {
+    PreparedStatement statement(db, QStringLiteral("PRAGMA table_info(%1);").arg(quoteIdentifier(table)));
+    QStringList names;
+    while (statement.step()) {
+        const SqlValue* name = statement.row().find(u"name");
+        if (name && std::holds_alternative<QString>(*name)) names << std::get<QString>(*name);
+    }
+    return names;
+}
+
+QStringList tablesOf(SQLite::Database& db) {
+    PreparedStatement statement(
+        db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%';"));
+    QStringList names;
+    while (statement.step()) {
+        const SqlValue* name = statement.row().find(u"name");
+        if (name && std::holds_alternative<QString>(*name)) names << std::get<QString>(*name);
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -104,14 +151,68 @@ SQLite::Database& AppDatabase::_connection() {
         // SQLite takes UTF-8 file names on every platform.
         auto db = std::make_unique<SQLite::Database>(
             _filePath.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        db->setBusyTimeout(busyTimeoutMs);
+        _verifySchema(*db, _filePath);
         _migrate(*db);
         _db = std::move(db);
+    } catch (const DatabaseIncompatibleError&) {
+        throw;
     } catch (const std::exception& e) {
         // Nothing is kept: the next job tries again from the start, and the steps are safe to
         // repeat.
         throw DatabaseOpenError(_filePath, QString::fromUtf8(e.what()));
     }
     return *_db;
+}
+
+void AppDatabase::verifyCompatible(const QString& filePath) {
+    const std::filesystem::path path(filePath.toStdU16String());
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return;  // created at the first statement
+    try {
+        SQLite::Database db(filePath.toStdString(), SQLite::OPEN_READONLY);
+        db.setBusyTimeout(busyTimeoutMs);
+        _verifySchema(db, filePath);
+    } catch (const DatabaseIncompatibleError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Not readable now (locked, unreadable): the first statement will say so; only a file
+        // known to be foreign or newer is refused here.
+        qWarning("zorbel: cannot check the database \"%s\": %s", qPrintable(filePath), e.what());
+    }
+}
+
+void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {
+    const QString fileName = QFileInfo(filePath).fileName();
+    const int stored = readUserVersion(db);
+    if (stored > schemaVersion) {
+        throw DatabaseIncompatibleError(filePath,
+                                        QStringLiteral("%1 was written by a newer version of Zorbel").arg(fileName));
+    }
+    // Every table of ours that exists must have the columns the stores read (task_id comes with
+    // version 3, and a file that stopped half-way through the upgrade may lack it); a file
+    // without a version must hold nothing but our tables.
+    const QStringList tables = tablesOf(db);
+    for (const Table* table : {&workSessions(), &projects(), &tasks()}) {
+        if (!tables.contains(table->name())) continue;
+        const QStringList present = columnsOf(db, table->name());
+        for (const ColumnDef& column : table->columns()) {
+            if (table == &workSessions() && column.name == u"task_id" && stored < schemaVersion) continue;
+            if (!present.contains(column.name)) {
+                throw DatabaseIncompatibleError(
+                    filePath, QStringLiteral("%1 is not a Zorbel database (its table \"%2\" has no column \"%3\")")
+                                  .arg(fileName, table->name(), column.name));
+            }
+        }
+    }
+    if (stored == 0) {
+        for (const QString& table : tables) {
+            if (table != workSessions().name() && table != projects().name() && table != tasks().name()) {
+                throw DatabaseIncompatibleError(
+                    filePath, QStringLiteral("%1 is not a Zorbel database (it holds a table \"%2\")").arg(fileName, table));
+            }
+        }
+    }
 }
 
 void AppDatabase::_migrate(SQLite::Database& db) {
@@ -140,6 +241,10 @@ bool AppDatabase::_columnExists(SQLite::Database& db) {
         if (name && std::holds_alternative<QString>(*name) && std::get<QString>(*name) == u"task_id") return true;
     }
     return false;
+}
+
+void AppDatabase::_dropConnectionAfter(const std::exception_ptr& error) {
+    if (_db && connectionIsSpent(error)) _db.reset();
 }
 
 int AppDatabase::executeOn(SQLite::Database& db, const QString& sql, const SqlParams& params) {

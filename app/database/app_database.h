@@ -37,6 +37,13 @@ private:
     QString _cause;
 };
 
+// The file is not ours to change: written by a newer version of the program, or holding tables of
+// another program. Nothing is written to it.
+class DatabaseIncompatibleError : public DatabaseOpenError {
+public:
+    using DatabaseOpenError::DatabaseOpenError;
+};
+
 // The one connection to the application's SQLite file. The connection lives on a worker thread
 // of its own for the life of this object; it is opened (and the schema created or upgraded) by
 // the first job, and jobs run one at a time in submission order. Each job's result, or the
@@ -55,6 +62,15 @@ public:
     AppDatabase& operator=(const AppDatabase&) = delete;
 
     const QString& filePath() const { return _filePath; }
+
+    // How long a statement waits for a lock held by another process (a reader, a backup tool)
+    // before it fails.
+    static constexpr int busyTimeoutMs = 5000;
+
+    // Checks, without writing anything, that the file at `filePath` (if there is one) is a
+    // database this version may open and upgrade; throws DatabaseIncompatibleError otherwise.
+    // Start-up calls it before anything can touch the file or the running session's checkpoint.
+    static void verifyCompatible(const QString& filePath);
 
     static const Table& workSessions();
     static const Table& projects();
@@ -99,6 +115,9 @@ private:
     // Worker thread only.
     SQLite::Database& _connection();
     void _migrate(SQLite::Database& db);
+    static void _verifySchema(SQLite::Database& db, const QString& filePath);
+    // Worker thread only: forgets a connection that an error left unusable.
+    void _dropConnectionAfter(const std::exception_ptr& error);
     static bool _columnExists(SQLite::Database& db);
     template <typename Fn>
     static auto _inTransaction(SQLite::Database& db, Fn& fn) -> std::invoke_result_t<Fn&, SQLite::Database&>;
@@ -146,6 +165,7 @@ QCoro::Task<R> AppDatabase::_submit(Fn body) {
             }
         } catch (...) {
             error = std::current_exception();
+            _dropConnectionAfter(error);
         }
     });
     co_await awaiter;

@@ -134,9 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         MigrationCase{"v2WithTaskId", 2, {kSessionsWithTaskId, kProjects, kTwoSessions, kOneProject},
                       {"work_sessions", "projects", "tasks"}, kCurrentSessionColumns, true},
         MigrationCase{"v3", 3, currentSchema() << kTwoSessions << kOneProject, kAllTables, kCurrentSessionColumns,
-                      true},
-        MigrationCase{"above3", 7, currentSchema() << kTwoSessions << kOneProject, kAllTables,
-                      kCurrentSessionColumns, true}),
+                      true}),
     [](const ::testing::TestParamInfo<MigrationCase>& info) { return std::string(info.param.name); });
 
 TEST(AppDatabaseTest, Version2WithTaskIdGetsNoAlter) {
@@ -157,15 +155,61 @@ TEST(AppDatabaseTest, CurrentVersionFileIsNotWritten) {
     }
     EXPECT_EQ(testing::changeCounterOf(dir.path()), counterBefore);
 
-    // The same file one version ahead gets its version written back to 3.
-    testing::execDirect(dir.path(), {"PRAGMA user_version = 7"});
-    const auto counterAhead = testing::changeCounterOf(dir.path());
-    {
-        AppDatabase db(dir.path());
-        EXPECT_EQ(testing::countOf(db, "work_sessions"), 2);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files that are not ours to change: a newer version's, or another program's. Opening refuses
+// them before writing anything, and the start-up check says so without opening for writing.
+TEST(AppDatabaseTest, NewerOrForeignFilesAreRefusedAndLeftUntouched) {
+    struct Case {
+        const char* name;
+        QStringList statements;
+        const char* cause;
+    };
+    const std::vector<Case> cases{
+        {"newer version", currentSchema() << kTwoSessions << "PRAGMA user_version = 7",
+         "zorbel.sqlite was written by a newer version of Zorbel"},
+        {"another program's sessions table", {"CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, note TEXT)",
+                                              "INSERT INTO work_sessions (note) VALUES ('mine')"},
+         "is not a Zorbel database"},
+        {"another program's tables only", {"CREATE TABLE notes (id INTEGER, body TEXT)"}, "is not a Zorbel database"},
+        {"version 2 with a damaged sessions table",
+         {"CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, started_at INTEGER)", "PRAGMA user_version = 2"},
+         "is not a Zorbel database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabaseDir dir;
+        testing::execDirect(dir.path(), c.statements);
+        const QByteArray before = bytesOf(dir.path());
+        ASSERT_FALSE(before.isEmpty());
+        try {
+            AppDatabase::verifyCompatible(dir.path());
+            ADD_FAILURE() << "the start-up check should refuse the file";
+        } catch (const DatabaseIncompatibleError& e) {
+            EXPECT_TRUE(e.cause().contains(QLatin1String(c.cause))) << e.cause().toStdString();
+        }
+        {
+            AppDatabase db(dir.path());
+            EXPECT_THROW(await(db.execute("INSERT INTO work_sessions (started_at, created_at) VALUES (1, 1);")),
+                         DatabaseIncompatibleError);
+        }
+        EXPECT_EQ(bytesOf(dir.path()), before);
     }
-    EXPECT_NE(testing::changeCounterOf(dir.path()), counterAhead);
-    EXPECT_EQ(testing::userVersionOf(dir.path()), 3);
+}
+
+TEST(AppDatabaseTest, OwnFilesPassTheStartUpCheck) {
+    TempDatabaseDir dir;
+    EXPECT_NO_THROW(AppDatabase::verifyCompatible(dir.path())) << "no file yet";
+    // Created by a run that stopped before it wrote the version.
+    testing::execDirect(dir.path(), {kSessionsWithTaskId});
+    EXPECT_NO_THROW(AppDatabase::verifyCompatible(dir.path()));
+    testing::execDirect(dir.path(), currentSchema() << "PRAGMA user_version = 3");
+    EXPECT_NO_THROW(AppDatabase::verifyCompatible(dir.path()));
 }
 
 TEST(AppDatabaseTest, FailedUpgradeLeavesTheVersionForTheNextStart) {

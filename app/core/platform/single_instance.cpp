@@ -2,8 +2,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
+
+#include <stdexcept>
 
 namespace zorbel {
 namespace {
@@ -16,12 +19,23 @@ QString serverNameFor(const QString& directory) {
     return QStringLiteral("zorbel-") + QString::fromLatin1(hash);
 }
 
+QString lockErrorText(QLockFile::LockError error) {
+    switch (error) {
+    case QLockFile::PermissionError: return QStringLiteral("permission denied or not a file");
+    case QLockFile::UnknownError: return QStringLiteral("the file could not be written");
+    case QLockFile::NoError:
+    case QLockFile::LockFailedError: break;
+    }
+    return QStringLiteral("unknown error");
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& lockDirectory, QObject* parent)
     : QObject(parent),
       _serverName(serverNameFor(lockDirectory)),
-      _lock((QDir().mkpath(lockDirectory), QDir(lockDirectory).filePath(QStringLiteral("zorbel.lock")))) {
+      _lockPath(QDir(lockDirectory).filePath(QStringLiteral("zorbel.lock"))),
+      _lock((QDir().mkpath(lockDirectory), _lockPath)) {
     // A lock whose owner died is taken over at once; a live owner never loses it.
     _lock.setStaleLockTime(0);
 }
@@ -29,16 +43,35 @@ SingleInstance::SingleInstance(const QString& lockDirectory, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Role SingleInstance::claim() {
+    const QFileInfo existing(_lockPath);
+    if (existing.exists() && !existing.isFile())
+        throw std::runtime_error(QStringLiteral("cannot create the lock file %1: something else is in its place")
+                                     .arg(_lockPath)
+                                     .toStdString());
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (_lock.tryLock(100)) {
             if (!listen()) qWarning("zorbel: cannot listen for later launches: %s", qPrintable(_server->errorString()));
             return Role::primary;
         }
+        // Only a live owner means another instance; a lock that cannot be created at all (a
+        // folder that is not writable, a full disk, a folder in the file's place) is a failure
+        // to report, not a reason to leave quietly.
+        if (_lock.error() != QLockFile::LockFailedError) {
+            throw std::runtime_error(QStringLiteral("cannot create the lock file %1: %2")
+                                         .arg(_lockPath, lockErrorText(_lock.error()))
+                                         .toStdString());
+        }
         if (notifyPrimary()) return Role::secondary;
         // The owner holds the lock but does not answer yet (still starting): wait a little.
-        if (_lock.error() == QLockFile::LockFailedError) QThread::msleep(500);
+        QThread::msleep(500);
     }
-    // An owner that never answers is alive but stuck; a second tracker must still not start.
+    // An owner that never answers is alive but stuck; a second tracker must still not start. A
+    // lock whose owner cannot even be read is no owner at all.
+    qint64 pid = 0;
+    QString host, application;
+    if (!_lock.getLockInfo(&pid, &host, &application))
+        throw std::runtime_error(
+            QStringLiteral("cannot create the lock file %1: it cannot be read").arg(_lockPath).toStdString());
     return Role::secondary;
 }
 

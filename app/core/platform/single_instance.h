@@ -21,8 +21,8 @@ public:
     ~SingleInstance() override;
 
     enum class Role { primary, secondary };
-    // Takes the lock (recovering a stale one left by a crash) or, failing that, tells the
-    // running instance to show itself.
+    // Takes the lock (recovering a stale one left by a crash) or, when another instance holds
+    // it, tells that one to show itself. Throws when the lock file cannot be created at all.
     Role claim();
 
 signals:
@@ -33,6 +33,7 @@ private:
     bool notifyPrimary();
 
     QString _serverName;
+    QString _lockPath;
     QLockFile _lock;
     std::unique_ptr<QLocalServer> _server;
 };

@@ -1,0 +1,111 @@
+"""The real zorbel when its files, its lock or the session misbehave: an orderly termination keeps
+the tracked time, and files that are not its own to change are refused with exit code 1 and left
+as they were. Run by CTest inside tests/support/test-env.sh."""
+import os
+import signal
+import sqlite3
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from test_desktop_shell import ZorbelTestCase  # noqa: E402
+import test_tracking_recovery  # noqa: E402
+from x11 import wait_for, xdotool  # noqa: E402
+
+
+class FailurePathsTest(ZorbelTestCase):
+    # Borrowed, not inherited, so the recovery test does not run twice.
+    press_start = test_tracking_recovery.TrackingRecoveryTest.press_start
+    prefs = test_tracking_recovery.TrackingRecoveryTest.prefs
+    checkpoint_value = test_tracking_recovery.TrackingRecoveryTest.checkpoint_value
+    sessions = test_tracking_recovery.TrackingRecoveryTest.sessions
+
+    def start_with_window(self):
+        p = self.start()
+        self.window = wait_for(lambda: self.x.top_level(p.pid, "Zorbel", viewable=True))
+        self.assertTrue(self.window, "no window")
+        return p
+
+    def database_path(self):
+        return os.path.join(self.home, ".local", "share", "zorbel", "zorbel.sqlite")
+
+    def config_dir(self):
+        return os.path.join(self.home, ".config", "zorbel")
+
+    def expect_refusal(self, text):
+        """Starts zorbel, answers its message box, and returns what it printed."""
+        p = self.start()
+        box = wait_for(lambda: self.x.top_level(p.pid, "Zorbel", viewable=True))
+        self.assertIsNotNone(box, "no message box")
+        self.x.request_close(box)
+        code, err = p.wait(timeout=15)
+        self.assertEqual(code, 1, err)
+        self.assertIn(text, err)
+        return err
+
+    def test_sigterm_while_tracking_keeps_every_second(self):
+        first = self.start_with_window()
+        self.press_start()
+        started = wait_for(lambda: self.checkpoint_value("session_ckpt_started_at_ms"))
+        self.assertIsNotNone(started, "tracking did not start")
+        began = time.monotonic()
+        while time.monotonic() - began < 15:
+            xdotool("mousemove_relative", "--", "1", "0")
+            time.sleep(0.5)
+        first.proc.send_signal(signal.SIGTERM)
+        code, err = first.wait(timeout=15)
+        self.assertEqual(code, 0, err)
+
+        self.start_with_window()
+        rows = wait_for(self.sessions)
+        self.assertEqual(len(rows), 1, rows)
+        started_at, ended_at, active_ms, idle_ms = rows[0]
+        self.assertEqual(started_at, started)
+        print(f"recovered after SIGTERM at 15 s: {active_ms / 1000:.2f} s active", file=sys.stderr)
+        self.assertAlmostEqual(active_ms / 1000, 15, delta=1.0)
+        self.assertEqual(idle_ms, 0)
+
+    def test_a_lock_file_that_cannot_be_created_is_reported(self):
+        os.makedirs(os.path.join(self.config_dir(), "zorbel.lock"))
+        err = self.expect_refusal("cannot create the lock file")
+        self.assertIn(os.path.join(self.config_dir(), "zorbel.lock"), err)
+
+    def test_files_not_ours_to_change_are_left_untouched(self):
+        checkpoint = ("[General]\nsession_ckpt_started_at_ms=1780000000000\n"
+                      "session_ckpt_updated_at_ms=1780000020000\nsession_ckpt_active_ms=20000\n")
+        cases = [
+            ("newer version", ["CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, started_at INTEGER, "
+                               "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
+                               "task_id INTEGER, created_at INTEGER)", "PRAGMA user_version = 4"],
+             "zorbel.sqlite was written by a newer version of Zorbel"),
+            ("another program's file", ["CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, note TEXT)",
+                                        "INSERT INTO work_sessions (note) VALUES ('mine')"],
+             "zorbel.sqlite is not a Zorbel database"),
+        ]
+        for name, statements, message in cases:
+            with self.subTest(name):
+                os.makedirs(os.path.dirname(self.database_path()), exist_ok=True)
+                if os.path.exists(self.database_path()):
+                    os.remove(self.database_path())
+                db = sqlite3.connect(self.database_path())
+                for statement in statements:
+                    db.execute(statement)
+                db.commit()
+                db.close()
+                os.makedirs(self.config_dir(), exist_ok=True)
+                prefs_path = os.path.join(self.config_dir(), "preferences.ini")
+                with open(prefs_path, "w") as f:
+                    f.write(checkpoint)
+                with open(self.database_path(), "rb") as f:
+                    before = f.read()
+
+                self.expect_refusal(message)
+                with open(self.database_path(), "rb") as f:
+                    self.assertEqual(f.read(), before)
+                with open(prefs_path) as f:
+                    self.assertIn("session_ckpt_active_ms=20000", f.read(), "the checkpoint must survive")
+
+
+if __name__ == "__main__":
+    unittest.main()
