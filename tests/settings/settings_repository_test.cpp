@@ -80,7 +80,7 @@ TEST_F(SettingsStore, EveryValueIsStoredUnderItsKeyInItsUnit) {
     EXPECT_EQ(reread.idleThreshold(), Duration(10s));
     EXPECT_EQ(reread.dailyGoal(), Duration(1min));
     EXPECT_EQ(reread.eyeRestInterval(), Duration(90min));
-    EXPECT_EQ(reread.pomodoroBreak(), Duration(-1min));
+    EXPECT_EQ(reread.pomodoroBreak(), Duration(1min)) << "stored as written, read within bounds";
     EXPECT_EQ(reread.reminderMode(), ReminderMode::pomodoro);
     EXPECT_TRUE(reread.autostartEnabled());
 }
@@ -104,13 +104,35 @@ TEST_F(SettingsStore, ReminderModeNamesMatchOnlyExactly) {
     }
 }
 
-TEST_F(SettingsStore, AZeroGoalReadsAsZeroAndStoredValuesHaveNoRangeCheck) {
-    ASSERT_TRUE(prefs.setInt(QStringLiteral("daily_goal_min"), 0));
-    ASSERT_TRUE(prefs.setInt(QStringLiteral("idle_threshold_sec"), 1));
-    ASSERT_TRUE(prefs.setInt(QStringLiteral("pomodoro_work_min"), 100000));
-    EXPECT_EQ(settings.dailyGoal(), Duration(0));
-    EXPECT_EQ(settings.idleThreshold(), Duration(1s));
-    EXPECT_EQ(settings.pomodoroWork(), Duration(100000min));
+// Hand-edited values outside what the settings screen allows read as the nearest allowed value,
+// and never so large that a timer built from them overflows.
+TEST_F(SettingsStore, OutOfRangeValuesReadAsTheNearestBound) {
+    struct Case {
+        const char* key;
+        qint64 stored;
+        Duration (SharedPrefsSettingsRepository::*read)() const;
+        Duration expected;
+    };
+    const std::vector<Case> cases{
+        {"idle_threshold_sec", -60, &SharedPrefsSettingsRepository::idleThreshold, 10s},
+        {"idle_threshold_sec", 0, &SharedPrefsSettingsRepository::idleThreshold, 10s},
+        {"idle_threshold_sec", 1, &SharedPrefsSettingsRepository::idleThreshold, 10s},
+        {"idle_threshold_sec", 10, &SharedPrefsSettingsRepository::idleThreshold, 10s},
+        {"idle_threshold_sec", 999'999'999, &SharedPrefsSettingsRepository::idleThreshold, 24h},
+        {"daily_goal_min", 0, &SharedPrefsSettingsRepository::dailyGoal, 0s},
+        {"daily_goal_min", -30, &SharedPrefsSettingsRepository::dailyGoal, 0s},
+        {"daily_goal_min", 99'999'999, &SharedPrefsSettingsRepository::dailyGoal, 24h},
+        {"eye_rest_interval_min", 0, &SharedPrefsSettingsRepository::eyeRestInterval, 1min},
+        {"pomodoro_work_min", -5, &SharedPrefsSettingsRepository::pomodoroWork, 1min},
+        {"pomodoro_work_min", 100'000, &SharedPrefsSettingsRepository::pomodoroWork, 24h},
+        {"pomodoro_break_min", 0, &SharedPrefsSettingsRepository::pomodoroBreak, 1min},
+        {"pomodoro_break_min", 7, &SharedPrefsSettingsRepository::pomodoroBreak, 7min},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+        ASSERT_TRUE(prefs.setInt(QString::fromLatin1(c.key), c.stored));
+        EXPECT_EQ((settings.*c.read)(), c.expected);
+    }
 }
 
 TEST_F(SettingsStore, HandEditedValuesOfTheWrongTypeReadAsTheDefaults) {

@@ -383,3 +383,31 @@ TEST(AppDatabaseTest, DestroyingRunsWhatWasSubmitted) {
 
 }  // namespace
 }  // namespace zorbel
+
+namespace zorbel {
+namespace {
+
+using testing::await;
+using testing::TempDatabaseDir;
+
+// Another process (a reader, a backup tool) holds the file for a moment: a save waits for it
+// instead of failing.
+TEST(AppDatabaseTest, AStatementWaitsForALockHeldBrieflyByAnotherConnection) {
+    TempDatabaseDir dir;
+    testing::execDirect(dir.path(), currentSchema() << "PRAGMA user_version = 3");
+    AppDatabase db(dir.path());
+    EXPECT_EQ(testing::countOf(db, "work_sessions"), 0);  // opened
+
+    SQLite::Database other(dir.path().toStdString(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE;");
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other.exec("COMMIT;");
+    });
+    EXPECT_NO_THROW(await(db.execute("INSERT INTO work_sessions (started_at, created_at) VALUES (1, 1);")));
+    release.join();
+    EXPECT_EQ(testing::countOf(db, "work_sessions"), 1);
+}
+
+}  // namespace
+}  // namespace zorbel

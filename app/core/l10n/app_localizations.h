@@ -24,6 +24,7 @@
     X(cancel) /* "Cancel" */ \
     X(add) /* "Add" */ \
     X(noProjectsYet) /* "No projects yet" */ \
+    X(sessionNotSaved) /* "Could not save the session — it is kept and will be saved at the next stop" */ \
     /* Tracker screen: texts handed to the controllers for their notifications */ \
     X(goalReachedTitle) /* "Daily goal reached 🎉" */ \
     X(goalReachedBody) /* "You've hit your work-time goal for today." */ \
@@ -100,6 +101,8 @@ public:
     // The weekly summary line: last week's total (already written with formatHms) and its
     // number of sessions.
     virtual QString weeklyReportBody(const QString& total, qint64 sessions) const = 0;
+    // The running session cannot be checkpointed to the preferences file at `path`.
+    virtual QString sessionNotProtected(const QString& path) const = 0;
 };
 
 // The catalogue of a supported language code, "en" or "fr". Any other code is a programming

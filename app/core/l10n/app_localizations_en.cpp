@@ -24,6 +24,7 @@ QString AppLocalizationsEn::projectName() const { return QStringLiteral("Project
 QString AppLocalizationsEn::cancel() const { return QStringLiteral("Cancel"); }
 QString AppLocalizationsEn::add() const { return QStringLiteral("Add"); }
 QString AppLocalizationsEn::noProjectsYet() const { return QStringLiteral("No projects yet"); }
+QString AppLocalizationsEn::sessionNotSaved() const { return QStringLiteral("Could not save the session — it is kept and will be saved at the next stop"); }
 
 // Tracker screen: texts handed to the controllers for their notifications
 QString AppLocalizationsEn::goalReachedTitle() const { return QStringLiteral("Daily goal reached 🎉"); }
@@ -34,6 +35,10 @@ QString AppLocalizationsEn::breakStartTitle() const { return QStringLiteral("Bre
 QString AppLocalizationsEn::breakStartBody() const { return QStringLiteral("Step away and recharge."); }
 QString AppLocalizationsEn::focusStartTitle() const { return QStringLiteral("Back to work"); }
 QString AppLocalizationsEn::focusStartBody() const { return QStringLiteral("Focus session starting."); }
+QString AppLocalizationsEn::sessionNotProtected(const QString& path) const {
+    return QStringLiteral("The running session is not protected against a crash: %1 cannot be written.").arg(path);
+}
+
 QString AppLocalizationsEn::weeklyReportBody(const QString& total, qint64 sessions) const {
     return QStringLiteral("Last week: %1 across %2 sessions.").arg(total, QString::number(sessions));
 }

@@ -14,6 +14,7 @@ public:
 #undef ZORBEL_OVERRIDE_MESSAGE
 
     QString weeklyReportBody(const QString& total, qint64 sessions) const override;
+    QString sessionNotProtected(const QString& path) const override;
 };
 
 }  // namespace zorbel

@@ -24,6 +24,7 @@ QString AppLocalizationsFr::projectName() const { return QStringLiteral("Nom du 
 QString AppLocalizationsFr::cancel() const { return QStringLiteral("Annuler"); }
 QString AppLocalizationsFr::add() const { return QStringLiteral("Ajouter"); }
 QString AppLocalizationsFr::noProjectsYet() const { return QStringLiteral("Aucun projet"); }
+QString AppLocalizationsFr::sessionNotSaved() const { return QStringLiteral("Impossible d’enregistrer la session — elle est conservée et sera enregistrée au prochain arrêt"); }
 
 // Tracker screen: texts handed to the controllers for their notifications
 QString AppLocalizationsFr::goalReachedTitle() const { return QStringLiteral("Objectif atteint 🎉"); }
@@ -34,6 +35,10 @@ QString AppLocalizationsFr::breakStartTitle() const { return QStringLiteral("C'e
 QString AppLocalizationsFr::breakStartBody() const { return QStringLiteral("Éloignez-vous et récupérez."); }
 QString AppLocalizationsFr::focusStartTitle() const { return QStringLiteral("Reprise du travail"); }
 QString AppLocalizationsFr::focusStartBody() const { return QStringLiteral("Nouvelle session de concentration."); }
+QString AppLocalizationsFr::sessionNotProtected(const QString& path) const {
+    return QStringLiteral("La session en cours n’est pas protégée contre un plantage : impossible d’écrire %1.").arg(path);
+}
+
 QString AppLocalizationsFr::weeklyReportBody(const QString& total, qint64 sessions) const {
     return QStringLiteral("Semaine passée : %1 sur %2 sessions.").arg(total, QString::number(sessions));
 }

@@ -1,5 +1,6 @@
 #include "features/settings/data/shared_prefs_settings_repository.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -42,6 +43,17 @@ Duration toDuration(std::optional<qint64> stored, qint64 fallback) {
     return Unit(count);
 }
 
+// What a hand-edited value is read as: never below what the settings screen lets the user set
+// (a negative threshold would count time backwards), never so large that a timer built from it
+// overflows (Qt timers count milliseconds in an int: about 24 days).
+constexpr qint64 kMinIdleThresholdSec = 10;
+constexpr qint64 kMaxIdleThresholdSec = 24 * 3600;
+constexpr qint64 kMinReminderMin = 1;
+constexpr qint64 kMaxReminderMin = 24 * 60;
+constexpr qint64 kMaxDailyGoalMin = 24 * 60;
+
+Duration clamped(Duration value, Duration low, Duration high) { return std::clamp(value, low, high); }
+
 }  // namespace
 
 SharedPrefsSettingsRepository::SharedPrefsSettingsRepository(PreferencesStore& prefs) : _prefs(prefs) {}
@@ -66,25 +78,32 @@ bool SharedPrefsSettingsRepository::_writeMinutes(const QString& key, Duration v
 }
 
 Duration SharedPrefsSettingsRepository::idleThreshold() const {
-    return _readSeconds(key::idleThreshold, kDefaultIdleThresholdSec);
+    return clamped(_readSeconds(key::idleThreshold, kDefaultIdleThresholdSec), std::chrono::seconds(kMinIdleThresholdSec),
+                   std::chrono::seconds(kMaxIdleThresholdSec));
 }
 
-Duration SharedPrefsSettingsRepository::dailyGoal() const { return _readMinutes(key::dailyGoal, kDefaultDailyGoalMin); }
+Duration SharedPrefsSettingsRepository::dailyGoal() const {
+    return clamped(_readMinutes(key::dailyGoal, kDefaultDailyGoalMin), Duration::zero(),
+                   std::chrono::minutes(kMaxDailyGoalMin));
+}
 
 ReminderMode SharedPrefsSettingsRepository::reminderMode() const {
     return reminderModeFromName(_prefs.getString(key::reminderMode).value_or(QString()));
 }
 
 Duration SharedPrefsSettingsRepository::eyeRestInterval() const {
-    return _readMinutes(key::eyeRestInterval, kDefaultEyeRestMin);
+    return clamped(_readMinutes(key::eyeRestInterval, kDefaultEyeRestMin), std::chrono::minutes(kMinReminderMin),
+                   std::chrono::minutes(kMaxReminderMin));
 }
 
 Duration SharedPrefsSettingsRepository::pomodoroWork() const {
-    return _readMinutes(key::pomodoroWork, kDefaultPomodoroWorkMin);
+    return clamped(_readMinutes(key::pomodoroWork, kDefaultPomodoroWorkMin), std::chrono::minutes(kMinReminderMin),
+                   std::chrono::minutes(kMaxReminderMin));
 }
 
 Duration SharedPrefsSettingsRepository::pomodoroBreak() const {
-    return _readMinutes(key::pomodoroBreak, kDefaultPomodoroBreakMin);
+    return clamped(_readMinutes(key::pomodoroBreak, kDefaultPomodoroBreakMin), std::chrono::minutes(kMinReminderMin),
+                   std::chrono::minutes(kMaxReminderMin));
 }
 
 bool SharedPrefsSettingsRepository::weeklyReportEnabled() const { return _readBool(key::weeklyReport); }

@@ -81,6 +81,12 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     layout->addWidget(todayTotal, 0, Qt::AlignHCenter);
     layout->addSpacing(32);
     layout->addWidget(button);
+    // Said plainly and kept until it no longer holds: a session that could not be saved, or
+    // one that a crash would lose.
+    auto* storageWarning = makeLabel(QString(), TextRole::labelSmall, "storageWarning", this);
+    storageWarning->setWordWrap(true);
+    storageWarning->setStyleSheet(QStringLiteral("color: #FF9F0A"));
+    layout->addWidget(storageWarning);
     layout->addStretch(1);
 
     const auto showActive = [running](Duration d) { running->setText(formatHms(d)); };
@@ -96,6 +102,17 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
                                        : QStringLiteral("QPushButton { background: #FFFFFF; color: #0B0B0D; "
                                                         "border: none; border-radius: 16px; }"));
     };
+    const auto showStorage = [storageWarning, &tracking, &l10n] {
+        QStringList lines;
+        if (tracking.saveFailed()) lines << l10n.sessionNotSaved();
+        if (!tracking.checkpointProblem().isEmpty()) lines << l10n.sessionNotProtected(tracking.checkpointProblem());
+        storageWarning->setText(lines.join(u'\n'));
+        storageWarning->setAccessibleName(storageWarning->text());
+        storageWarning->setVisible(!lines.isEmpty());
+    };
+    showStorage();
+    connect(&tracking, &TrackingController::saveFailedChanged, storageWarning, showStorage);
+    connect(&tracking, &TrackingController::checkpointProblemChanged, storageWarning, showStorage);
     showActive(tracking.activeElapsed());
     showToday(tracking.todayTotal());
     showStatus(tracking.status());
