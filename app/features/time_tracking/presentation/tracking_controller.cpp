@@ -282,6 +282,16 @@ QCoro::Task<void> TrackingController::_storeUnsaved() {
     if (firstError) std::rethrow_exception(firstError);
 }
 
+QCoro::Task<void> TrackingController::_retryUnsaved() {
+    try {
+        auto job = _storeUnsaved();
+        co_await job;
+    } catch (const std::exception& e) {
+        // Kept on disk for the next stop or start.
+        qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
+    }
+}
+
 void TrackingController::_start() {
     if (_timeline) return;
     _cancelTimerAndSubscription();
@@ -304,16 +314,7 @@ void TrackingController::_start() {
         startDetached(_refreshToday(), "reloading today's total");
     }
     // A recovered session still waiting is stored now, while the database is idle.
-    startDetached(
-        [](QPointer<TrackingController> self) -> QCoro::Task<void> {
-            try {
-                auto job = self->_storeUnsaved();
-                co_await job;
-            } catch (const std::exception& e) {
-                qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
-            }
-        }(this),
-        "storing a recovered session");
+    startDetached(_retryUnsaved(), "storing a recovered session");
     _startTicking();
 }
 
@@ -365,11 +366,9 @@ QCoro::Task<void> TrackingController::_stopLocked() {
         // A checkpoint left behind is recognised as stored at the next start.
     }
     if (!self) co_return;
-    try {
-        auto retry = _storeUnsaved();
+    {
+        auto retry = _retryUnsaved();
         co_await retry;
-    } catch (const std::exception& e) {
-        qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
     }
     if (!self) co_return;
     auto refresh = _refreshToday();

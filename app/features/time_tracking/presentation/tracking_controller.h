@@ -117,6 +117,8 @@ private:
     // Stores the recovered sessions that wait on disk, skipping any already stored; each one
     // that fails waits for the next try.
     QCoro::Task<void> _storeUnsaved();
+    // The same, with a failure only reported: what is left waits for the next try.
+    QCoro::Task<void> _retryUnsaved();
     // Whether the session is already stored (a crash came between storing it and clearing its
     // checkpoint).
     QCoro::Task<bool> _isStored(SessionCheckpoint session);
