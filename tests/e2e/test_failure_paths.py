@@ -66,6 +66,35 @@ class FailurePathsTest(ZorbelTestCase):
         self.assertAlmostEqual(active_ms / 1000, 15, delta=1.0)
         self.assertEqual(idle_ms, 0)
 
+    def test_stop_while_another_process_reads_the_database_stores_the_session(self):
+        self.start_with_window()
+        # While stopped, the start button is the only pure white area; it stays where it is
+        # when it turns into the stop button.
+        box = wait_for(lambda: self.x.bounding_box_of_colour(self.window, (255, 255, 255)))
+        self.assertIsNotNone(box, "no start button on screen")
+        x, y, w, h = box
+        xdotool("mousemove", x + w // 2, y + h // 2)
+        xdotool("click", 1)
+        self.assertIsNotNone(wait_for(lambda: self.checkpoint_value("session_ckpt_started_at_ms")))
+        time.sleep(3)
+
+        reader = sqlite3.connect(self.database_path(), isolation_level=None)
+        reader.execute("BEGIN")
+        reader.execute("SELECT COUNT(*) FROM work_sessions").fetchall()  # holds a shared lock
+        clicked = time.monotonic()
+        xdotool("click", 1)
+        time.sleep(2)
+        reader.execute("COMMIT")
+        reader.close()
+        rows = wait_for(self.sessions, timeout=10)
+        stored_after = time.monotonic() - clicked
+        print(f"stored {stored_after:.2f} s after Stop under a 2 s reader lock", file=sys.stderr)
+        self.assertEqual(len(rows), 1, rows)
+        self.assertGreaterEqual(rows[0][2], 3000)
+        self.assertTrue(wait_for(lambda: "session_ckpt_" not in self.prefs()), "the checkpoint was not cleared")
+        self.assertIsNotNone(wait_for(lambda: self.x.bounding_box_of_colour(self.window, (255, 255, 255))),
+                             "the screen did not return to its stopped state")
+
     def test_a_lock_file_that_cannot_be_created_is_reported(self):
         os.makedirs(os.path.join(self.config_dir(), "zorbel.lock"))
         err = self.expect_refusal("cannot create the lock file")
