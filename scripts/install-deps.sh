@@ -9,10 +9,10 @@ packages=(
   qcoro-qt6-dev libsqlite3-dev libsqlitecpp-dev sqlite3
   libxcb1-dev libxcb-screensaver0-dev libxcb-keysyms1-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
-  fonts-inter
+  fonts-inter fonts-material-design-icons-iconfont
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils trayer xdotool dbus dbus-x11 pulseaudio pulseaudio-utils
-  python3 python3-dbus python3-gi python3-xlib
+  python3 python3-dbus python3-gi python3-xlib python3-pyatspi at-spi2-core
   mingw-w64
 )
 

@@ -48,6 +48,12 @@
     X(statSessions) /* "Sessions" */ \
     X(statBusiest) /* "Busiest" */ \
     X(allProjects) /* "All projects" */ \
+    X(back) /* "Back" */ \
+    X(previousPeriod) /* "Previous period" */ \
+    X(nextPeriod) /* "Next period" */ \
+    X(loading) /* "Loading" */ \
+    X(activityChart) /* "Activity chart" */ \
+    X(activityHeatmap) /* "Activity of the last 53 weeks" */ \
     /* Settings screen */ \
     X(language) /* "Language" */ \
     X(languageSystem) /* "System" */ \

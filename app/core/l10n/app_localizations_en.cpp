@@ -58,6 +58,12 @@ QString AppLocalizationsEn::statTotal() const { return QStringLiteral("Total"); 
 QString AppLocalizationsEn::statSessions() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsEn::statBusiest() const { return QStringLiteral("Busiest"); }
 QString AppLocalizationsEn::allProjects() const { return QStringLiteral("All projects"); }
+QString AppLocalizationsEn::back() const { return QStringLiteral("Back"); }
+QString AppLocalizationsEn::previousPeriod() const { return QStringLiteral("Previous period"); }
+QString AppLocalizationsEn::nextPeriod() const { return QStringLiteral("Next period"); }
+QString AppLocalizationsEn::loading() const { return QStringLiteral("Loading"); }
+QString AppLocalizationsEn::activityChart() const { return QStringLiteral("Activity chart"); }
+QString AppLocalizationsEn::activityHeatmap() const { return QStringLiteral("Activity of the last 53 weeks"); }
 
 // Settings screen
 QString AppLocalizationsEn::language() const { return QStringLiteral("Language"); }

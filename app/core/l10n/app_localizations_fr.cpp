@@ -58,6 +58,12 @@ QString AppLocalizationsFr::statTotal() const { return QStringLiteral("Total"); 
 QString AppLocalizationsFr::statSessions() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsFr::statBusiest() const { return QStringLiteral("Pic"); }
 QString AppLocalizationsFr::allProjects() const { return QStringLiteral("Tous les projets"); }
+QString AppLocalizationsFr::back() const { return QStringLiteral("Retour"); }
+QString AppLocalizationsFr::previousPeriod() const { return QStringLiteral("Période précédente"); }
+QString AppLocalizationsFr::nextPeriod() const { return QStringLiteral("Période suivante"); }
+QString AppLocalizationsFr::loading() const { return QStringLiteral("Chargement"); }
+QString AppLocalizationsFr::activityChart() const { return QStringLiteral("Graphique d'activité"); }
+QString AppLocalizationsFr::activityHeatmap() const { return QStringLiteral("Activité des 53 dernières semaines"); }
 
 // Settings screen
 QString AppLocalizationsFr::language() const { return QStringLiteral("Langue"); }

@@ -34,6 +34,7 @@ public:
     // Rebuilds every screen in place, bottom to top.
     void rebuildAll();
 
+    ServiceRegistry& registry() const { return _registry; }
     int depth() const { return static_cast<int>(_entries.size()); }
     QString topKind() const { return _entries.empty() ? QString() : _entries.back()->kind; }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
@@ -10,7 +11,9 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
+#include "core/widgets/material_icon.h"
 #include "core/widgets/tabular_label.h"
+#include "features/statistics/presentation/stats_page.h"
 #include "features/time_tracking/presentation/status_pill.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
 
@@ -61,6 +64,15 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     layout->setContentsMargins(32, 64, 32, 32);
     layout->setSpacing(12);
 
+    auto* statsButton = new QToolButton(this);
+    statsButton->setObjectName(QStringLiteral("statsButton"));
+    statsButton->setIcon(materialIcon(MaterialIcon::barChart, QColor::fromRgba(0xB3FFFFFF)));
+    statsButton->setIconSize(QSize(24, 24));
+    statsButton->setAutoRaise(true);
+    statsButton->setToolTip(l10n.statistics());
+    statsButton->setAccessibleName(l10n.statistics());
+    connect(statsButton, &QToolButton::clicked, this, [this] { openStatsPage(*this); });
+    layout->addWidget(statsButton, 0, Qt::AlignRight);
     auto* title = makeLabel(l10n.appTitle(), TextRole::headlineMedium, "title", this);
     auto* running = makeTime(TextRole::displayLarge, "runningTime", this);
     auto* pill = new StatusPill(this);

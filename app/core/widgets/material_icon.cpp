@@ -1,0 +1,52 @@
+#include "core/widgets/material_icon.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+
+namespace zorbel {
+namespace {
+
+QString loadFamily() {
+    // Installed by the distribution; registered explicitly so it is found even where fontconfig
+    // has not indexed it.
+    const int id = QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    return families.isEmpty() ? QStringLiteral("Material Icons") : families.front();
+}
+
+QPixmap glyph(MaterialIcon icon, const QColor& color, int pixelSize, qreal ratio) {
+    QPixmap pixmap(QSize(pixelSize, pixelSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(materialIconFont(pixelSize));
+    painter.setPen(color);
+    painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, QString(QChar(static_cast<char16_t>(icon))));
+    return pixmap;
+}
+
+}  // namespace
+
+QFont materialIconFont(int pixelSize) {
+    static const QString family = loadFamily();
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+QIcon materialIcon(MaterialIcon icon, const QColor& color, int pixelSize) {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QColor disabled = color;
+    disabled.setAlphaF(color.alphaF() / 3);
+    QIcon result;
+    result.addPixmap(glyph(icon, color, pixelSize, ratio), QIcon::Normal);
+    result.addPixmap(glyph(icon, disabled, pixelSize, ratio), QIcon::Disabled);
+    return result;
+}
+
+}  // namespace zorbel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/utils/date_time.h"
+#include "features/statistics/domain/stats_period.h"
+#include "features/statistics/domain/time_bucket.h"
+
+namespace zorbel {
+
+// The figures of one period. Spans are half-open: `start` and `end` are the local midnights that
+// begin this period and the next one. Every figure is active time.
+struct PeriodStats {
+    StatsPeriod period = StatsPeriod::day;
+    DateTime start;
+    DateTime end;
+    std::vector<TimeBucket> buckets;  // every bucket of the period, empty ones included
+    Duration totalActive{0};
+    int sessionCount = 0;
+    std::optional<TimeBucket> busiest;  // none when no bucket holds any active time
+
+    // Sessions without active time still make a period non-empty.
+    bool isEmpty() const { return totalActive == Duration::zero() && sessionCount == 0; }
+    bool operator==(const PeriodStats&) const = default;
+};
+
+}  // namespace zorbel

@@ -1,0 +1,65 @@
+#include "features/statistics/presentation/project_filter.h"
+
+#include <QMenu>
+
+#include "core/l10n/app_localizations.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/material_icon.h"
+#include "features/projects/presentation/projects_controller.h"
+#include "features/statistics/presentation/stats_controller.h"
+
+namespace zorbel {
+
+ProjectFilter::ProjectFilter(StatsController& stats, ProjectsController& projects, const AppLocalizations& l10n,
+                             QWidget* parent)
+    : QToolButton(parent), _stats(stats), _projects(projects), _l10n(l10n), _menu(new QMenu(this)) {
+    setObjectName(QStringLiteral("projectFilter"));
+    setIcon(materialIcon(MaterialIcon::filterList, QColor::fromRgba(0xB3FFFFFF), 18));
+    setIconSize(QSize(18, 18));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setPopupMode(QToolButton::InstantPopup);
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFont(AppTheme::font(TextRole::labelSmall));
+    // No drop-down arrow: the filter icon says what the button does.
+    setStyleSheet(QStringLiteral("QToolButton { color: #B3FFFFFF; border: none; padding: 6px; }"
+                                 "QToolButton::menu-indicator { image: none; width: 0; }"));
+    _menu->setObjectName(QStringLiteral("projectFilterMenu"));
+    _menu->setStyleSheet(QStringLiteral("QMenu { background: #1E1E22; color: #F5F5F7; border: 1px solid #24FFFFFF; }"
+                                        "QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
+                                        "QMenu::item:selected { background: #24FFFFFF; }")
+                             .arg(kEntryHeight));
+    setMenu(_menu);
+    connect(&_projects, &ProjectsController::projectsChanged, this, [this] {
+        _rebuildMenu();
+        _refreshLabel();
+    });
+    connect(&_stats, &StatsController::projectFilterChanged, this, &ProjectFilter::_refreshLabel);
+    _rebuildMenu();
+    _refreshLabel();
+}
+
+void ProjectFilter::_refreshLabel() {
+    QString label = _l10n.allProjects();
+    // A filter whose project is no longer listed reads as all projects.
+    if (const auto filter = _stats.projectFilter()) {
+        for (const Project& project : _projects.projects()) {
+            if (project.id == filter) label = project.name;
+        }
+    }
+    setText(label);
+    setAccessibleName(label);
+}
+
+void ProjectFilter::_rebuildMenu() {
+    _menu->clear();
+    QAction* all = _menu->addAction(_l10n.allProjects());
+    connect(all, &QAction::triggered, this, [this] { _stats.setProjectFilter(std::nullopt); });
+    for (const Project& project : _projects.projects()) {
+        if (!project.id) continue;
+        QAction* entry = _menu->addAction(project.name);
+        connect(entry, &QAction::triggered, this, [this, id = *project.id] { _stats.setProjectFilter(id); });
+    }
+}
+
+}  // namespace zorbel

@@ -1,0 +1,127 @@
+#include "features/statistics/presentation/stats_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include "core/theme/app_theme.h"
+#include "features/statistics/presentation/date_labels.h"
+
+namespace zorbel {
+namespace {
+
+constexpr QRgb kGrid = 0x1FFFFFFF;  // thin and faint
+
+}  // namespace
+
+StatsChart::StatsChart(QWidget* parent) : QWidget(parent), _animation(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("statsChart"));
+    setMinimumHeight(120);
+    _animation->setDuration(kAnimationMs);
+    _animation->setEasingCurve(QEasingCurve::Linear);
+    _animation->setStartValue(0.0);
+    _animation->setEndValue(1.0);
+    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { _step(v.toDouble()); });
+}
+
+std::vector<double> StatsChart::values(const PeriodStats& stats) {
+    std::vector<double> minutes;
+    minutes.reserve(stats.buckets.size());
+    for (const TimeBucket& bucket : stats.buckets) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(bucket.active).count();
+        minutes.push_back(static_cast<double>(seconds) / 60.0);
+    }
+    return minutes;
+}
+
+double StatsChart::axisTop(double max) { return max > 0 ? max * 1.2 : 1.0; }
+
+QString StatsChart::_leftLabel(double value, double max) {
+    if (value <= 0) return {};
+    if (max >= 120) return QString::number(static_cast<qint64>(std::round(value / 60.0))) + QLatin1Char('h');
+    return QString::number(static_cast<qint64>(std::round(value))) + QLatin1Char('m');
+}
+
+QString StatsChart::_bottomLabel(const PeriodStats& stats, int index, const QLocale& locale) {
+    if (index < 0 || index >= static_cast<int>(stats.buckets.size())) return {};
+    switch (stats.period) {
+    case StatsPeriod::day: return index % 6 == 0 ? QString::number(index) : QString();
+    case StatsPeriod::week:
+        return DateLabels::weekdayShort(stats.buckets[static_cast<std::size_t>(index)].start.localDate(), locale);
+    case StatsPeriod::month: {
+        const int day = index + 1;
+        return index == 0 || day % 5 == 0 ? QString::number(day) : QString();
+    }
+    }
+    return {};
+}
+
+void StatsChart::setStats(const PeriodStats& stats, const QLocale& locale) {
+    _target = values(stats);
+    // Bars move from where they are; a different number of bars grows from the baseline.
+    _from = _shown.size() == _target.size() ? _shown : std::vector<double>(_target.size(), 0.0);
+    _max = _target.empty() ? 0 : *std::max_element(_target.begin(), _target.end());
+    _max = std::max(_max, 0.0);
+    _stats = stats;
+    _locale = locale;
+    _animation->stop();
+    _shown = _from;
+    _animation->start();
+    update();
+}
+
+void StatsChart::_step(double progress) {
+    for (std::size_t i = 0; i < _shown.size(); ++i) _shown[i] = _from[i] + (_target[i] - _from[i]) * progress;
+    update();
+}
+
+void StatsChart::paintEvent(QPaintEvent*) {
+    if (!_stats || _shown.empty()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot(kLeftReserved, 6, width() - kLeftReserved, height() - kBottomReserved - 6);
+    const double top = axisTop(_max);
+    const auto yOf = [&](double value) { return plot.bottom() - value / top * plot.height(); };
+
+    QFont small = AppTheme::font(TextRole::labelSmall);
+    small.setPointSizeF(10);
+    painter.setFont(small);
+    const QColor dim = QColor::fromRgba(AppTheme::kCaption);
+    for (const double value : {top / 2, top}) {
+        const double y = yOf(value);
+        painter.setPen(QPen(QColor::fromRgba(kGrid), 1));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(dim);
+        painter.drawText(QRectF(0, y - 8, kLeftReserved - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
+                         _leftLabel(value, _max));
+    }
+
+    const int count = static_cast<int>(_shown.size());
+    const double slot = plot.width() / count;
+    const double barWidth = StatsChart::barWidth(_stats->period);
+    const double corner = std::min(barWidth / 2, 4.0);
+    for (int i = 0; i < count; ++i) {
+        const double centre = plot.left() + slot * (i + 0.5);
+        const double value = _shown[static_cast<std::size_t>(i)];
+        if (value > 0) {
+            const QRectF bar(centre - barWidth / 2, yOf(value), barWidth, plot.bottom() - yOf(value));
+            // Rounded at the top only: a rounded rectangle whose lower corners are covered.
+            QPainterPath path;
+            path.addRoundedRect(bar, corner, corner);
+            if (bar.height() > corner) path.addRect(bar.adjusted(0, corner, 0, 0));
+            path.setFillRule(Qt::WindingFill);
+            painter.fillPath(path, Qt::white);
+        }
+        const QString label = _bottomLabel(*_stats, i, _locale);
+        if (!label.isEmpty()) {
+            painter.setPen(dim);
+            painter.drawText(QRectF(centre - 30, plot.bottom() + 4, 60, kBottomReserved - 4),
+                             Qt::AlignHCenter | Qt::AlignTop, label);
+        }
+    }
+}
+
+}  // namespace zorbel

@@ -1,0 +1,103 @@
+#include "features/statistics/presentation/stats_controller.h"
+
+#include <QPointer>
+
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+
+namespace zorbel {
+
+StatsController::StatsController(GetPeriodStats getPeriodStats, GetDailyActivity getDailyActivity,
+                                 const Clock& clock, QObject* parent)
+    : QObject(parent),
+      _getPeriodStats(getPeriodStats),
+      _getDailyActivity(getDailyActivity),
+      _clock(clock),
+      _anchor(clock.now()) {}
+
+void StatsController::onInit() { _startLoad(); }
+
+bool StatsController::canGoNext() const { return _stats && _stats->end <= _clock.now(); }
+
+void StatsController::_startLoad() { startDetached(load(), "loading the statistics"); }
+
+void StatsController::_setLoading(bool value) {
+    if (_loading == value) return;
+    _loading = value;
+    Q_EMIT loadingChanged();
+}
+
+QCoro::Task<void> StatsController::load() {
+    // The controller goes with its screen, and a later load may supersede this one at any wait.
+    QPointer<StatsController> self(this);
+    const std::uint64_t generation = ++_generation;
+    _setLoading(true);
+    auto job = _getPeriodStats.call(_period, _anchor, _projectFilter);
+    PeriodStats stats = co_await job;
+    if (!self || generation != _generation) co_return;
+    _stats = std::move(stats);
+    Q_EMIT statsChanged();
+    auto heatmap = _loadHeatmap(generation);
+    co_await heatmap;
+    if (!self || generation != _generation) co_return;
+    _setLoading(false);
+}
+
+QCoro::Task<void> StatsController::_loadHeatmap(std::uint64_t generation) {
+    QPointer<StatsController> self(this);
+    const LocalDate today = _clock.now().localDate();
+    const LocalDate endDate = today.addDays(1);
+    const DateTime end = DateTime::startOfLocalDay(endDate);
+    const DateTime start = DateTime::startOfLocalDay(endDate.addDays(-kHeatmapDays));
+    auto job = _getDailyActivity.call(start, end, _projectFilter);
+    std::vector<DayActivity> heatmap = co_await job;
+    if (!self || generation != _generation) co_return;
+    _heatmap = std::move(heatmap);
+    Q_EMIT heatmapChanged();
+}
+
+void StatsController::setPeriod(StatsPeriod period) {
+    if (period == _period) return;
+    _period = period;
+    _anchor = _clock.now();
+    Q_EMIT periodChanged();
+    Q_EMIT anchorChanged();
+    _startLoad();
+}
+
+void StatsController::setProjectFilter(std::optional<std::int64_t> projectId) {
+    const bool changed = projectId != _projectFilter;
+    _projectFilter = projectId;
+    if (changed) Q_EMIT projectFilterChanged();
+    _startLoad();
+}
+
+void StatsController::next() {
+    _anchor = _shift(1);
+    Q_EMIT anchorChanged();
+    _startLoad();
+}
+
+void StatsController::previous() {
+    _anchor = _shift(-1);
+    Q_EMIT anchorChanged();
+    _startLoad();
+}
+
+DateTime StatsController::_shift(int steps) const {
+    const LocalDate date = _anchor.localDate();
+    const int hour = _anchor.localHour();
+    // Minutes, seconds and below, kept as they are; daylight-saving changes move whole hours.
+    const Duration withinHour = _anchor - DateTime::fromLocal(date, hour);
+    switch (_period) {
+    case StatsPeriod::day: return DateTime::fromLocal(date.addDays(steps), hour) + withinHour;
+    case StatsPeriod::week: return DateTime::fromLocal(date.addDays(7 * steps), hour) + withinHour;
+    case StatsPeriod::month:
+        // Midnight of a day that exists in the target month (the 31st becomes the month's last
+        // day), so the anchor can never spill into the month after.
+        return DateTime::startOfLocalDay(date.addMonths(steps));
+    }
+    return _anchor;
+}
+
+}  // namespace zorbel

@@ -1,0 +1,218 @@
+#include "features/statistics/presentation/stats_page.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/di/service_registry.h"
+#include "core/l10n/app_localizations.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/format_hms.h"
+#include "core/widgets/glass_panel.h"
+#include "core/widgets/material_icon.h"
+#include "core/widgets/navigator.h"
+#include "core/widgets/zorbel_app.h"
+#include "features/projects/presentation/projects_controller.h"
+#include "features/statistics/presentation/busy_spinner.h"
+#include "features/statistics/presentation/date_labels.h"
+#include "features/statistics/presentation/heatmap_card.h"
+#include "features/statistics/presentation/period_nav.h"
+#include "features/statistics/presentation/period_selector.h"
+#include "features/statistics/presentation/project_filter.h"
+#include "features/statistics/presentation/stats_body.h"
+#include "features/statistics/presentation/stats_controller.h"
+
+namespace zorbel {
+namespace {
+
+const QString kStatsPageKind = QStringLiteral("statistics");
+constexpr int kMaxWidth = 620;
+constexpr int kHeatmapHeight = 111;
+
+// The title cut with an ellipsis when the header is too narrow for it.
+class ElidedTitle : public QLabel {
+public:
+    ElidedTitle(const QString& text, QWidget* parent) : QLabel(parent), _full(text) {
+        setFont(AppTheme::font(TextRole::headlineMedium));
+        setStyleSheet(QStringLiteral("color: %1").arg(AppTheme::color(TextRole::headlineMedium).name(QColor::HexArgb)));
+        setMinimumWidth(40);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setAccessibleName(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
+        QLabel::resizeEvent(event);
+    }
+
+private:
+    QString _full;
+};
+
+QWidget* topBar(const AppLocalizations& l10n, std::function<void()> back, QWidget* trailing) {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* arrow = new QToolButton(bar);
+    arrow->setObjectName(QStringLiteral("backButton"));
+    arrow->setIcon(materialIcon(MaterialIcon::arrowBack, QColor::fromRgba(0xB3FFFFFF), 24));
+    arrow->setIconSize(QSize(24, 24));
+    arrow->setAutoRaise(true);
+    arrow->setCursor(Qt::PointingHandCursor);
+    arrow->setToolTip(l10n.back());
+    arrow->setAccessibleName(l10n.back());
+    QObject::connect(arrow, &QToolButton::clicked, bar, [back] { back(); });
+    auto* title = new ElidedTitle(l10n.statistics(), bar);
+    title->setObjectName(QStringLiteral("title"));
+    row->addWidget(arrow);
+    row->addWidget(title, 1);
+    row->addWidget(trailing);
+    return bar;
+}
+
+QString heatmapSummary(const std::vector<DayActivity>& days, const QLocale& locale, const AppLocalizations& l10n) {
+    Duration total{0};
+    const DayActivity* busiest = nullptr;
+    for (const DayActivity& day : days) {
+        total += day.active;
+        if (day.active > Duration::zero() && (!busiest || day.active > busiest->active)) busiest = &day;
+    }
+    return QStringLiteral("%1 %2, %3 %4")
+        .arg(l10n.statBusiest(),
+             busiest ? DateLabels::monthDay(busiest->date.localDate(), locale) : QStringLiteral("—"),
+             l10n.statTotal().toLower(), formatHms(total));
+}
+
+}  // namespace
+
+QString StatsPage::_rangeLabel(const PeriodStats& stats, const QLocale& locale) {
+    const LocalDate start = stats.start.localDate();
+    switch (stats.period) {
+    case StatsPeriod::day: return DateLabels::weekdayDayMonth(start, locale);
+    case StatsPeriod::week: {
+        // The last day of the week is the calendar day before the next week's Monday.
+        const LocalDate last = stats.end.localDate().addDays(-1);
+        return DateLabels::monthDay(start, locale) + QStringLiteral(" – ") + DateLabels::monthDay(last, locale);
+    }
+    case StatsPeriod::month: return DateLabels::monthYear(start, locale);
+    }
+    return {};
+}
+
+StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, ProjectsController& projects,
+                     std::function<void()> back, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("statsPage"));
+    const QLocale locale(l10n.languageName());
+
+    auto* filter = new ProjectFilter(stats, projects, l10n);
+    auto* selector = new PeriodSelector(l10n, [&stats](StatsPeriod p) { stats.setPeriod(p); });
+    auto* nav = new PeriodNav(l10n, [&stats] { stats.previous(); }, [&stats] { stats.next(); });
+
+    auto* bodyStack = new QStackedWidget;
+    bodyStack->setObjectName(QStringLiteral("bodyStack"));
+    auto* spinnerPage = new QWidget;
+    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    auto* spinner = new BusySpinner(spinnerPage);
+    spinner->setObjectName(QStringLiteral("spinner"));
+    spinner->setAccessibleName(l10n.loading());
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto* body = new StatsBody(l10n);
+    bodyStack->addWidget(spinnerPage);
+    bodyStack->addWidget(body);
+
+    auto* heatmap = new HeatmapCard;
+    heatmap->setAccessibleName(l10n.activityHeatmap());
+    auto* heatmapScroll = new QScrollArea;
+    heatmapScroll->setObjectName(QStringLiteral("heatmapScroll"));
+    heatmapScroll->setWidget(heatmap);
+    heatmapScroll->setWidgetResizable(false);
+    heatmapScroll->setFrameShape(QFrame::NoFrame);
+    heatmapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    heatmapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    heatmapScroll->setFixedHeight(kHeatmapHeight);
+    heatmapScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    heatmapScroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:horizontal { background: transparent; height: 6px; margin: 0; }"
+        "QScrollBar::handle:horizontal { background: #24FFFFFF; border-radius: 3px; min-width: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    heatmapScroll->setAccessibleName(l10n.activityHeatmap());
+
+    auto* column = new QWidget;
+    column->setMaximumWidth(kMaxWidth);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(topBar(l10n, std::move(back), filter));
+    layout->addWidget(selector);
+    layout->addWidget(nav);
+    layout->addWidget(bodyStack, 1);
+    layout->addWidget(new GlassPanel(heatmapScroll, 12, 20, 24, column));
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addStretch(0);
+    outer->addWidget(column, 1);
+    outer->addStretch(0);
+
+    const auto showPeriod = [selector, &stats] { selector->setPeriod(stats.period()); };
+    const auto showFigures = [nav, body, &stats, locale] {
+        const auto& figures = stats.stats();
+        nav->setLabel(figures ? _rangeLabel(*figures, locale) : QString());
+        nav->setNextEnabled(stats.canGoNext());
+        if (figures) body->setStats(*figures, locale);
+    };
+    const auto showBodyOrSpinner = [bodyStack, spinnerPage, body, &stats] {
+        bodyStack->setCurrentWidget(!stats.stats() || stats.loading() ? spinnerPage : static_cast<QWidget*>(body));
+    };
+    const auto showHeatmap = [heatmap, heatmapScroll, &stats, locale, &l10n] {
+        heatmap->setDays(stats.heatmap());
+        heatmap->setAccessibleDescription(heatmapSummary(stats.heatmap(), locale, l10n));
+        heatmapScroll->setAccessibleDescription(heatmap->accessibleDescription());
+        // The newest weeks in view, once the scroll area knows the new width.
+        QTimer::singleShot(0, heatmapScroll, [heatmapScroll] {
+            heatmapScroll->horizontalScrollBar()->setValue(heatmapScroll->horizontalScrollBar()->maximum());
+        });
+    };
+    showPeriod();
+    showFigures();
+    showBodyOrSpinner();
+    showHeatmap();
+    connect(&stats, &StatsController::periodChanged, selector, showPeriod);
+    connect(&stats, &StatsController::statsChanged, nav, showFigures);
+    connect(&stats, &StatsController::statsChanged, bodyStack, showBodyOrSpinner);
+    connect(&stats, &StatsController::loadingChanged, bodyStack, showBodyOrSpinner);
+    connect(&stats, &StatsController::heatmapChanged, heatmap, showHeatmap);
+}
+
+void openStatsPage(QWidget& from) {
+    Navigator* navigator = nullptr;
+    for (QWidget* w = &from; w && !navigator; w = w->parentWidget()) navigator = qobject_cast<Navigator*>(w);
+    if (!navigator) return;
+    navigator->push(kStatsPageKind, [](Navigator& nav) -> QWidget* {
+        ServiceRegistry& registry = nav.registry();
+        return new StatsPage(ZorbelApp::localizationsOf(&nav), registry.find<StatsController>(),
+                             registry.find<ProjectsController>(), [&nav] {
+                                 // Not from inside the click: going back deletes the button.
+                                 QMetaObject::invokeMethod(
+                                     &nav,
+                                     [&nav] {
+                                         if (nav.topKind() == kStatsPageKind) nav.back();
+                                     },
+                                     Qt::QueuedConnection);
+                             });
+    });
+}
+
+}  // namespace zorbel

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace zorbel {
+
+class Clock;
+class ServiceRegistry;
+
+// Registers the statistics and what its screen reads: the aggregation (permanent, the weekly
+// summary uses it too), and the statistics and projects controllers, built by the statistics
+// screen and disposed with it. Needs the session and project repositories registered first.
+void registerStatistics(ServiceRegistry& registry, const Clock& clock);
+
+}  // namespace zorbel

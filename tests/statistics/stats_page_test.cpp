@@ -1,0 +1,222 @@
+#include <cstdlib>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "await.h"
+#include "core/l10n/app_localizations.h"
+#include "features/projects/data/project_local_data_source.h"
+#include "features/projects/data/project_repository_impl.h"
+#include "features/projects/presentation/projects_controller.h"
+#include "features/statistics/data/stats_repository_impl.h"
+#include "features/statistics/presentation/heatmap_card.h"
+#include "features/statistics/presentation/project_filter.h"
+#include "features/statistics/presentation/stat_card.h"
+#include "features/statistics/presentation/stats_chart.h"
+#include "features/statistics/presentation/stats_controller.h"
+#include "features/statistics/presentation/stats_page.h"
+#include "features/time_tracking/data/session_repository_impl.h"
+#include "manual_time.h"
+#include "storage/storage_test_support.h"
+
+namespace zorbel {
+namespace {
+
+using std::chrono::hours;
+using std::chrono::minutes;
+using testing::await;
+using testing::waitUntil;
+
+constexpr LocalDate kToday{2026, 12, 16};  // a Wednesday
+
+// The screen over a real database, as the registry would build it.
+class StatsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_STREQ(std::getenv("TZ"), "Europe/Paris");
+        await(_projectRepository.create(Project{std::nullopt, QStringLiteral("Writing"), std::nullopt, false}));
+        await(_projectRepository.create(Project{std::nullopt, QStringLiteral("Admin"), std::nullopt, false}));
+        const auto projects = await(_projectRepository.activeProjects());
+        _admin = *projects.at(0).id;
+        _writing = *projects.at(1).id;
+        save(DateTime::fromLocal(kToday, 14, 10), minutes(90), _writing);
+        save(DateTime::fromLocal(kToday, 9, 0), minutes(60), _admin);
+        save(DateTime::fromLocal(kToday.addDays(-1), 10, 0), hours(3), _writing);
+    }
+    void save(DateTime start, Duration active, std::int64_t project) {
+        WorkSession s;
+        s.startedAt = start;
+        s.activeDuration = active;
+        s.projectId = project;
+        await(_sessions.saveSession(s));
+    }
+    void open(const QString& language) {
+        _l10n = &lookupAppLocalizations(language);
+        _controller = std::make_unique<StatsController>(GetPeriodStats(_stats), GetDailyActivity(_stats), _clock);
+        _projects = std::make_unique<ProjectsController>(_projectRepository);
+        _page = std::make_unique<StatsPage>(*_l10n, *_controller, *_projects, [this] { ++_backs; });
+        _page->resize(700, 760);
+        _page->show();
+        _controller->onInit();
+        _projects->onInit();
+    }
+    template <typename T> T* child(const char* name) const {
+        T* found = _page->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString card(const char* name) const { return child<StatCard>(name)->value(); }
+    QString range() const { return child<QLabel>("rangeLabel")->text(); }
+    void settle() {
+        ASSERT_TRUE(waitUntil([&] { return !_controller->loading() && _controller->stats(); }));
+    }
+
+    testing::TempDatabaseDir _dir;
+    AppDatabase _db{_dir.path()};
+    testing::ManualClock _clock{DateTime::fromLocal(kToday, 16)};
+    SessionRepositoryImpl _sessions{std::make_unique<SessionLocalDataSource>(_db), _clock};
+    ProjectRepositoryImpl _projectRepository{std::make_unique<ProjectLocalDataSource>(_db), _clock};
+    StatsRepositoryImpl _stats{_sessions};
+    std::int64_t _admin = 0;
+    std::int64_t _writing = 0;
+    const AppLocalizations* _l10n = nullptr;
+    std::unique_ptr<StatsController> _controller;
+    std::unique_ptr<ProjectsController> _projects;
+    std::unique_ptr<StatsPage> _page;
+    int _backs = 0;
+};
+
+TEST_F(StatsPageTest, ShowsTheSpinnerThenTodaysFiguresWithTheirAccessibleValues) {
+    open(QStringLiteral("en"));
+    // Before the first load completes: no label, next disabled, the spinner.
+    EXPECT_EQ(range(), QString());
+    EXPECT_FALSE(child<QToolButton>("nextButton")->isEnabled());
+    auto* stack = child<QStackedWidget>("bodyStack");
+    EXPECT_TRUE(stack->currentWidget()->findChild<QWidget*>(QStringLiteral("spinner")));
+
+    settle();
+    EXPECT_EQ(range(), QStringLiteral("Wednesday 16 December"));
+    EXPECT_FALSE(child<QToolButton>("nextButton")->isEnabled());
+    EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("statsBody"));
+    EXPECT_EQ(card("totalCard"), QStringLiteral("02:30:00"));
+    EXPECT_EQ(card("sessionsCard"), QStringLiteral("2"));
+    EXPECT_EQ(card("busiestCard"), QStringLiteral("14h"));
+    EXPECT_EQ(child<StatCard>("totalCard")->accessibleName(), QStringLiteral("Total"));
+    EXPECT_EQ(child<StatCard>("totalCard")->accessibleDescription(), QStringLiteral("02:30:00"));
+    EXPECT_EQ(child<StatsChart>("statsChart")->accessibleDescription(), QStringLiteral("Busiest 14h, total 02:30:00"));
+    EXPECT_TRUE(child<QPushButton>("daySegment")->isChecked());
+    EXPECT_EQ(child<QPushButton>("daySegment")->accessibleName().isEmpty()
+                  ? child<QPushButton>("daySegment")->text()
+                  : child<QPushButton>("daySegment")->accessibleName(),
+              QStringLiteral("Day"));
+    EXPECT_EQ(child<QToolButton>("previousButton")->accessibleName(), QStringLiteral("Previous period"));
+
+    // The heatmap: 371 days ending today, scrolled to its newest weeks, with its summary.
+    ASSERT_TRUE(waitUntil([&] { return child<HeatmapCard>("heatmapCard")->grid().columns > 0; }));
+    EXPECT_EQ(child<HeatmapCard>("heatmapCard")->grid().last, kToday);
+    EXPECT_EQ(child<HeatmapCard>("heatmapCard")->accessibleDescription(), QStringLiteral("Busiest Dec 15, total 05:30:00"));
+    auto* scroll = child<QScrollArea>("heatmapScroll")->horizontalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return scroll->maximum() > 0 && scroll->value() == scroll->maximum(); }));
+
+    // Yesterday, then back.
+    QTest::mouseClick(child<QToolButton>("previousButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(range(), QStringLiteral("Tuesday 15 December"));
+    EXPECT_TRUE(child<QToolButton>("nextButton")->isEnabled());
+    EXPECT_EQ(card("busiestCard"), QStringLiteral("10h"));
+    QTest::mouseClick(child<QToolButton>("nextButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(range(), QStringLiteral("Wednesday 16 December"));
+
+    // The week, busiest on Tuesday.
+    QTest::mouseClick(child<QPushButton>("weekSegment"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(child<QPushButton>("weekSegment")->isChecked());
+    EXPECT_FALSE(child<QPushButton>("daySegment")->isChecked());
+    EXPECT_EQ(range(), QStringLiteral("Dec 14 – Dec 20"));
+    EXPECT_EQ(card("busiestCard"), QStringLiteral("Tue"));
+    EXPECT_EQ(card("totalCard"), QStringLiteral("05:30:00"));
+
+    // An assistive technology toggles rather than clicks; the chosen segment cannot be switched off.
+    child<QPushButton>("monthSegment")->toggle();
+    settle();
+    EXPECT_EQ(range(), QStringLiteral("December 2026"));
+    child<QPushButton>("monthSegment")->toggle();
+    EXPECT_TRUE(child<QPushButton>("monthSegment")->isChecked());
+    EXPECT_FALSE(child<QPushButton>("weekSegment")->isChecked());
+    EXPECT_EQ(_controller->period(), StatsPeriod::month);
+
+    QTest::mouseClick(child<QToolButton>("backButton"), Qt::LeftButton);
+    EXPECT_EQ(_backs, 1);
+}
+
+TEST_F(StatsPageTest, EmptyPeriodAndZeroActiveSessionsInFrench) {
+    save(DateTime::fromLocal({2026, 11, 3}, 8), Duration::zero(), _admin);
+    _clock.set(DateTime::fromLocal({2026, 11, 3}, 12));
+    open(QStringLiteral("fr"));
+    settle();
+    EXPECT_EQ(range(), QStringLiteral("mardi 3 novembre"));
+    // Sessions without active time: the chart, not the empty message, with an axis of 1 minute.
+    auto* chart = child<StatsChart>("statsChart");
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_FALSE(child<QLabel>("emptyMessage")->isVisible());
+    EXPECT_EQ(card("totalCard"), QStringLiteral("00:00:00"));
+    EXPECT_EQ(card("sessionsCard"), QStringLiteral("1"));
+    EXPECT_EQ(card("busiestCard"), QStringLiteral("—"));
+    EXPECT_EQ(child<StatCard>("busiestCard")->accessibleName(), QStringLiteral("Pic"));
+
+    QTest::mouseClick(child<QToolButton>("previousButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(range(), QStringLiteral("lundi 2 novembre"));
+    EXPECT_TRUE(child<QLabel>("emptyMessage")->isVisible());
+    EXPECT_EQ(child<QLabel>("emptyMessage")->text(), QStringLiteral("Aucune activité sur cette période"));
+    EXPECT_EQ(card("sessionsCard"), QStringLiteral("0"));
+}
+
+TEST_F(StatsPageTest, ProjectFilterMenuListsAllProjectsFirstAndFilters) {
+    open(QStringLiteral("en"));
+    settle();
+    auto* filter = child<ProjectFilter>("projectFilter");
+    ASSERT_TRUE(waitUntil([&] { return filter->entries()->actions().size() == 3; }));
+    EXPECT_EQ(filter->text(), QStringLiteral("All projects"));
+    QStringList entries;
+    for (QAction* a : filter->entries()->actions()) entries << a->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("All projects"), QStringLiteral("Admin"), QStringLiteral("Writing")}));
+    filter->entries()->popup(QPoint(0, 0));
+    ASSERT_TRUE(waitUntil([&] { return filter->entries()->isVisible(); }));
+    for (QAction* a : filter->entries()->actions()) {
+        EXPECT_EQ(filter->entries()->actionGeometry(a).height(), ProjectFilter::kEntryHeight) << a->text().toStdString();
+    }
+    filter->entries()->hide();
+
+    filter->entries()->actions().at(2)->trigger();  // Writing
+    settle();
+    EXPECT_EQ(filter->text(), QStringLiteral("Writing"));
+    EXPECT_EQ(filter->accessibleName(), QStringLiteral("Writing"));
+    EXPECT_EQ(card("totalCard"), QStringLiteral("01:30:00"));
+    ASSERT_TRUE(waitUntil([&] {
+        return child<HeatmapCard>("heatmapCard")->accessibleDescription() == QStringLiteral("Busiest Dec 15, total 04:30:00");
+    }));
+
+    filter->entries()->actions().at(0)->trigger();  // All projects
+    settle();
+    EXPECT_EQ(filter->text(), QStringLiteral("All projects"));
+    EXPECT_EQ(card("totalCard"), QStringLiteral("02:30:00"));
+
+    // A project deleted meanwhile: the filter reads as all projects, and its figures are empty.
+    _controller->setProjectFilter(4242);
+    settle();
+    EXPECT_EQ(filter->text(), QStringLiteral("All projects"));
+    EXPECT_EQ(card("sessionsCard"), QStringLiteral("0"));
+}
+
+}  // namespace
+}  // namespace zorbel

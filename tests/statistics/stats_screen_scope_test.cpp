@@ -1,0 +1,79 @@
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "await.h"
+#include "core/platform/preferences_store.h"
+#include "core/widgets/navigator.h"
+#include "core/widgets/zorbel_app.h"
+#include "engine/binary_messenger.h"
+#include "features/projects/presentation/projects_controller.h"
+#include "features/settings/data/launch_at_startup_autostart_service.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
+#include "features/statistics/presentation/stats_controller.h"
+
+namespace zorbel {
+namespace {
+
+using testing::waitUntil;
+
+// The whole application shell over real settings and a real database file: the home screen's
+// statistics button opens the screen, and its controllers live exactly as long as it does.
+class StatsScreenScopeTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    PreferencesStore preferences{dir.filePath("preferences.ini")};
+    SharedPrefsSettingsRepository settings{preferences};
+    LaunchAtStartupAutostartService autostart;
+    std::pair<std::unique_ptr<engine::BinaryMessenger>, std::unique_ptr<engine::BinaryMessenger>> messengers =
+        engine::BinaryMessenger::createPair();
+    ZorbelApp app{AppBindings(settings, autostart, preferences, *messengers.second, dir.filePath("assets"),
+                              dir.filePath("zorbel.sqlite")),
+                  QStringLiteral("en")};
+
+    template <typename T> T* onTop(const char* name) {
+        return app.navigator().currentWidget()->findChild<T*>(QLatin1String(name));
+    }
+    void openStatistics(const QString& name) {
+        auto* button = onTop<QToolButton>("statsButton");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->accessibleName(), name);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(app.navigator().topKind(), QStringLiteral("statistics"));
+    }
+};
+
+TEST_F(StatsScreenScopeTest, ControllersAreBuiltWithTheScreenAndDisposedWhenItCloses) {
+    EXPECT_FALSE(app.registry().isBuilt<StatsController>());
+    openStatistics(QStringLiteral("Statistics"));
+    ASSERT_TRUE(app.registry().isBuilt<StatsController>());
+    ASSERT_TRUE(app.registry().isBuilt<ProjectsController>());
+    QPointer<StatsController> first = &app.registry().find<StatsController>();
+    ASSERT_TRUE(waitUntil([&] { return first->stats().has_value() && !first->loading(); }));
+    EXPECT_FALSE(onTop<QLabel>("rangeLabel")->text().isEmpty());
+
+    // Browsing, then a language change: the screen is rebuilt in French over the same controller.
+    first->setPeriod(StatsPeriod::month);
+    app.setLanguage(QStringLiteral("fr"));
+    EXPECT_EQ(&app.registry().find<StatsController>(), first.data());
+    EXPECT_EQ(onTop<QPushButton>("monthSegment")->text(), QStringLiteral("Mois"));
+    EXPECT_TRUE(onTop<QPushButton>("monthSegment")->isChecked());
+
+    QTest::mouseClick(onTop<QToolButton>("backButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return app.navigator().depth() == 1; }));
+    EXPECT_TRUE(first.isNull()) << "the statistics controller goes with its screen";
+    EXPECT_FALSE(app.registry().isBuilt<StatsController>());
+    EXPECT_FALSE(app.registry().isBuilt<ProjectsController>());
+
+    // The next visit starts afresh: the day period of today.
+    openStatistics(QStringLiteral("Statistiques"));
+    EXPECT_EQ(app.registry().find<StatsController>().period(), StatsPeriod::day);
+    EXPECT_TRUE(onTop<QPushButton>("daySegment")->isChecked());
+}
+
+}  // namespace
+}  // namespace zorbel
