@@ -23,7 +23,7 @@ EngineView::EngineView(QWidget* parent) : QWidget(parent) {
 void EngineView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    emit framePainted();
+    Q_EMIT framePainted();
 }
 
 std::unique_ptr<ViewController> ViewController::create(int width, int height, const Project& project,

@@ -25,7 +25,7 @@ public:
     // running instance to show itself.
     Role claim();
 
-signals:
+Q_SIGNALS:
     void showRequested();
 
 private:
