@@ -62,7 +62,8 @@ public:
 
         const QString language = _settings->languageCode();
 
-        AppBindings bindings(*_settings, *_autostart, *_preferences, _context.messenger(), _context.assetsPath());
+        auto bindings = std::make_unique<AppBindings>(*_settings, *_autostart, *_preferences, _context.messenger(),
+                                                      _context.assetsPath());
         auto* root = new ZorbelApp(std::move(bindings), language, _context.view());
         auto* layout = new QVBoxLayout(_context.view());
         layout->setContentsMargins(0, 0, 0, 0);

@@ -1,11 +1,11 @@
 #include "core/platform/desktop_shell.h"
 
+#include "core/platform/shell_settings.h"
 #include "core/utils/assets.h"
-#include "features/settings/domain/settings_repository.h"
 
 namespace zorbel {
 
-DesktopShell::DesktopShell(SettingsRepository& settings, WindowService& window, TrayService& tray,
+DesktopShell::DesktopShell(ShellSettings& settings, WindowService& window, TrayService& tray,
                            QString assetsPath, QObject* parent)
     : QObject(parent), _settings(settings), _window(window), _tray(tray), _assetsPath(std::move(assetsPath)) {}
 
