@@ -10,7 +10,10 @@ DesktopShell::DesktopShell(ShellSettings& settings, WindowService& window, TrayS
     : QObject(parent), _settings(settings), _window(window), _tray(tray), _assetsPath(std::move(assetsPath)) {}
 
 void DesktopShell::initialize() {
-    _window.prepare(WindowOptions{QSize(440, 720), QSize(380, 600), QStringLiteral("Zorbel"), true});
+    _window.prepare(WindowOptions{.size = QSize(440, 720),
+                                 .minimumSize = QSize(380, 600),
+                                 .title = QStringLiteral("Zorbel"),
+                                 .centerOnPointerScreen = true});
     showAndFocus();
     _window.setPreventClose(true);
     connect(&_window, &WindowService::closeRequested, this, &DesktopShell::onWindowClose);
