@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "engine/engine_export.h"
 #include "features/break_reminder/sound_module/sound_module.h"
 
 namespace {
@@ -17,9 +18,9 @@ struct MediaSound {
 
 extern "C" {
 
-__attribute__((visibility("default"))) void* zorbel_sound_create() { return new MediaSound; }
+ZORBEL_EXPORT void* zorbel_sound_create() { return new MediaSound; }
 
-__attribute__((visibility("default"))) void zorbel_sound_play(void* handle, const char* utf8Path) {
+ZORBEL_EXPORT void zorbel_sound_play(void* handle, const char* utf8Path) {
     auto* sound = static_cast<MediaSound*>(handle);
     const QUrl source = QUrl::fromLocalFile(QString::fromUtf8(utf8Path));
     if (sound->player.source() != source) sound->player.setSource(source);
@@ -28,7 +29,7 @@ __attribute__((visibility("default"))) void zorbel_sound_play(void* handle, cons
     sound->player.play();
 }
 
-__attribute__((visibility("default"))) void zorbel_sound_destroy(void* handle) {
+ZORBEL_EXPORT void zorbel_sound_destroy(void* handle) {
     delete static_cast<MediaSound*>(handle);
 }
 }
