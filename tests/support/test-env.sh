@@ -59,7 +59,7 @@ export PULSE_RUNTIME_PATH=$XDG_RUNTIME_DIR/pulse
 if command -v pulseaudio >/dev/null; then
   pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
     --load="module-native-protocol-unix" \
-    --load="module-null-sink sink_name=zorbel_null" \
+    --load="module-null-sink sink_name=zorbel_null norewinds=1" \
     --load="module-always-sink" >"$root/pulse.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
