@@ -72,7 +72,8 @@ public:
 
         const QString language = _settings->languageCode();
 
-        AppBindings bindings(*_settings, *_autostart, *_preferences, _context.messenger(), _context.assetsPath());
+        auto bindings = std::make_unique<AppBindings>(*_settings, *_autostart, *_preferences, _context.messenger(),
+                                                      _context.assetsPath());
         auto* root = new ZorbelApp(std::move(bindings), language, _context.view());
         _root = root;
         auto* layout = new QVBoxLayout(_context.view());

@@ -23,6 +23,7 @@
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/data/session_local_data_source.h"
 #include "features/time_tracking/data/session_repository_impl.h"
+#include "features/time_tracking/presentation/tracker_page.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
 
 namespace zorbel {
@@ -72,6 +73,10 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     registry.put<TaskRepository>(
         std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), _clock));
     registerStatistics(registry, _clock);
+}
+
+QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {
+    return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<UpdateChecker>());
 }
 
 }  // namespace zorbel

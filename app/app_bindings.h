@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/di/root_bindings.h"
 #include "core/utils/clock.h"
 #include "core/utils/scheduler.h"
 
@@ -15,9 +16,9 @@ class PreferencesStore;
 class ServiceRegistry;
 class SettingsRepository;
 
-// What the entry point built before the root view exists, and the one place that fills the
-// service registry.
-class AppBindings {
+// What the entry point built before the root view exists, the one place that fills the
+// service registry, and the builder of the home screen.
+class AppBindings final : public RootBindings {
 public:
     AppBindings(SettingsRepository& settings, AutostartService& autostart, PreferencesStore& preferences,
                 engine::BinaryMessenger& messenger, QString assetsPath, QString databasePath = defaultDatabasePath());
@@ -27,7 +28,9 @@ public:
 
     // Registers every store, service and controller, strictly in this order; eager controllers
     // initialise as they are registered.
-    void dependencies(ServiceRegistry& registry);
+    void dependencies(ServiceRegistry& registry) override;
+    // The tracker screen.
+    QWidget* homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) override;
 
 private:
     SettingsRepository& _settings;

@@ -1,6 +1,6 @@
 # Common settings for the project's own targets.
 function(zorbel_target_defaults target)
-  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS_FOR_SIGNALS QT_NO_CAST_FROM_BYTEARRAY)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
 endfunction()
 
 # zorbel_add_test_suite(NAME SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [LABELS <l...>])

@@ -11,8 +11,9 @@ namespace zorbel::engine {
 
 Project Project::fromDataFolder(const QString& dataFolder) {
     const QDir data(dataFolder);
+    // A base name: QLibrary finds libapp.so here and app.dll on Windows.
     return Project{data.filePath(QStringLiteral("assets")), data.filePath(QStringLiteral("icudtl.dat")),
-                   data.filePath(QStringLiteral("libapp.so")), {}};
+                   data.filePath(QStringLiteral("app")), {}};
 }
 
 EngineView::EngineView(QWidget* parent) : QWidget(parent) {
@@ -23,7 +24,7 @@ EngineView::EngineView(QWidget* parent) : QWidget(parent) {
 void EngineView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    emit framePainted();
+    Q_EMIT framePainted();
 }
 
 std::unique_ptr<ViewController> ViewController::create(int width, int height, const Project& project,

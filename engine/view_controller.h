@@ -22,7 +22,7 @@ class ZORBEL_ENGINE_EXPORT EngineView : public QWidget {
 public:
     explicit EngineView(QWidget* parent = nullptr);
 
-signals:
+Q_SIGNALS:
     void framePainted();
 
 protected:

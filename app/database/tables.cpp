@@ -7,30 +7,35 @@ const QString kInteger = QStringLiteral("INTEGER");
 const QString kText = QStringLiteral("TEXT");
 
 ColumnDef idColumn() {
-    return {QStringLiteral("id"), kInteger, false, {}, QStringLiteral("PRIMARY KEY AUTOINCREMENT"), false};
+    return {.name = QStringLiteral("id"), .type = kInteger, .constraint = QStringLiteral("PRIMARY KEY AUTOINCREMENT")};
 }
 
 ColumnDef archivedColumn() {
-    return {QStringLiteral("archived"), kInteger, false, QStringLiteral("0"),
-            QStringLiteral("CHECK (\"archived\" IN (0, 1))"), false};
+    return {.name = QStringLiteral("archived"),
+            .type = kInteger,
+            .defaultValue = QStringLiteral("0"),
+            .constraint = QStringLiteral("CHECK (\"archived\" IN (0, 1))")};
 }
 
-ColumnDef createdAtColumn() { return {QStringLiteral("created_at"), kInteger, false, {}, {}, true}; }
+ColumnDef createdAtColumn() {
+    return {.name = QStringLiteral("created_at"), .type = kInteger, .requiredOnInsert = true};
+}
 
 }  // namespace
 
 const Table& workSessionsTable() {
-    static const Table table(QStringLiteral("work_sessions"),
-                             {
-                                 idColumn(),
-                                 {QStringLiteral("started_at"), kInteger, false, {}, {}, true},
-                                 {QStringLiteral("ended_at"), kInteger, true, {}, {}, false},
-                                 {QStringLiteral("active_ms"), kInteger, false, QStringLiteral("0"), {}, false},
-                                 {QStringLiteral("idle_ms"), kInteger, false, QStringLiteral("0"), {}, false},
-                                 {QStringLiteral("project_id"), kInteger, true, {}, {}, false},
-                                 {QStringLiteral("task_id"), kInteger, true, {}, {}, false},
-                                 createdAtColumn(),
-                             });
+    static const Table table(
+        QStringLiteral("work_sessions"),
+        {
+            idColumn(),
+            {.name = QStringLiteral("started_at"), .type = kInteger, .requiredOnInsert = true},
+            {.name = QStringLiteral("ended_at"), .type = kInteger, .nullable = true},
+            {.name = QStringLiteral("active_ms"), .type = kInteger, .defaultValue = QStringLiteral("0")},
+            {.name = QStringLiteral("idle_ms"), .type = kInteger, .defaultValue = QStringLiteral("0")},
+            {.name = QStringLiteral("project_id"), .type = kInteger, .nullable = true},
+            {.name = QStringLiteral("task_id"), .type = kInteger, .nullable = true},
+            createdAtColumn(),
+        });
     return table;
 }
 
@@ -38,8 +43,8 @@ const Table& projectsTable() {
     static const Table table(QStringLiteral("projects"),
                              {
                                  idColumn(),
-                                 {QStringLiteral("name"), kText, false, {}, {}, true},
-                                 {QStringLiteral("color"), kText, true, {}, {}, false},
+                                 {.name = QStringLiteral("name"), .type = kText, .requiredOnInsert = true},
+                                 {.name = QStringLiteral("color"), .type = kText, .nullable = true},
                                  archivedColumn(),
                                  createdAtColumn(),
                              });
@@ -50,8 +55,8 @@ const Table& tasksTable() {
     static const Table table(QStringLiteral("tasks"),
                              {
                                  idColumn(),
-                                 {QStringLiteral("project_id"), kInteger, false, {}, {}, true},
-                                 {QStringLiteral("name"), kText, false, {}, {}, true},
+                                 {.name = QStringLiteral("project_id"), .type = kInteger, .requiredOnInsert = true},
+                                 {.name = QStringLiteral("name"), .type = kText, .requiredOnInsert = true},
                                  archivedColumn(),
                                  createdAtColumn(),
                              });

@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "app_bindings.h"
 #include "await.h"
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/language_switcher.h"
 #include "core/platform/desktop_shell.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/update_checker.h"
@@ -97,8 +99,9 @@ class ZorbelAppTest : public WithSettings {
 protected:
     std::unique_ptr<ZorbelApp> makeApp(const QString& language) {
         return std::make_unique<ZorbelApp>(
-            AppBindings(settings, autostart, preferences, *messengers.second, dir.filePath("assets"),
-                        dir.filePath("zorbel.sqlite")), language);
+            std::make_unique<AppBindings>(settings, autostart, preferences, *messengers.second, dir.filePath("assets"),
+                                          dir.filePath("zorbel.sqlite")),
+            language);
     }
     static QString todayCaption(ZorbelApp& app) {
         auto* label = app.navigator().currentWidget()->findChild<QLabel*>("todayCaption");
@@ -117,7 +120,8 @@ TEST_F(ZorbelAppTest, LanguageSettingAppliesFromTheFirstFrameAndSwitchesWithoutR
     // A pushed screen stays where it is while everything is rebuilt in the other language.
     app->navigator().push("settings", [](Navigator&) { return new QLabel("settings"); });
     UpdateChecker* checker = &app->registry().find<UpdateChecker>();
-    app->setLanguage("en");
+    // The switch a settings controller makes: through the registered service.
+    app->registry().find<LanguageSwitcher>().apply("en");
     EXPECT_EQ(app->navigator().depth(), 2);
     EXPECT_EQ(&app->registry().find<UpdateChecker>(), checker) << "the registry survives a language change";
     app->navigator().back();

@@ -7,6 +7,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+import atspi  # noqa: E402
+import pyatspi  # noqa: E402
 from test_desktop_shell import ZorbelTestCase  # noqa: E402
 from x11 import wait_for, xdotool  # noqa: E402
 
@@ -18,13 +20,14 @@ class TrackingRecoveryTest(ZorbelTestCase):
         self.assertTrue(self.window, "no window")
         return p
 
-    def press_start(self):
-        # While stopped, the start button is the only pure white area of the screen.
-        box = wait_for(lambda: self.x.bounding_box_of_colour(self.window, (255, 255, 255)))
-        self.assertIsNotNone(box, "no start button on screen")
-        x, y, w, h = box
-        xdotool("mousemove", x + w // 2, y + h // 2)
-        xdotool("click", 1)
+    def press_start(self, process):
+        app = atspi.application(process.pid)
+        self.assertIsNotNone(app, "zorbel did not join the accessibility bus")
+        button = atspi.find(app, "Start tracking", pyatspi.ROLE_PUSH_BUTTON)
+        self.assertIsNotNone(button, f"no \"Start tracking\" button; buttons: {atspi.names(app, pyatspi.ROLE_PUSH_BUTTON)}")
+        atspi.press(button)
+        # The same button now stops.
+        self.assertIsNotNone(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON), "the button did not turn into Stop")
 
     def prefs(self):
         path = os.path.join(self.home, ".config", "zorbel", "preferences.ini")
@@ -48,7 +51,7 @@ class TrackingRecoveryTest(ZorbelTestCase):
 
     def test_killed_while_tracking_keeps_the_last_checkpoint(self):
         first = self.start()
-        self.press_start()
+        self.press_start(first)
         started = wait_for(lambda: self.checkpoint_value("session_ckpt_started_at_ms"))
         self.assertIsNotNone(started, "tracking did not start")
         # Keep the pointer moving so the session stays active, until the checkpoint of 10 s lands.

@@ -57,25 +57,6 @@ class Display:
         pos = window.translate_coords(self.root, 0, 0)
         return (-pos.x, -pos.y, g.width, g.height)
 
-    def bounding_box_of_colour(self, window, rgb):
-        """Screen rectangle (x, y, w, h) covering the window's pixels of exactly that colour, or None."""
-        g = window.get_geometry()
-        raw = window.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF).data
-        r, gr, b = rgb
-        xs, ys = [], []
-        stride = g.width * 4
-        for y in range(0, g.height, 2):
-            row = raw[y * stride:(y + 1) * stride]
-            for x in range(0, g.width, 2):
-                # 32 bits per pixel, blue first.
-                if row[4 * x] == b and row[4 * x + 1] == gr and row[4 * x + 2] == r:
-                    xs.append(x)
-                    ys.append(y)
-        if not xs:
-            return None
-        ox, oy, _, _ = self.geometry(window)
-        return (ox + min(xs), oy + min(ys), max(xs) - min(xs), max(ys) - min(ys))
-
     def request_close(self, window):
         """What a window manager sends when the user presses the close button."""
         event = protocol.event.ClientMessage(

@@ -71,3 +71,24 @@ for file in "${qt_sources[@]}" "$source_dir"/host/{platform_backends,engine_wind
     -fsyntax-only "$file"
 done
 echo "ok: ${#qt_sources[@]} Windows files and the host files that use them pass the syntax check"
+
+# The symbols the engine and the sound player look up by name must be exported from the DLLs.
+check_exports() {
+  local file=$1
+  shift
+  local object
+  object="$out/$(basename "${file%.cpp}").entry.o"
+  echo "checking the exports of ${file#"$source_dir"/}"
+  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -I"$source_dir" -I"$source_dir/app" "${qt_flags[@]}" \
+    -c "$file" -o "$object"
+  local directives
+  # No .drectve section at all means nothing is exported.
+  directives=$({ x86_64-w64-mingw32-objdump -s -j .drectve "$object" 2>/dev/null || true; } | sed -n 's/^ [0-9a-f]\{4\} .\{35\} *//p' | tr -d '\n')
+  for symbol in "$@"; do
+    grep -qF -- "-export:\"$symbol\"" <<<"$directives" || { echo "not exported from the DLL: $symbol"; exit 1; }
+  done
+}
+check_exports "$source_dir/app/main.cpp" zorbel_app_main
+check_exports "$source_dir/app/features/break_reminder/sound_module/media_sound_module.cpp" \
+  zorbel_sound_create zorbel_sound_play zorbel_sound_destroy
+echo "ok: the application library's and the sound module's entry points are exported on Windows"

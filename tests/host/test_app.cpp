@@ -5,8 +5,9 @@
 #include <QVariant>
 
 #include "engine/app_context.h"
+#include "engine/engine_export.h"
 
-extern "C" __attribute__((visibility("default"))) void zorbel_app_main(zorbel::engine::AppContext& context) {
+extern "C" ZORBEL_EXPORT void zorbel_app_main(zorbel::engine::AppContext& context) {
     QWidget* view = context.view();
     auto* layout = new QVBoxLayout(view);
     layout->addWidget(new QLabel(QStringLiteral("test app"), view));

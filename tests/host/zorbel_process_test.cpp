@@ -92,6 +92,34 @@ TEST(ZorbelProcess, ShowsItsWindowAndExitsWithZeroWhenTheWindowIsClosed) {
     EXPECT_EQ(zorbel.exitCode(), 0) << qPrintable(QString::fromUtf8(zorbel.readAllStandardError()));
 }
 
+TEST(ZorbelProcess, AFailingPlatformServiceIsReportedAndTheStartUpGoesOn) {
+    // The application-support directory cannot be made: its folder's parent is a file.
+    QTemporaryDir home;
+    QFile blocker(home.filePath(QStringLiteral("data-is-a-file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), blocker.fileName());
+    QProcess zorbel;
+    zorbel.setProcessEnvironment(env);
+    zorbel.start(QStringLiteral(ZORBEL_BUNDLE_DIR "/zorbel"));
+    ASSERT_TRUE(zorbel.waitForStarted(5000));
+    QString console;
+    const bool shown = zt::waitUntil([&] {
+        console += QString::fromUtf8(zorbel.readAllStandardError());
+        return findVisibleWindow(QStringLiteral("Zorbel")) != 0;
+    });
+    zorbel.kill();
+    zorbel.waitForFinished(5000);
+    console += QString::fromUtf8(zorbel.readAllStandardError());
+    EXPECT_TRUE(shown) << "the start-up stopped at the failed service:\n" << qPrintable(console);
+    EXPECT_TRUE(console.contains(QLatin1String(
+        "zorbel: platform service \"application-support directory\" failed to register: cannot create")))
+        << qPrintable(console);
+}
+
 TEST(ZorbelProcess, ExitsWithOneAndOneLineWhenItCannotStart) {
     const struct {
         const char* why;

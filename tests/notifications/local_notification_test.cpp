@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <QtGlobal>
+
 #include "await.h"
 #include "core/utils/async.h"
 #include "fake_notification_server.h"
@@ -10,6 +13,23 @@ namespace {
 
 using testing::await;
 using testing::waitUntil;
+
+// Collects the warnings written while it lives.
+class WarningLog {
+public:
+    WarningLog() {
+        _lines.clear();
+        _previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg) _lines << text;
+        });
+    }
+    ~WarningLog() { qInstallMessageHandler(_previous); }
+    const QStringList& lines() const { return _lines; }
+
+private:
+    static inline QStringList _lines;
+    QtMessageHandler _previous = nullptr;
+};
 
 const QString kIcon = QStringLiteral(ZORBEL_BUNDLE_DIR "/data/assets/logo/logo.png");
 
@@ -59,9 +79,20 @@ TEST(LocalNotification, FailuresReachTheCallerAndStopNothing) {
     // No notification service on the bus at all.
     LocalNotification notifications(kIcon);
     EXPECT_ANY_THROW(await(notifications.showNotification(QStringLiteral("t"), QStringLiteral("b"))));
-    // Callers start it without waiting: the failure is reported and the process goes on.
-    startDetached(notifications.showNotification(QStringLiteral("t"), QStringLiteral("b")), "notification");
-    testing::drainEvents();
+    // Callers start it without waiting: the failure is reported on the console, and a later
+    // notification still goes out once the service is there.
+    {
+        WarningLog log;
+        startDetached(notifications.showNotification(QStringLiteral("t"), QStringLiteral("b")), "notification");
+        ASSERT_TRUE(waitUntil([&] { return !log.lines().isEmpty(); }));
+        EXPECT_TRUE(log.lines().first().startsWith(QLatin1String("zorbel: notification failed: ")))
+            << qPrintable(log.lines().join('\n'));
+    }
+    testing::FakeNotificationServer server;
+    ASSERT_TRUE(server.registered());
+    await(notifications.showNotification(QStringLiteral("after"), QStringLiteral("b")));
+    ASSERT_EQ(server.notifications.size(), 1u);
+    EXPECT_EQ(server.notifications[0].summary, QStringLiteral("after"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QDir>
 #include <QProcess>
@@ -58,6 +60,38 @@ void pumpFor(std::chrono::milliseconds duration) {
     testing::waitUntil([] { return false; }, duration);
 }
 
+// Strength of one frequency in samples[from, from + count) (Goertzel).
+double toneLevel(const std::vector<qint16>& samples, size_t from, size_t count, double hz) {
+    const double coefficient = 2 * std::cos(2 * M_PI * hz / kRate);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        const double s0 = samples[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2)) / double(count);
+}
+
+// How many times the chime's first note (A5, 880 Hz, the chime's first 0.45 s before E6 at
+// 1318.5 Hz takes over) begins in samples[from, end): once per start of the sound from the top.
+int firstNoteOnsets(const std::vector<qint16>& samples, size_t from) {
+    constexpr size_t kWindow = kRate / 20;  // 50 ms
+    std::vector<double> a5, e6;
+    for (size_t at = from; at + kWindow <= samples.size(); at += kWindow) {
+        a5.push_back(toneLevel(samples, at, kWindow, 880.0));
+        e6.push_back(toneLevel(samples, at, kWindow, 1318.51));
+    }
+    const double loudest = a5.empty() ? 0 : *std::max_element(a5.begin(), a5.end());
+    int onsets = 0;
+    bool sounding = false;
+    for (size_t i = 0; i < a5.size(); ++i) {
+        const bool now = loudest > 0 && a5[i] > 0.3 * loudest && a5[i] > e6[i];
+        if (now && !sounding) ++onsets;
+        sounding = now;
+    }
+    return onsets;
+}
+
 TEST(SoundPlayer, ReminderIsHeardOnTheDefaultSink) {
     ASSERT_TRUE(QFile::exists(kAssets + QStringLiteral("/sound/notification-sound.mp3")));
     SinkRecorder recorder;
@@ -66,15 +100,20 @@ TEST(SoundPlayer, ReminderIsHeardOnTheDefaultSink) {
     pumpFor(800ms);
     const size_t before = recorder.samples().size();
     await(player.playReminder());
-    pumpFor(600ms);
-    await(player.playReminder());  // a second reminder restarts the sound
-    pumpFor(2500ms);
+    ASSERT_TRUE(testing::waitUntil([&] {
+        const std::vector<qint16> samples = recorder.samples();
+        return peak(samples, before, samples.size()) > 3000;
+    })) << "no chime reached the sink";
+    // Into the chime's second note, a second reminder starts it over from its first note.
+    pumpFor(700ms);
+    await(player.playReminder());
+    testing::waitUntil([&] { return firstNoteOnsets(recorder.samples(), before) >= 2; }, 4s);
+    pumpFor(300ms);
     const std::vector<qint16> samples = recorder.samples();
-    ASSERT_GT(samples.size(), before + kRate) << "the recorder got less than a second";
     RecordProperty("peak_before", peak(samples, 0, before));
     RecordProperty("peak_after", peak(samples, before, samples.size()));
     EXPECT_LT(peak(samples, 0, before), 200) << "the sink was not silent before the reminder";
-    EXPECT_GT(peak(samples, before, samples.size()), 3000) << "no chime reached the sink";
+    EXPECT_EQ(firstNoteOnsets(samples, before), 2) << "the second reminder did not start the sound over";
     await(player.dispose());
     await(player.playReminder());  // after release: nothing, and no failure
 }

@@ -42,12 +42,24 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/session_bus"
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$root/system_bus"
 for _ in $(seq 100); do [ -S "$root/session_bus" ] && [ -S "$root/system_bus" ] && break; sleep 0.05; done
 
+# The accessibility bus (AT-SPI), so end-to-end tests find controls by their accessible names.
+# The launcher runs the bus daemon and ends it when it is stopped itself.
+atspi_launcher=/usr/libexec/at-spi-bus-launcher
+if [ -x "$atspi_launcher" ]; then
+  "$atspi_launcher" --launch-immediately >"$root/at-spi.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+fi
+
 # Sound: a PulseAudio daemon of our own with a null sink as default.
 export PULSE_RUNTIME_PATH=$XDG_RUNTIME_DIR/pulse
 if command -v pulseaudio >/dev/null; then
   pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
     --load="module-native-protocol-unix" \
-    --load="module-null-sink sink_name=zorbel_null" \
+    --load="module-null-sink sink_name=zorbel_null norewinds=1" \
     --load="module-always-sink" >"$root/pulse.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done

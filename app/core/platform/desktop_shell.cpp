@@ -1,16 +1,19 @@
 #include "core/platform/desktop_shell.h"
 
+#include "core/platform/shell_settings.h"
 #include "core/utils/assets.h"
-#include "features/settings/domain/settings_repository.h"
 
 namespace zorbel {
 
-DesktopShell::DesktopShell(SettingsRepository& settings, WindowService& window, TrayService& tray,
+DesktopShell::DesktopShell(ShellSettings& settings, WindowService& window, TrayService& tray,
                            QString assetsPath, QObject* parent)
     : QObject(parent), _settings(settings), _window(window), _tray(tray), _assetsPath(std::move(assetsPath)) {}
 
 void DesktopShell::initialize() {
-    _window.prepare(WindowOptions{QSize(440, 720), QSize(380, 600), QStringLiteral("Zorbel"), true});
+    _window.prepare(WindowOptions{.size = QSize(440, 720),
+                                 .minimumSize = QSize(380, 600),
+                                 .title = QStringLiteral("Zorbel"),
+                                 .centerOnPointerScreen = true});
     showAndFocus();
     _window.setPreventClose(true);
     connect(&_window, &WindowService::closeRequested, this, &DesktopShell::onWindowClose);

@@ -8,14 +8,14 @@
 
 namespace zorbel {
 
-class SettingsRepository;
+class ShellSettings;
 
 // Binds the application to the desktop: the main window's size, place and title, closing to
 // the tray, and the tray icon with its menu.
 class DesktopShell : public QObject {
     Q_OBJECT
 public:
-    DesktopShell(SettingsRepository& settings, WindowService& window, TrayService& tray, QString assetsPath,
+    DesktopShell(ShellSettings& settings, WindowService& window, TrayService& tray, QString assetsPath,
                  QObject* parent = nullptr);
 
     void initialize();
@@ -27,7 +27,7 @@ private:
     void showAndFocus();
     void quit();
 
-    SettingsRepository& _settings;
+    ShellSettings& _settings;
     WindowService& _window;
     TrayService& _tray;
     QString _assetsPath;

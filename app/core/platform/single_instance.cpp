@@ -85,7 +85,7 @@ bool SingleInstance::listen() {
         while (QLocalSocket* socket = _server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains("show")) emit showRequested();
+                if (socket->readAll().contains("show")) Q_EMIT showRequested();
                 socket->disconnectFromServer();
             });
         }

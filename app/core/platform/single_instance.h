@@ -25,7 +25,7 @@ public:
     // it, tells that one to show itself. Throws when the lock file cannot be created at all.
     Role claim();
 
-signals:
+Q_SIGNALS:
     void showRequested();
 
 private:

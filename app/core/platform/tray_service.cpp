@@ -8,7 +8,7 @@ namespace zorbel {
 
 TrayService::TrayService(QObject* parent) : QObject(parent) {
     connect(&_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) emit leftPressed();
+        if (reason == QSystemTrayIcon::Trigger) Q_EMIT leftPressed();
     });
 }
 
@@ -37,7 +37,7 @@ void TrayService::setMenu(const std::vector<TrayMenuItem>& items) {
         }
         QAction* action = menu->addAction(item.label);
         action->setObjectName(item.key);
-        connect(action, &QAction::triggered, this, [this, key = item.key] { emit menuItemClicked(key); });
+        connect(action, &QAction::triggered, this, [this, key = item.key] { Q_EMIT menuItemClicked(key); });
     }
     _icon.setContextMenu(menu.get());
     _menu = std::move(menu);

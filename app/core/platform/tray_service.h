@@ -29,7 +29,7 @@ public:
     bool isShown() const { return _icon.isVisible(); }
     QMenu* menu() const { return _menu.get(); }
 
-signals:
+Q_SIGNALS:
     void leftPressed();
     void menuItemClicked(const QString& key);
 

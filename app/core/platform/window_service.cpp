@@ -59,7 +59,7 @@ void WindowService::destroy() {
 bool WindowService::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _window && event->type() == QEvent::Close && _preventClose) {
         event->ignore();
-        emit closeRequested();
+        Q_EMIT closeRequested();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -38,7 +38,7 @@ public:
 
     QWidget* window() const { return _window; }
 
-signals:
+Q_SIGNALS:
     void closeRequested();
 
 protected:

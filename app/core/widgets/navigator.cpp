@@ -34,7 +34,7 @@ void Navigator::push(const QString& kind, Builder build) {
     entry.widget = buildIn(entry);
     addWidget(entry.widget);
     setCurrentWidget(entry.widget);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void Navigator::back() {
@@ -47,7 +47,7 @@ void Navigator::back() {
     _registry.disposeScope(top.get());
     _registry.setCurrentScope(_entries.size() > 1 ? _entries.back().get() : nullptr);
     setCurrentWidget(_entries.back()->widget);
-    emit changed();
+    Q_EMIT changed();
 }
 
 int Navigator::showDialog(QDialog& dialog) {
@@ -67,7 +67,7 @@ void Navigator::rebuildAll() {
     }
     _registry.setCurrentScope(scope);
     setCurrentWidget(_entries.back()->widget);
-    emit changed();
+    Q_EMIT changed();
 }
 
 }  // namespace zorbel

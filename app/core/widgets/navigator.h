@@ -38,7 +38,7 @@ public:
     int depth() const { return static_cast<int>(_entries.size()); }
     QString topKind() const { return _entries.empty() ? QString() : _entries.back()->kind; }
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

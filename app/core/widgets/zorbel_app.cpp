@@ -5,34 +5,32 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
 #include "core/theme/app_theme.h"
-#include "core/platform/update_checker.h"
 #include "core/widgets/navigator.h"
-#include "features/time_tracking/presentation/tracker_page.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
 
 namespace zorbel {
 
-ZorbelApp::ZorbelApp(AppBindings bindings, QString languageCode, QWidget* parent)
-    : QWidget(parent), _bindings(std::move(bindings)), _languageSwitcher(std::make_unique<LanguageSwitcher>()) {
+ZorbelApp::ZorbelApp(std::unique_ptr<RootBindings> bindings, QString languageCode, QWidget* parent)
+    : QWidget(parent), _bindings(std::move(bindings)) {
     setObjectName(QStringLiteral("zorbelApp"));
     setAutoFillBackground(true);
     setPalette(AppTheme::palette());
+    // Registered first and for good, so any controller may switch the language.
+    _languageSwitcher = &_registry.put(std::make_unique<LanguageSwitcher>());
     _languageSwitcher->apply(languageCode);
     _localizations = &_languageSwitcher->localizations();
     window()->setWindowTitle(_localizations->appTitle());
 
     // The registry is filled before the home screen is built, so the home screen's lookups
     // find everything (and the tracking controller has recovered any checkpoint).
-    _bindings.dependencies(_registry);
+    _bindings->dependencies(_registry);
 
     _navigator = new Navigator(_registry, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_navigator);
-    _navigator->setHome(QStringLiteral("tracker"), [this](Navigator&) {
-        return new TrackerPage(*_localizations, _registry.find<TrackingController>(),
-                               _registry.find<UpdateChecker>());
-    });
+    _navigator->setHome(QStringLiteral("tracker"),
+                        [this](Navigator&) { return _bindings->homeScreen(_registry, *_localizations); });
+    connect(_languageSwitcher, &LanguageSwitcher::languageChanged, this, &ZorbelApp::onLanguageChanged);
 }
 
 ZorbelApp::~ZorbelApp() {
@@ -49,9 +47,9 @@ const AppLocalizations& ZorbelApp::localizationsOf(const QWidget* widget) {
     qFatal("AppLocalizations requested outside the root view");
 }
 
-void ZorbelApp::setLanguage(const QString& languageCode) {
-    _languageSwitcher->apply(languageCode);
+void ZorbelApp::onLanguageChanged() {
     _localizations = &_languageSwitcher->localizations();
+    window()->setWindowTitle(_localizations->appTitle());
     _navigator->rebuildAll();
 }
 

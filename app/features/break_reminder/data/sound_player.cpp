@@ -21,7 +21,7 @@ struct SoundPlayer::Backend {
 SoundPlayer::SoundPlayer(const QString& assetsPath)
     : _soundPath(assetFilePath(assetsPath, kReminderAsset)),
       // The module sits in the data folder, beside the assets folder.
-      _modulePath(QDir(assetsPath).filePath(QStringLiteral("../") + QLatin1String(kSoundModuleFile))) {}
+      _modulePath(QDir(assetsPath).filePath(QStringLiteral("../") + QLatin1String(kSoundModuleName))) {}
 
 SoundPlayer::~SoundPlayer() = default;
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/platform/shell_settings.h"
 #include "core/utils/date_time.h"
 #include "features/settings/domain/reminder_mode.h"
 
@@ -9,8 +10,8 @@ namespace zorbel {
 
 // Every user preference, typed, with a default for each absent key. Reads and writes go
 // straight to the preferences file (which is local and small, so they are synchronous);
-// setters report whether the write reached the file.
-class SettingsRepository {
+// setters report whether the write reached the file. The desktop shell sees only closeToTray().
+class SettingsRepository : public ShellSettings {
 public:
     virtual ~SettingsRepository() = default;
 
@@ -23,7 +24,7 @@ public:
     virtual bool weeklyReportEnabled() const = 0;
     virtual bool globalHotkeyEnabled() const = 0;
     virtual QString languageCode() const = 0;
-    virtual bool closeToTray() const = 0;
+    bool closeToTray() const override = 0;
     virtual bool autostartEnabled() const = 0;
 
     virtual bool setIdleThreshold(Duration value) = 0;
