@@ -6,7 +6,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "app_bindings.h"
 #include "await.h"
+#include "core/l10n/language_switcher.h"
 #include "core/platform/preferences_store.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/zorbel_app.h"
@@ -31,8 +33,8 @@ protected:
     LaunchAtStartupAutostartService autostart;
     std::pair<std::unique_ptr<engine::BinaryMessenger>, std::unique_ptr<engine::BinaryMessenger>> messengers =
         engine::BinaryMessenger::createPair();
-    ZorbelApp app{AppBindings(settings, autostart, preferences, *messengers.second, dir.filePath("assets"),
-                              dir.filePath("zorbel.sqlite")),
+    ZorbelApp app{std::make_unique<AppBindings>(settings, autostart, preferences, *messengers.second,
+                                                dir.filePath("assets"), dir.filePath("zorbel.sqlite")),
                   QStringLiteral("en")};
 
     template <typename T> T* onTop(const char* name) {
@@ -58,7 +60,7 @@ TEST_F(StatsScreenScopeTest, ControllersAreBuiltWithTheScreenAndDisposedWhenItCl
 
     // Browsing, then a language change: the screen is rebuilt in French over the same controller.
     first->setPeriod(StatsPeriod::month);
-    app.setLanguage(QStringLiteral("fr"));
+    app.registry().find<LanguageSwitcher>().apply(QStringLiteral("fr"));
     EXPECT_EQ(&app.registry().find<StatsController>(), first.data());
     EXPECT_EQ(onTop<QPushButton>("monthSegment")->text(), QStringLiteral("Mois"));
     EXPECT_TRUE(onTop<QPushButton>("monthSegment")->isChecked());
