@@ -10,6 +10,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from test_desktop_shell import ZorbelTestCase  # noqa: E402
+import atspi  # noqa: E402
+import pyatspi  # noqa: E402
 import test_tracking_recovery  # noqa: E402
 from x11 import wait_for, xdotool  # noqa: E402
 
@@ -46,7 +48,7 @@ class FailurePathsTest(ZorbelTestCase):
 
     def test_sigterm_while_tracking_keeps_every_second(self):
         first = self.start_with_window()
-        self.press_start()
+        self.press_start(first)
         started = wait_for(lambda: self.checkpoint_value("session_ckpt_started_at_ms"))
         self.assertIsNotNone(started, "tracking did not start")
         began = time.monotonic()
@@ -67,22 +69,17 @@ class FailurePathsTest(ZorbelTestCase):
         self.assertEqual(idle_ms, 0)
 
     def test_stop_while_another_process_reads_the_database_stores_the_session(self):
-        self.start_with_window()
-        # While stopped, the start button is the only pure white area; it stays where it is
-        # when it turns into the stop button.
-        box = wait_for(lambda: self.x.bounding_box_of_colour(self.window, (255, 255, 255)))
-        self.assertIsNotNone(box, "no start button on screen")
-        x, y, w, h = box
-        xdotool("mousemove", x + w // 2, y + h // 2)
-        xdotool("click", 1)
+        p = self.start_with_window()
+        self.press_start(p)
         self.assertIsNotNone(wait_for(lambda: self.checkpoint_value("session_ckpt_started_at_ms")))
         time.sleep(3)
 
         reader = sqlite3.connect(self.database_path(), isolation_level=None)
         reader.execute("BEGIN")
         reader.execute("SELECT COUNT(*) FROM work_sessions").fetchall()  # holds a shared lock
+        app = atspi.application(p.pid)
         clicked = time.monotonic()
-        xdotool("click", 1)
+        atspi.press(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON))
         time.sleep(2)
         reader.execute("COMMIT")
         reader.close()
@@ -92,7 +89,7 @@ class FailurePathsTest(ZorbelTestCase):
         self.assertEqual(len(rows), 1, rows)
         self.assertGreaterEqual(rows[0][2], 3000)
         self.assertTrue(wait_for(lambda: "session_ckpt_" not in self.prefs()), "the checkpoint was not cleared")
-        self.assertIsNotNone(wait_for(lambda: self.x.bounding_box_of_colour(self.window, (255, 255, 255))),
+        self.assertIsNotNone(atspi.find(app, "Start tracking", pyatspi.ROLE_PUSH_BUTTON),
                              "the screen did not return to its stopped state")
 
     def test_a_lock_file_that_cannot_be_created_is_reported(self):
