@@ -5,15 +5,22 @@
 #include <QStandardPaths>
 
 #include "core/di/service_registry.h"
+#include "core/l10n/app_localizations.h"
 #include "core/platform/autostart_service.h"
 #include "core/platform/method_channel_idle_detector.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/update_checker.h"
 #include "core/utils/assets.h"
+#include "core/utils/async.h"
+#include "core/utils/format_hms.h"
 #include "database/app_database.h"
 #include "engine/binary_messenger.h"
 #include "features/break_reminder/data/local_notification.h"
 #include "features/break_reminder/data/sound_player.h"
+#include "features/break_reminder/presentation/break_reminder_controller.h"
+#include "features/goals/presentation/weekly_report_controller.h"
+#include "features/settings/domain/reminder_settings_listener.h"
+#include "features/statistics/domain/stats_repository.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/data/task_local_data_source.h"
@@ -61,8 +68,12 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
             registry.find<SessionCheckpointStore>(), IsSessionStored(sessions), _clock, _scheduler);
     });
     registry.put(std::make_unique<SoundPlayer>(_assetsPath));
-    // Built here, before the first screen, so a session left by a crash is recovered before
-    // today's total is first shown.
+    // Building the break reminders builds the tracking controller too, before the first screen,
+    // so a session left by a crash is recovered before today's total is first shown.
+    auto& reminders = registry.put(std::make_unique<BreakReminderController>(
+        registry.find<SettingsRepository>(), registry.find<LocalNotification>(), registry.find<SoundPlayer>(),
+        registry.find<TrackingController>(), _scheduler));
+    registry.putExisting<ReminderSettingsListener>(reminders);
     auto& tracking = registry.find<TrackingController>();
     // An orderly end (quit, logout, a termination signal) keeps everything tracked up to its
     // instant; the controller also does so when it is torn down with its window.
@@ -73,10 +84,28 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     registry.put<TaskRepository>(
         std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), _clock));
     registerStatistics(registry, _clock);
+    registry.lazyPut<WeeklyReportController>([this, &registry] {
+        return std::make_unique<WeeklyReportController>(registry.find<SettingsRepository>(),
+                                                        registry.find<StatsRepository>(),
+                                                        registry.find<LocalNotification>(), _preferences, _clock);
+    });
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {
-    return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<UpdateChecker>());
+    auto* page = new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<UpdateChecker>());
+    // Handed over on every build, so the reminders and the summary speak the language in force.
+    const AppLocalizations& l10n = localizations;
+    registry.find<BreakReminderController>().setMessages(l10n.eyeRestTitle(), l10n.eyeRestBody(),
+                                                         l10n.breakStartTitle(), l10n.breakStartBody(),
+                                                         l10n.focusStartTitle(), l10n.focusStartBody());
+    // Catalogues live as long as the program, so the formatter may outlive this screen.
+    startDetached(registry.find<WeeklyReportController>().maybeSend(
+                      l10n.weeklyReportTitle(),
+                      [&l10n](Duration total, std::int64_t sessions) {
+                          return l10n.weeklyReportBody(formatHms(total), sessions);
+                      }),
+                  "weekly summary");
+    return page;
 }
 
 }  // namespace zorbel

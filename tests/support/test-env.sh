@@ -26,7 +26,7 @@ done
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -ac >"$root/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=$display
-for _ in $(seq 400); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+for _ in $(seq 1200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 xdpyinfo >/dev/null 2>&1 || { echo "test-env: Xvfb did not start" >&2; cat "$root/xvfb.log" >&2; exit 1; }
 
 # An X11 system tray, so tray icons can dock.

@@ -40,14 +40,19 @@ class FakeSettings final : public SettingsRepository {
 public:
     Duration threshold = std::chrono::seconds(300);
     Duration goal{0};
+    ReminderMode mode = ReminderMode::off;
+    Duration eyeRest = std::chrono::minutes(20);
+    Duration work = std::chrono::minutes(25);
+    Duration pause = std::chrono::minutes(5);
+    bool weeklyReport = false;
 
     Duration idleThreshold() const override { return threshold; }
     Duration dailyGoal() const override { return goal; }
-    ReminderMode reminderMode() const override { return ReminderMode::off; }
-    Duration eyeRestInterval() const override { return std::chrono::minutes(20); }
-    Duration pomodoroWork() const override { return std::chrono::minutes(25); }
-    Duration pomodoroBreak() const override { return std::chrono::minutes(5); }
-    bool weeklyReportEnabled() const override { return false; }
+    ReminderMode reminderMode() const override { return mode; }
+    Duration eyeRestInterval() const override { return eyeRest; }
+    Duration pomodoroWork() const override { return work; }
+    Duration pomodoroBreak() const override { return pause; }
+    bool weeklyReportEnabled() const override { return weeklyReport; }
     bool globalHotkeyEnabled() const override { return false; }
     QString languageCode() const override { return QStringLiteral("system"); }
     bool closeToTray() const override { return false; }

@@ -34,6 +34,7 @@
     X(breakStartBody) /* "Step away and recharge." */ \
     X(focusStartTitle) /* "Back to work" */ \
     X(focusStartBody) /* "Focus session starting." */ \
+    X(weeklyReportTitle) /* "Weekly summary" */ \
     /* Project board */ \
     X(addTask) /* "Add task" */ \
     X(taskName) /* "Task name" */ \

@@ -35,6 +35,7 @@ QString AppLocalizationsEn::breakStartTitle() const { return QStringLiteral("Bre
 QString AppLocalizationsEn::breakStartBody() const { return QStringLiteral("Step away and recharge."); }
 QString AppLocalizationsEn::focusStartTitle() const { return QStringLiteral("Back to work"); }
 QString AppLocalizationsEn::focusStartBody() const { return QStringLiteral("Focus session starting."); }
+QString AppLocalizationsEn::weeklyReportTitle() const { return QStringLiteral("Weekly summary"); }
 QString AppLocalizationsEn::sessionNotProtected(const QString& path) const {
     return QStringLiteral("The running session is not protected against a crash: %1 cannot be written.").arg(path);
 }

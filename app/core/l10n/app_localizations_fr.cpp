@@ -35,6 +35,7 @@ QString AppLocalizationsFr::breakStartTitle() const { return QStringLiteral("C'e
 QString AppLocalizationsFr::breakStartBody() const { return QStringLiteral("Éloignez-vous et récupérez."); }
 QString AppLocalizationsFr::focusStartTitle() const { return QStringLiteral("Reprise du travail"); }
 QString AppLocalizationsFr::focusStartBody() const { return QStringLiteral("Nouvelle session de concentration."); }
+QString AppLocalizationsFr::weeklyReportTitle() const { return QStringLiteral("Résumé de la semaine"); }
 QString AppLocalizationsFr::sessionNotProtected(const QString& path) const {
     return QStringLiteral("La session en cours n’est pas protégée contre un plantage : impossible d’écrire %1.").arg(path);
 }

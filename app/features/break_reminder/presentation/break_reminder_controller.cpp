@@ -1,0 +1,139 @@
+#include "features/break_reminder/presentation/break_reminder_controller.h"
+
+#include <algorithm>
+
+#include "core/platform/notifier.h"
+#include "core/platform/reminder_sound.h"
+#include "core/utils/async.h"
+#include "core/utils/scheduler.h"
+#include "features/settings/domain/settings_repository.h"
+#include "features/time_tracking/presentation/tracking_controller.h"
+
+namespace zorbel {
+
+BreakReminderController::BreakReminderController(SettingsRepository& settings, Notifier& notifications,
+                                                 ReminderSound& sound, TrackingController& tracking,
+                                                 Scheduler& scheduler, QObject* parent)
+    : QObject(parent),
+      _settings(settings),
+      _notifications(notifications),
+      _sound(sound),
+      _tracking(tracking),
+      _scheduler(scheduler) {}
+
+BreakReminderController::~BreakReminderController() = default;
+
+void BreakReminderController::setMessages(const QString& eyeRestTitle, const QString& eyeRestBody,
+                                          const QString& breakTitle, const QString& breakBody,
+                                          const QString& focusTitle, const QString& focusBody) {
+    _eyeRestTitle = eyeRestTitle;
+    _eyeRestBody = eyeRestBody;
+    _breakTitle = breakTitle;
+    _breakBody = breakBody;
+    _focusTitle = focusTitle;
+    _focusBody = focusBody;
+}
+
+void BreakReminderController::applySettingsChange() {
+    _reload();
+    if (_active) _restart();
+}
+
+void BreakReminderController::onInit() {
+    _reload();
+    // Only changes count: the value current now is not delivered.
+    connect(&_tracking, &TrackingController::statusChanged, this, &BreakReminderController::_onTrackingStatus);
+}
+
+void BreakReminderController::onClose() {
+    _stop();
+    startDetached(_sound.dispose(), "releasing the reminder sound");
+}
+
+void BreakReminderController::_reload() {
+    _mode = _settings.reminderMode();
+    _eyeRestInterval = std::max(_settings.eyeRestInterval(), kShortestCycle);
+    _workLength = std::max(_settings.pomodoroWork(), kShortestCycle);
+    _breakLength = std::max(_settings.pomodoroBreak(), kShortestCycle);
+}
+
+void BreakReminderController::_onTrackingStatus(TrackingStatus status) {
+    const bool running = status == TrackingStatus::running;
+    if (running == _active) return;
+    _active = running;
+    if (running)
+        _restart();
+    else
+        _stop();
+}
+
+void BreakReminderController::_stop() {
+    _cycleTimer.reset();
+    _countdownTimer.reset();
+    _setCountdown(0);
+    _setPhase(PomodoroPhase::none);
+}
+
+void BreakReminderController::_restart() {
+    _stop();
+    switch (_mode) {
+    case ReminderMode::pomodoro:
+        _setPhase(PomodoroPhase::work);
+        _scheduleNextPomodoroPhase();
+        break;
+    case ReminderMode::eyeRest:
+        // One periodic timer for the whole cycle: its firings keep to the schedule however busy
+        // the machine was, where a chain of one-shot timers would drift.
+        _cycleTimer = _scheduler.periodic(_eyeRestInterval, [this] { _fireEyeRest(); });
+        break;
+    case ReminderMode::off:
+        break;
+    }
+}
+
+void BreakReminderController::_fireEyeRest() {
+    _notify(_eyeRestTitle, _eyeRestBody);
+    _setCountdown(kCountdownSeconds);
+    _countdownTimer = _scheduler.periodic(std::chrono::seconds(1), [this] {
+        if (_eyeRestCountdown > 1) {
+            _setCountdown(_eyeRestCountdown - 1);
+        } else {
+            _setCountdown(0);
+            _countdownTimer.reset();
+        }
+    });
+}
+
+void BreakReminderController::_scheduleNextPomodoroPhase() {
+    const Duration delay = _phase == PomodoroPhase::work ? _workLength : _breakLength;
+    _cycleTimer = _scheduler.oneShot(delay, [this] {
+        if (_phase == PomodoroPhase::work) {
+            _setPhase(PomodoroPhase::breakTime);
+            _notify(_breakTitle, _breakBody);
+        } else {
+            _setPhase(PomodoroPhase::work);
+            _notify(_focusTitle, _focusBody);
+        }
+        _scheduleNextPomodoroPhase();
+    });
+}
+
+void BreakReminderController::_notify(const QString& title, const QString& text) {
+    // Neither is waited for: a slow or missing desktop service never holds up the timers.
+    if (!title.isEmpty()) startDetached(_notifications.showNotification(title, text), "reminder notification");
+    startDetached(_sound.playReminder(), "reminder sound");
+}
+
+void BreakReminderController::_setCountdown(int seconds) {
+    if (seconds == _eyeRestCountdown) return;
+    _eyeRestCountdown = seconds;
+    Q_EMIT eyeRestCountdownChanged(_eyeRestCountdown);
+}
+
+void BreakReminderController::_setPhase(PomodoroPhase phase) {
+    if (phase == _phase) return;
+    _phase = phase;
+    Q_EMIT phaseChanged(_phase);
+}
+
+}  // namespace zorbel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+#include "core/di/lifecycle.h"
+#include "core/utils/date_time.h"
+#include "features/break_reminder/domain/pomodoro_phase.h"
+#include "features/settings/domain/reminder_mode.h"
+#include "features/settings/domain/reminder_settings_listener.h"
+#include "features/time_tracking/domain/tracking_status.h"
+
+namespace zorbel {
+
+class Notifier;
+class ReminderSound;
+class Scheduler;
+class SettingsRepository;
+class TimerHandle;
+class TrackingController;
+
+// Reminds the user to rest while tracking runs: every interval a "look away" reminder with a
+// 20-second countdown, or alternating Pomodoro focus and break phases. Any status other than
+// running stops the cycle; the next running starts it afresh with full durations.
+class BreakReminderController : public QObject, public Lifecycle, public ReminderSettingsListener {
+    Q_OBJECT
+    Q_PROPERTY(int eyeRestCountdown READ eyeRestCountdown NOTIFY eyeRestCountdownChanged)
+    Q_PROPERTY(zorbel::PomodoroPhase phase READ phase NOTIFY phaseChanged)
+
+public:
+    static constexpr int kCountdownSeconds = 20;
+    // A hand-edited or absurd duration never makes a timer spin.
+    static constexpr Duration kShortestCycle = std::chrono::minutes(1);
+
+    BreakReminderController(SettingsRepository& settings, Notifier& notifications, ReminderSound& sound,
+                            TrackingController& tracking, Scheduler& scheduler, QObject* parent = nullptr);
+    ~BreakReminderController() override;
+
+    int eyeRestCountdown() const { return _eyeRestCountdown; }
+    PomodoroPhase phase() const { return _phase; }
+    ReminderMode mode() const { return _mode; }
+
+    void setMessages(const QString& eyeRestTitle, const QString& eyeRestBody, const QString& breakTitle,
+                     const QString& breakBody, const QString& focusTitle, const QString& focusBody);
+    // Reloads the reminder settings and, while tracking runs, restarts the cycle with them.
+    void applySettingsChange() override;
+
+    void onInit() override;
+    void onClose() override;
+
+Q_SIGNALS:
+    void eyeRestCountdownChanged(int seconds);
+    void phaseChanged(zorbel::PomodoroPhase phase);
+
+private:
+    void _reload();
+    void _onTrackingStatus(TrackingStatus status);
+    void _restart();
+    void _stop();
+    void _fireEyeRest();
+    void _scheduleNextPomodoroPhase();
+    void _notify(const QString& title, const QString& text);
+    void _setCountdown(int seconds);
+    void _setPhase(PomodoroPhase phase);
+
+    SettingsRepository& _settings;
+    Notifier& _notifications;
+    ReminderSound& _sound;
+    TrackingController& _tracking;
+    Scheduler& _scheduler;
+
+    ReminderMode _mode = ReminderMode::off;
+    Duration _eyeRestInterval = std::chrono::minutes(20);
+    Duration _workLength = std::chrono::minutes(25);
+    Duration _breakLength = std::chrono::minutes(5);
+    std::unique_ptr<TimerHandle> _cycleTimer;
+    std::unique_ptr<TimerHandle> _countdownTimer;
+    int _eyeRestCountdown = 0;
+    PomodoroPhase _phase = PomodoroPhase::none;
+    bool _active = false;
+    QString _eyeRestTitle, _eyeRestBody, _breakTitle, _breakBody, _focusTitle, _focusBody;
+};
+
+}  // namespace zorbel
