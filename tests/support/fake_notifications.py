@@ -1,0 +1,42 @@
+#!/usr/bin/python3
+"""A fake org.freedesktop.Notifications on the (private) session bus that prints every
+notification it is asked to show as one JSON line: {"summary": ..., "body": ..., "time": ...}."""
+import json
+import os
+import sys
+import time
+
+import dbus
+import dbus.service
+
+sys.path.insert(0, os.path.dirname(__file__))
+import fake_dbus_service  # noqa: E402
+
+
+class Notifications(dbus.service.Object):
+    def __init__(self, bus):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+        self._next = 0
+
+    @dbus.service.method("org.freedesktop.Notifications", out_signature="ssss")
+    def GetServerInformation(self):
+        return ("fake", "zorbel-tests", "1", "1.2")
+
+    @dbus.service.method("org.freedesktop.Notifications", out_signature="as")
+    def GetCapabilities(self):
+        return ["body", "actions"]
+
+    @dbus.service.method("org.freedesktop.Notifications", in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout):
+        self._next += 1
+        print(json.dumps({"summary": str(summary), "body": str(body), "time": time.monotonic()}), flush=True)
+        return dbus.UInt32(self._next)
+
+    @dbus.service.method("org.freedesktop.Notifications", in_signature="u")
+    def CloseNotification(self, notification_id):
+        pass
+
+
+if __name__ == "__main__":
+    bus = fake_dbus_service.connect("session")
+    fake_dbus_service.run(bus, ["org.freedesktop.Notifications"], [Notifications(bus)])
