@@ -66,10 +66,14 @@ void BM_ControllerTickOverIdleChannel(benchmark::State& state) {
     host.setMethodCallHandler([](const engine::MethodCall&, engine::MethodResult result) { result.success(0.5); });
     MethodChannelIdleDetector idle(*appEnd);
     TrackingRig rig(idle);
+    // Every tick publishes a new running time (zero at the first tick after midnight), so the
+    // loop waits for that count rather than for a time that a day rollover would never reach.
+    long published = 0;
+    QObject::connect(&rig.controller, &TrackingController::activeElapsedChanged, [&published] { ++published; });
     for (auto _ : state) {
+        const long before = published;
         rig.scheduler.advance(1s);
-        // Until the tick has published the second it observed.
-        while (rig.controller.activeElapsed() < rig.clock.now() - kStart) QCoreApplication::processEvents();
+        while (published == before) QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_ControllerTickOverIdleChannel);
