@@ -68,7 +68,6 @@ public:
         AppTheme::apply(*qApp);
         _tray = std::make_unique<TrayService>();
         _shell = std::make_unique<DesktopShell>(*_settings, *_window, *_tray, _context.assetsPath());
-        _shell->initialize();
 
         const QString language = _settings->languageCode();
 
@@ -79,6 +78,9 @@ public:
         auto* layout = new QVBoxLayout(_context.view());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(root);
+        // Shown only now that the dark root view exists: shown before it, the window would
+        // appear empty in the toolkit's light default colours for a few frames.
+        _shell->initialize();
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "host/engine_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 
@@ -62,6 +63,10 @@ void EngineWindow::beforeDestroy() {
 void EngineWindow::closeEvent(QCloseEvent* event) { event->accept(); }
 
 void EngineWindow::showEvent(QShowEvent* event) {
+    // Sent before the native window is mapped, whoever shows it: by now the application has
+    // applied its theme, and the X server fills the window with its background colour (rather
+    // than black) until the first paint lands.
+    if (!_shownOnce) setNativeWindowBackground(this, QApplication::palette().color(QPalette::Window));
     _shownOnce = true;
     QWidget::showEvent(event);
 }

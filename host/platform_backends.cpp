@@ -19,6 +19,7 @@
 #include "host/linux/dbus_idle_source.h"
 #include "host/linux/linux_power_event_source.h"
 #include "host/linux/termination_signals.h"
+#include "host/linux/x11_window_background.h"
 #include "host/linux/x11_idle_source.h"
 #endif
 
@@ -61,6 +62,16 @@ std::unique_ptr<QObject> watchTerminationRequests(std::function<void()> onTermin
     return nullptr;
 #else
     return std::make_unique<TerminationSignals>(std::move(onTermination));
+#endif
+}
+
+void setNativeWindowBackground(QWidget* window, const QColor& colour) {
+#if defined(Q_OS_WIN)
+    // Windows paints the class background brush before the first WM_PAINT; nothing to add here.
+    Q_UNUSED(window);
+    Q_UNUSED(colour);
+#else
+    setX11WindowBackground(window, colour);
 #endif
 }
 

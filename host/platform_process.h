@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QColor;
 class QWidget;
 
 namespace zorbel::host {
@@ -19,6 +20,10 @@ void finishPlatformProcess();
 // Ends the program in order (as `onTermination` does) when the system asks it to terminate;
 // nullptr where the toolkit already does so (Windows sends the end of session to the windows).
 std::unique_ptr<QObject> watchTerminationRequests(std::function<void()> onTermination);
+
+// Fills the native window with `colour` wherever nothing has been painted yet, so a window
+// mapped before its first paint shows the application's background, not black.
+void setNativeWindowBackground(QWidget* window, const QColor& colour);
 
 // The program's arguments after its own name, as the system hands them over.
 QStringList collectEntryPointArguments();

@@ -1,6 +1,7 @@
 """The real zorbel under Xvfb with a tray: window, tray icon, close to tray, quit, first-run
 seeding, single instance. Run by CTest inside tests/support/test-env.sh."""
 import configparser
+import datetime
 import os
 import shutil
 import signal
@@ -95,6 +96,10 @@ class DesktopShellTest(ZorbelTestCase):
         self.assertEqual(prefs.get("first_run_done"), "true")
         self.assertEqual(prefs.get("autostart"), "false")
         self.assertEqual(prefs.get("autostart_unconsented_revoked"), "true")
+        # The weekly summary (seeded on) marks this week handled: its Monday, without leading zeros.
+        monday = datetime.date.today() - datetime.timedelta(days=datetime.date.today().weekday())
+        self.assertEqual(wait_for(lambda: self.read_prefs().get("weekly_report_last")),
+                         f"{monday.year}-{monday.month}-{monday.day}")
 
         # A second run rewrites nothing.
         p.kill()
