@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QString>
@@ -8,10 +10,23 @@
 
 namespace {
 
-struct MediaSound {
-    QAudioOutput output;
-    QMediaPlayer player;
-    MediaSound() { player.setAudioOutput(&output); }
+// One media player for the reminder sound, rebuilt for each reminder. Restarting a player that
+// is playing (stop() then play(), a rewind, or a new source on the same player) sometimes
+// leaves it silent with GStreamer; a new player always plays from the start.
+class MediaSound {
+public:
+    void play(const QUrl& source) {
+        _player.reset();  // stops the previous sound
+        _output = std::make_unique<QAudioOutput>();
+        _player = std::make_unique<QMediaPlayer>();
+        _player->setAudioOutput(_output.get());
+        _player->setSource(source);
+        _player->play();
+    }
+
+private:
+    std::unique_ptr<QAudioOutput> _output;
+    std::unique_ptr<QMediaPlayer> _player;
 };
 
 }  // namespace
@@ -21,15 +36,8 @@ extern "C" {
 ZORBEL_EXPORT void* zorbel_sound_create() { return new MediaSound; }
 
 ZORBEL_EXPORT void zorbel_sound_play(void* handle, const char* utf8Path) {
-    auto* sound = static_cast<MediaSound*>(handle);
-    const QUrl source = QUrl::fromLocalFile(QString::fromUtf8(utf8Path));
-    // A reminder during the previous sound starts it over. Rewinding the running pipeline (or
-    // stop() then play()) sometimes leaves it silent: the sink's clock slaving goes astray after
-    // the flush. A pipeline built afresh for each reminder always plays from the start.
-    sound->player.stop();
-    sound->player.setSource(QUrl());
-    sound->player.setSource(source);
-    sound->player.play();
+    // A reminder during the previous sound starts it over.
+    static_cast<MediaSound*>(handle)->play(QUrl::fromLocalFile(QString::fromUtf8(utf8Path)));
 }
 
 ZORBEL_EXPORT void zorbel_sound_destroy(void* handle) {
