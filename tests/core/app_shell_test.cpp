@@ -67,15 +67,20 @@ TEST_F(DesktopShellTest, InitialiseShowsTheSizedTitledWindowEvenWithoutATrayIcon
     EXPECT_EQ(actions[2]->objectName(), "quit");
 }
 
+// The offscreen platform has no tray: closing to it would leave no way back, so the window is
+// minimised instead (the end-to-end desktop test covers the hide with a real tray).
 TEST_F(DesktopShellTest, CloseFollowsTheSettingReadAtEachClose) {
+    ASSERT_FALSE(TrayService::isAvailable());
     settings.setCloseToTray(true);
     window->close();
-    EXPECT_FALSE(window->isVisible());
     zorbel::testing::drainEvents();
     ASSERT_FALSE(window.isNull()) << "closing to the tray must keep the window";
+    EXPECT_TRUE(window->isVisible()) << "without a tray the window must not vanish";
+    EXPECT_TRUE(window->isMinimized());
 
     tray.menu()->actions()[0]->trigger();  // "Zorbel" shows it again
     EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
 
     settings.setCloseToTray(false);
     window->close();

@@ -6,8 +6,8 @@ from Xlib import X, display as xdisplay, protocol
 
 
 class Display:
-    def __init__(self):
-        self.d = xdisplay.Display()
+    def __init__(self, name=None):
+        self.d = xdisplay.Display(name)
         self.root = self.d.screen().root
         self.WM_PROTOCOLS = self.d.intern_atom("WM_PROTOCOLS")
         self.WM_DELETE_WINDOW = self.d.intern_atom("WM_DELETE_WINDOW")

@@ -33,10 +33,15 @@ void DesktopShell::initialize() {
 }
 
 void DesktopShell::onWindowClose() {
-    if (_settings.closeToTray())
-        _window.hide();
-    else
+    if (!_settings.closeToTray()) {
         quit();
+    } else if (TrayService::isAvailable()) {
+        _window.hide();
+    } else {
+        // Hidden without a tray, the window could never be brought back (GNOME without its
+        // tray extension): it goes to the taskbar or dock instead, and the program keeps running.
+        _window.minimize();
+    }
 }
 
 void DesktopShell::onTrayLeftPressed() { showAndFocus(); }

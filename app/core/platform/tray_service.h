@@ -27,6 +27,8 @@ public:
     bool setToolTip(const QString& text);
     void setMenu(const std::vector<TrayMenuItem>& items);
     bool isShown() const { return _icon.isVisible(); }
+    // Whether the desktop has a system tray right now (asked each time: one may come or go).
+    static bool isAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
     QMenu* menu() const { return _menu.get(); }
 
 Q_SIGNALS:

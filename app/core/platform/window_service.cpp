@@ -44,6 +44,10 @@ void WindowService::hide() {
     if (_window) _window->hide();
 }
 
+void WindowService::minimize() {
+    if (_window) _window->showMinimized();
+}
+
 void WindowService::focus() {
     if (!_window) return;
     _window->raise();

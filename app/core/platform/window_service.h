@@ -28,6 +28,8 @@ public:
     void prepare(const WindowOptions& options);
     void show();
     void hide();
+    // To the taskbar or dock.
+    void minimize();
     void focus();
     bool isVisible() const { return _window && _window->isVisible(); }
     // While on, the close button only emits closeRequested.
