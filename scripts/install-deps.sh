@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils trayer xdotool dbus dbus-x11 pulseaudio pulseaudio-utils
   python3 python3-dbus python3-gi python3-xlib python3-pyatspi at-spi2-core
+  weston qt6-wayland
   mingw-w64
 )
 
