@@ -30,6 +30,7 @@
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/data/session_local_data_source.h"
 #include "features/time_tracking/data/session_repository_impl.h"
+#include "features/time_tracking/domain/session_store_events.h"
 #include "features/time_tracking/presentation/tracker_page.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
 
@@ -52,8 +53,10 @@ QString AppBindings::defaultDatabasePath() {
 void AppBindings::dependencies(ServiceRegistry& registry) {
     // Nothing here touches the disk: the database opens on its worker at the first statement.
     auto& database = registry.put(std::make_unique<AppDatabase>(_databasePath));
-    registry.put<SessionRepository>(
-        std::make_unique<SessionRepositoryImpl>(std::make_unique<SessionLocalDataSource>(database), _clock));
+    registry.putExisting<Clock>(_clock);
+    auto& sessionEvents = registry.put(std::make_unique<SessionStoreEvents>());
+    registry.put<SessionRepository>(std::make_unique<SessionRepositoryImpl>(
+        std::make_unique<SessionLocalDataSource>(database), _clock, &sessionEvents));
     registry.put<SessionCheckpointStore>(std::make_unique<SharedPrefsSessionCheckpointStore>(_preferences));
     registry.putExisting<SettingsRepository>(_settings);
     registry.put<IdleDetector>(std::make_unique<MethodChannelIdleDetector>(_messenger));
@@ -79,6 +82,9 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     // instant; the controller also does so when it is torn down with its window.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &tracking, &TrackingController::checkpointNow);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &tracking, &TrackingController::checkpointNow);
+    // A session corrected, added or removed by hand changes today's total.
+    QObject::connect(&sessionEvents, &SessionStoreEvents::sessionsChanged, &tracking,
+                     &TrackingController::reloadToday);
     registry.put<ProjectRepository>(
         std::make_unique<ProjectRepositoryImpl>(std::make_unique<ProjectLocalDataSource>(database), _clock));
     registry.put<TaskRepository>(

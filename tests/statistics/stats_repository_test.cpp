@@ -43,6 +43,9 @@ class CountingSessions final : public SessionRepository {
 public:
     explicit CountingSessions(SessionRepository& inner) : _inner(inner) {}
     QCoro::Task<void> saveSession(WorkSession s) override { return _inner.saveSession(std::move(s)); }
+    QCoro::Task<void> updateSession(WorkSession s) override { return _inner.updateSession(std::move(s)); }
+    QCoro::Task<void> removeSession(std::int64_t id) override { return _inner.removeSession(id); }
+    QCoro::Task<void> restoreSession(WorkSession s) override { return _inner.restoreSession(std::move(s)); }
     QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) override {
         ++listings;
         return _inner.sessionsBetween(from, to);

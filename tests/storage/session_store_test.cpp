@@ -149,6 +149,53 @@ INSTANTIATE_TEST_SUITE_P(Days, DayWindowTest,
                                            DayCase{"fallBack", kFallBack, hours(25)}),
                          [](const ::testing::TestParamInfo<DayCase>& info) { return std::string(info.param.name); });
 
+// Corrections after the fact: a stored session rewritten, removed and put back exactly, each
+// announced so totals can follow.
+TEST_F(SessionStoreTest, UpdateRemoveAndRestoreByIdAndAnnounceEachChange) {
+    SessionStoreEvents events;
+    SessionRepositoryImpl repository(std::make_unique<SessionLocalDataSource>(_db), _clock, &events);
+    int announced = 0;
+    QObject::connect(&events, &SessionStoreEvents::sessionsChanged, [&] { ++announced; });
+    const DateTime start = DateTime::fromLocal(kPlainDay, 9);
+    await(repository.saveSession(WorkSession{std::nullopt, start, start + hours(1), minutes(50), minutes(10), 3, 4}));
+    await(repository.saveSession(WorkSession{std::nullopt, start + hours(2), start + hours(3), hours(1), {}, {}, {}}));
+    EXPECT_EQ(announced, 2);
+    std::vector<WorkSession> stored = await(repository.sessionsBetween(start, start + hours(24)));
+    ASSERT_EQ(stored.size(), 2u);
+
+    WorkSession corrected = stored[0];
+    corrected.endedAt = start + minutes(40);
+    corrected.activeDuration = minutes(40);
+    corrected.idleDuration = {};
+    corrected.projectId = 7;
+    corrected.taskId = std::nullopt;
+    await(repository.updateSession(corrected));
+    await(repository.removeSession(*stored[1].id));
+    EXPECT_EQ(announced, 4);
+    std::vector<WorkSession> after = await(repository.sessionsBetween(start, start + hours(24)));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].id, corrected.id);
+    EXPECT_EQ(after[0].endedAt, corrected.endedAt);
+    EXPECT_EQ(after[0].activeDuration, minutes(40));
+    EXPECT_EQ(after[0].idleDuration, Duration::zero());
+    EXPECT_EQ(after[0].projectId, 7);
+    EXPECT_EQ(after[0].taskId, std::nullopt);
+    EXPECT_EQ(dayTotal(start), minutes(40));
+
+    await(repository.restoreSession(stored[1]));
+    after = await(repository.sessionsBetween(start, start + hours(24)));
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].id, stored[1].id) << "put back under its own id";
+    EXPECT_EQ(after[1].activeDuration, hours(1));
+
+    // Gone meanwhile: the caller hears of it, and nothing is announced.
+    EXPECT_THROW(await(repository.removeSession(12345)), std::runtime_error);
+    WorkSession missing = corrected;
+    missing.id = 12345;
+    EXPECT_THROW(await(repository.updateSession(missing)), std::runtime_error);
+    EXPECT_EQ(announced, 5);
+}
+
 TEST_F(SessionStoreTest, FailuresReachTheCaller) {
     testing::TempDatabaseDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.path()));  // a directory where the file should be

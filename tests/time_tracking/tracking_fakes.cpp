@@ -9,6 +9,27 @@ QCoro::Task<void> MemorySessionRepository::saveSession(WorkSession session) {
     sessions.push_back(session);
 }
 
+QCoro::Task<void> MemorySessionRepository::updateSession(WorkSession session) {
+    for (WorkSession& s : sessions)
+        if (s.id == session.id) {
+            s = session;
+            co_return;
+        }
+    throw std::runtime_error("no such session");
+}
+
+QCoro::Task<void> MemorySessionRepository::removeSession(std::int64_t id) {
+    const auto before = sessions.size();
+    std::erase_if(sessions, [id](const WorkSession& s) { return s.id == id; });
+    if (sessions.size() == before) throw std::runtime_error("no such session");
+    co_return;
+}
+
+QCoro::Task<void> MemorySessionRepository::restoreSession(WorkSession session) {
+    sessions.push_back(session);
+    co_return;
+}
+
 QCoro::Task<std::vector<WorkSession>> MemorySessionRepository::sessionsBetween(DateTime from, DateTime to) {
     std::vector<WorkSession> result;
     for (const WorkSession& s : sessions)

@@ -81,6 +81,9 @@ public:
     Latch saveLatch;
 
     QCoro::Task<void> saveSession(WorkSession session) override;
+    QCoro::Task<void> updateSession(WorkSession session) override;
+    QCoro::Task<void> removeSession(std::int64_t id) override;
+    QCoro::Task<void> restoreSession(WorkSession session) override;
     QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) override;
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override;
 };

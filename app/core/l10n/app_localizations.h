@@ -55,6 +55,27 @@
     X(loading) /* "Loading" */ \
     X(activityChart) /* "Activity chart" */ \
     X(activityHeatmap) /* "Activity of the last 53 weeks" */ \
+    /* Session history */ \
+    X(sessionHistory) /* "Sessions" */ \
+    X(noProject) /* "No project" */ \
+    X(noTask) /* "No task" */ \
+    X(editItem) /* "Edit" */ \
+    X(sessionDeleted) /* "Session deleted" */ \
+    X(undo) /* "Undo" */ \
+    X(addSession) /* "Add session" */ \
+    X(editSession) /* "Edit session" */ \
+    X(projectLabel) /* "Project" */ \
+    X(taskLabel) /* "Task" */ \
+    X(startLabel) /* "Start" */ \
+    X(endLabel) /* "End" */ \
+    X(saveAction) /* "Save" */ \
+    X(endNotAfterStart) /* "The end must come after the start" */ \
+    X(endInFuture) /* "The end cannot be in the future" */ \
+    X(noSuchMoment) /* "This date or time does not exist" */ \
+    X(overlapsAnother) /* "Overlaps another session" */ \
+    X(moreActions) /* "More actions" */ \
+    X(noSessionsInPeriod) /* "No sessions in this period" */ \
+    X(idleWord) /* "idle" */ \
     /* Settings screen */ \
     X(language) /* "Language" */ \
     X(languageSystem) /* "System" */ \

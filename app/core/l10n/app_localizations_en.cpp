@@ -59,6 +59,26 @@ QString AppLocalizationsEn::statTotal() const { return QStringLiteral("Total"); 
 QString AppLocalizationsEn::statSessions() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsEn::statBusiest() const { return QStringLiteral("Busiest"); }
 QString AppLocalizationsEn::allProjects() const { return QStringLiteral("All projects"); }
+QString AppLocalizationsEn::sessionHistory() const { return QStringLiteral("Sessions"); }
+QString AppLocalizationsEn::noProject() const { return QStringLiteral("No project"); }
+QString AppLocalizationsEn::noTask() const { return QStringLiteral("No task"); }
+QString AppLocalizationsEn::editItem() const { return QStringLiteral("Edit"); }
+QString AppLocalizationsEn::sessionDeleted() const { return QStringLiteral("Session deleted"); }
+QString AppLocalizationsEn::undo() const { return QStringLiteral("Undo"); }
+QString AppLocalizationsEn::addSession() const { return QStringLiteral("Add session"); }
+QString AppLocalizationsEn::editSession() const { return QStringLiteral("Edit session"); }
+QString AppLocalizationsEn::projectLabel() const { return QStringLiteral("Project"); }
+QString AppLocalizationsEn::taskLabel() const { return QStringLiteral("Task"); }
+QString AppLocalizationsEn::startLabel() const { return QStringLiteral("Start"); }
+QString AppLocalizationsEn::endLabel() const { return QStringLiteral("End"); }
+QString AppLocalizationsEn::saveAction() const { return QStringLiteral("Save"); }
+QString AppLocalizationsEn::endNotAfterStart() const { return QStringLiteral("The end must come after the start"); }
+QString AppLocalizationsEn::endInFuture() const { return QStringLiteral("The end cannot be in the future"); }
+QString AppLocalizationsEn::noSuchMoment() const { return QStringLiteral("This date or time does not exist"); }
+QString AppLocalizationsEn::overlapsAnother() const { return QStringLiteral("Overlaps another session"); }
+QString AppLocalizationsEn::moreActions() const { return QStringLiteral("More actions"); }
+QString AppLocalizationsEn::noSessionsInPeriod() const { return QStringLiteral("No sessions in this period"); }
+QString AppLocalizationsEn::idleWord() const { return QStringLiteral("idle"); }
 QString AppLocalizationsEn::back() const { return QStringLiteral("Back"); }
 QString AppLocalizationsEn::previousPeriod() const { return QStringLiteral("Previous period"); }
 QString AppLocalizationsEn::nextPeriod() const { return QStringLiteral("Next period"); }

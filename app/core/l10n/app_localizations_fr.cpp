@@ -59,6 +59,26 @@ QString AppLocalizationsFr::statTotal() const { return QStringLiteral("Total"); 
 QString AppLocalizationsFr::statSessions() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsFr::statBusiest() const { return QStringLiteral("Pic"); }
 QString AppLocalizationsFr::allProjects() const { return QStringLiteral("Tous les projets"); }
+QString AppLocalizationsFr::sessionHistory() const { return QStringLiteral("Sessions"); }
+QString AppLocalizationsFr::noProject() const { return QStringLiteral("Sans projet"); }
+QString AppLocalizationsFr::noTask() const { return QStringLiteral("Sans tâche"); }
+QString AppLocalizationsFr::editItem() const { return QStringLiteral("Modifier"); }
+QString AppLocalizationsFr::sessionDeleted() const { return QStringLiteral("Session supprimée"); }
+QString AppLocalizationsFr::undo() const { return QStringLiteral("Annuler"); }
+QString AppLocalizationsFr::addSession() const { return QStringLiteral("Ajouter une session"); }
+QString AppLocalizationsFr::editSession() const { return QStringLiteral("Modifier la session"); }
+QString AppLocalizationsFr::projectLabel() const { return QStringLiteral("Projet"); }
+QString AppLocalizationsFr::taskLabel() const { return QStringLiteral("Tâche"); }
+QString AppLocalizationsFr::startLabel() const { return QStringLiteral("Début"); }
+QString AppLocalizationsFr::endLabel() const { return QStringLiteral("Fin"); }
+QString AppLocalizationsFr::saveAction() const { return QStringLiteral("Enregistrer"); }
+QString AppLocalizationsFr::endNotAfterStart() const { return QStringLiteral("La fin doit venir après le début"); }
+QString AppLocalizationsFr::endInFuture() const { return QStringLiteral("La fin ne peut pas être dans le futur"); }
+QString AppLocalizationsFr::noSuchMoment() const { return QStringLiteral("Cette date ou cette heure n’existe pas"); }
+QString AppLocalizationsFr::overlapsAnother() const { return QStringLiteral("Chevauche une autre session"); }
+QString AppLocalizationsFr::moreActions() const { return QStringLiteral("Plus d’actions"); }
+QString AppLocalizationsFr::noSessionsInPeriod() const { return QStringLiteral("Aucune session sur cette période"); }
+QString AppLocalizationsFr::idleWord() const { return QStringLiteral("inactif"); }
 QString AppLocalizationsFr::back() const { return QStringLiteral("Retour"); }
 QString AppLocalizationsFr::previousPeriod() const { return QStringLiteral("Période précédente"); }
 QString AppLocalizationsFr::nextPeriod() const { return QStringLiteral("Période suivante"); }

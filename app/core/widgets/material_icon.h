@@ -13,6 +13,10 @@ enum class MaterialIcon : char16_t {
     chevronLeft = 0xE5CB,
     chevronRight = 0xE5CC,
     filterList = 0xE152,
+    list = 0xE896,
+    moreVert = 0xE5D4,
+    add = 0xE145,
+    errorOutline = 0xE001,
 };
 
 // The Material icon font (Debian's fonts-material-design-icons-iconfont), loaded on first use.

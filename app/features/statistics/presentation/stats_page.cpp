@@ -26,6 +26,7 @@
 #include "features/statistics/presentation/period_nav.h"
 #include "features/statistics/presentation/period_selector.h"
 #include "features/statistics/presentation/project_filter.h"
+#include "features/history/presentation/history_page.h"
 #include "features/statistics/presentation/stats_body.h"
 #include "features/statistics/presentation/stats_controller.h"
 
@@ -115,6 +116,26 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     const QLocale locale(l10n.languageName());
 
     auto* filter = new ProjectFilter(stats, projects, l10n);
+    // The stored sessions of the period shown, with the same filter, to correct them.
+    auto* trailing = new QWidget;
+    auto* trailingRow = new QHBoxLayout(trailing);
+    trailingRow->setContentsMargins(0, 0, 0, 0);
+    trailingRow->setSpacing(4);
+    auto* sessionsButton = new QToolButton(trailing);
+    sessionsButton->setObjectName(QStringLiteral("sessionsButton"));
+    sessionsButton->setIcon(materialIcon(MaterialIcon::list, QColor::fromRgba(0xB3FFFFFF), 20));
+    sessionsButton->setText(l10n.sessionHistory());
+    sessionsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    sessionsButton->setAutoRaise(true);
+    sessionsButton->setCursor(Qt::PointingHandCursor);
+    sessionsButton->setToolTip(l10n.sessionHistory());
+    sessionsButton->setAccessibleName(l10n.sessionHistory());
+    connect(sessionsButton, &QToolButton::clicked, this, [this, &stats] {
+        const auto& figures = stats.stats();
+        if (figures) openHistoryPage(*this, figures->start, figures->end, stats.projectFilter());
+    });
+    trailingRow->addWidget(sessionsButton);
+    trailingRow->addWidget(filter);
     auto* selector = new PeriodSelector(l10n, [&stats](StatsPeriod p) { stats.setPeriod(p); });
     auto* nav = new PeriodNav(l10n, [&stats] { stats.previous(); }, [&stats] { stats.next(); });
 
@@ -154,7 +175,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(topBar(l10n, std::move(back), filter));
+    layout->addWidget(topBar(l10n, std::move(back), trailing));
     layout->addWidget(selector);
     layout->addWidget(nav);
     layout->addWidget(bodyStack, 1);

@@ -14,6 +14,26 @@ QCoro::Task<std::int64_t> SessionLocalDataSource::insertSession(WorkSessionsComp
     return _db.insert(AppDatabase::workSessions(), session.toColumns());
 }
 
+QCoro::Task<int> SessionLocalDataSource::updateSession(std::int64_t id, WorkSessionsCompanion session) {
+    const SqlColumns columns = session.toColumns();
+    QStringList assignments;
+    SqlParams params;
+    for (const auto& [name, value] : columns) {
+        if (name == u"id" || name == u"created_at") continue;
+        // Names come from the table's own column list, never from outside.
+        AppDatabase::workSessions().column(name);
+        assignments << QStringLiteral("%1 = ?").arg(quoteIdentifier(name));
+        params.push_back(value);
+    }
+    params.push_back(toSqlValue(id));
+    return _db.execute(QStringLiteral("UPDATE \"work_sessions\" SET %1 WHERE \"id\" = ?;").arg(assignments.join(u", ")),
+                       std::move(params));
+}
+
+QCoro::Task<int> SessionLocalDataSource::deleteSession(std::int64_t id) {
+    return _db.execute(QStringLiteral("DELETE FROM \"work_sessions\" WHERE \"id\" = ?;"), {toSqlValue(id)});
+}
+
 QCoro::Task<std::vector<WorkSessionRow>> SessionLocalDataSource::sessionsStartedBetween(DateTime from, DateTime to) {
     return _db.select(QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ? "
                                      "ORDER BY \"started_at\" ASC;"),

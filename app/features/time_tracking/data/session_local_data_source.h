@@ -18,6 +18,9 @@ public:
 
     // Answers the id SQLite assigned.
     QCoro::Task<std::int64_t> insertSession(WorkSessionsCompanion session);
+    // Rewrites every column but `id` and `created_at`; answers the number of rows changed.
+    QCoro::Task<int> updateSession(std::int64_t id, WorkSessionsCompanion session);
+    QCoro::Task<int> deleteSession(std::int64_t id);
     // Ascending by `started_at`.
     QCoro::Task<std::vector<WorkSessionRow>> sessionsStartedBetween(DateTime from, DateTime to);
     // 0 when no session started in the span.

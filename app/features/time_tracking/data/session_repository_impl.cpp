@@ -4,12 +4,40 @@
 #include "features/time_tracking/data/work_session_mappers.h"
 
 #include <chrono>
+#include <stdexcept>
 
 namespace zorbel {
 
 QCoro::Task<void> SessionRepositoryImpl::saveSession(WorkSession session) {
     auto job = _source->insertSession(WorkSessionCompanionMapper::toCompanion(session, _clock));
     co_await job;
+    _announce();
+}
+
+QCoro::Task<void> SessionRepositoryImpl::updateSession(WorkSession session) {
+    if (!session.id) throw std::invalid_argument("a session without an id cannot be updated");
+    auto job = _source->updateSession(*session.id, WorkSessionCompanionMapper::toCompanion(session, _clock));
+    if (co_await job != 1) throw std::runtime_error("the session to update no longer exists");
+    _announce();
+}
+
+QCoro::Task<void> SessionRepositoryImpl::removeSession(std::int64_t id) {
+    auto job = _source->deleteSession(id);
+    if (co_await job != 1) throw std::runtime_error("the session to remove no longer exists");
+    _announce();
+}
+
+QCoro::Task<void> SessionRepositoryImpl::restoreSession(WorkSession session) {
+    if (!session.id) throw std::invalid_argument("a session without an id cannot be restored");
+    WorkSessionsCompanion companion = WorkSessionCompanionMapper::toCompanion(session, _clock);
+    companion.id = Value<std::int64_t>(*session.id);
+    auto job = _source->insertSession(companion);
+    co_await job;
+    _announce();
+}
+
+void SessionRepositoryImpl::_announce() {
+    if (_events) Q_EMIT _events->sessionsChanged();
 }
 
 QCoro::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(DateTime from, DateTime to) {

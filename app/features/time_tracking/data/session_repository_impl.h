@@ -5,22 +5,32 @@
 #include "core/utils/clock.h"
 #include "features/time_tracking/data/session_local_data_source.h"
 #include "features/time_tracking/domain/session_repository.h"
+#include "features/time_tracking/domain/session_store_events.h"
+
+#include <QPointer>
 
 namespace zorbel {
 
 class SessionRepositoryImpl final : public SessionRepository {
 public:
-    // The clock stamps `created_at`.
-    SessionRepositoryImpl(std::unique_ptr<SessionLocalDataSource> source, const Clock& clock)
-        : _source(std::move(source)), _clock(clock) {}
+    // The clock stamps `created_at`; `events`, when given, hears of every change.
+    SessionRepositoryImpl(std::unique_ptr<SessionLocalDataSource> source, const Clock& clock,
+                          SessionStoreEvents* events = nullptr)
+        : _source(std::move(source)), _clock(clock), _events(events) {}
 
     QCoro::Task<void> saveSession(WorkSession session) override;
+    QCoro::Task<void> updateSession(WorkSession session) override;
+    QCoro::Task<void> removeSession(std::int64_t id) override;
+    QCoro::Task<void> restoreSession(WorkSession session) override;
     QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) override;
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override;
 
 private:
     std::unique_ptr<SessionLocalDataSource> _source;
+    void _announce();
+
     const Clock& _clock;
+    QPointer<SessionStoreEvents> _events;
 };
 
 }  // namespace zorbel

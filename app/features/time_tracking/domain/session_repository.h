@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -15,6 +16,13 @@ class SessionRepository {
 public:
     virtual ~SessionRepository() = default;
     virtual QCoro::Task<void> saveSession(WorkSession session) = 0;
+    // Rewrites the stored session with the same id (its creation time stays); one that no
+    // longer exists fails the task.
+    virtual QCoro::Task<void> updateSession(WorkSession session) = 0;
+    // Removes the stored session with that id; one that no longer exists fails the task.
+    virtual QCoro::Task<void> removeSession(std::int64_t id) = 0;
+    // Puts a removed session back exactly as it was, under its own id.
+    virtual QCoro::Task<void> restoreSession(WorkSession session) = 0;
     // Ascending by start.
     virtual QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) = 0;
     // Active time of the sessions started on day's local calendar day (23 or 25 hours on

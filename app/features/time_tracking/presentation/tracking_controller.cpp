@@ -110,6 +110,8 @@ void TrackingController::checkpointNow() {
     startDetached(_writeCheckpoint(now), "session checkpoint");
 }
 
+void TrackingController::reloadToday() { startDetached(_refreshToday(), "reloading today's total"); }
+
 QCoro::Task<void> TrackingController::toggle() {
     QPointer<TrackingController> self = this;
     co_await _gate->acquire();

@@ -91,6 +91,8 @@ public:
     // Writes the running session's checkpoint at this instant: the program is about to end
     // (quit, logout, a termination signal), and the next start recovers it whole.
     void checkpointNow();
+    // Reloads today's total from the store, without waiting (stored sessions changed).
+    void reloadToday();
 
     void onInit() override;
     void onClose() override;

@@ -1,0 +1,56 @@
+#include "features/history/domain/session_correction.h"
+
+#include <algorithm>
+
+#include <QDate>
+
+namespace zorbel::SessionCorrection {
+
+SpanProblem checkSpan(DateTime start, DateTime end, DateTime now) {
+    if (end <= start) return SpanProblem::endNotAfterStart;
+    if (end > now) return SpanProblem::endInFuture;
+    return SpanProblem::none;
+}
+
+Times fitToSpan(Times times, Duration span) {
+    span = std::max(span, Duration::zero());
+    times.active = std::max(times.active, Duration::zero());
+    times.idle = std::max(times.idle, Duration::zero());
+    const Duration excess = times.active + times.idle - span;
+    if (excess <= Duration::zero()) return times;
+    const Duration fromIdle = std::min(excess, times.idle);
+    times.idle -= fromIdle;
+    times.active -= excess - fromIdle;
+    return times;
+}
+
+std::optional<DateTime> localDateTime(int year, int month, int day, int hour, int minute) {
+    if (!QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+    const LocalDate date{year, month, day};
+    const DateTime instant = DateTime::fromLocal(date, hour, minute);
+    // A skipped hour resolves forward to another wall-clock time: that moment never existed.
+    if (instant.localDate() != date || instant.localHour() != hour ||
+        (instant - DateTime::fromLocal(date, hour)) != std::chrono::minutes(minute))
+        return std::nullopt;
+    return instant;
+}
+
+std::set<std::int64_t> overlapping(const std::vector<WorkSession>& sessions) {
+    std::vector<const WorkSession*> sorted;
+    for (const WorkSession& s : sessions)
+        if (s.id && s.endedAt) sorted.push_back(&s);
+    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->startedAt < b->startedAt; });
+    std::set<std::int64_t> result;
+    // Sweep in start order, remembering the session that reaches furthest so far.
+    const WorkSession* furthest = nullptr;
+    for (const WorkSession* s : sorted) {
+        if (furthest && s->startedAt < *furthest->endedAt) {
+            result.insert(*s->id);
+            result.insert(*furthest->id);
+        }
+        if (!furthest || *s->endedAt > *furthest->endedAt) furthest = s;
+    }
+    return result;
+}
+
+}  // namespace zorbel::SessionCorrection

@@ -1,0 +1,101 @@
+#include "features/history/presentation/history_controller.h"
+
+#include <algorithm>
+
+#include <QPointer>
+
+#include "core/utils/clock.h"
+#include "features/history/domain/session_correction.h"
+#include "features/projects/domain/project_repository.h"
+#include "features/projects/domain/task_repository.h"
+#include "features/time_tracking/domain/session_repository.h"
+
+namespace zorbel {
+
+HistoryController::HistoryController(SessionRepository& sessions, ProjectRepository& projects, TaskRepository& tasks,
+                                     const Clock& clock, DateTime from, DateTime to,
+                                     std::optional<std::int64_t> projectFilter, QObject* parent)
+    : QObject(parent),
+      _sessionStore(sessions),
+      _projectStore(projects),
+      _taskStore(tasks),
+      _clock(clock),
+      _from(from),
+      _to(to),
+      _projectFilter(projectFilter) {}
+
+DateTime HistoryController::now() const { return _clock.now(); }
+
+QString HistoryController::projectName(std::optional<std::int64_t> id) const {
+    if (!id) return {};
+    for (const Project& p : _projects)
+        if (p.id == id) return p.name;
+    return {};
+}
+
+QString HistoryController::taskName(std::optional<std::int64_t> id) const {
+    if (!id) return {};
+    for (const Task& t : _tasks)
+        if (t.id == id) return t.name;
+    return {};
+}
+
+QCoro::Task<void> HistoryController::load() {
+    QPointer<HistoryController> self = this;
+    auto projectsJob = _projectStore.activeProjects();
+    std::vector<Project> projects = co_await projectsJob;
+    if (!self) co_return;
+    auto tasksJob = _taskStore.activeTasks();
+    std::vector<Task> tasks = co_await tasksJob;
+    if (!self) co_return;
+    auto sessionsJob = _sessionStore.sessionsBetween(_from, _to);
+    std::vector<WorkSession> sessions = co_await sessionsJob;
+    if (!self) co_return;
+    if (_projectFilter)
+        std::erase_if(sessions, [this](const WorkSession& s) { return s.projectId != _projectFilter; });
+    std::reverse(sessions.begin(), sessions.end());
+    _projects = std::move(projects);
+    _tasks = std::move(tasks);
+    _overlapping = SessionCorrection::overlapping(sessions);
+    _sessions = std::move(sessions);
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> HistoryController::save(WorkSession session) {
+    QPointer<HistoryController> self = this;
+    if (session.id) {
+        auto job = _sessionStore.updateSession(session);
+        co_await job;
+    } else {
+        // Time worked away from the computer: the whole span is active.
+        session.activeDuration = *session.endedAt - session.startedAt;
+        session.idleDuration = Duration::zero();
+        auto job = _sessionStore.saveSession(session);
+        co_await job;
+    }
+    if (!self) co_return;
+    auto reload = load();
+    co_await reload;
+}
+
+QCoro::Task<WorkSession> HistoryController::remove(WorkSession session) {
+    QPointer<HistoryController> self = this;
+    auto job = _sessionStore.removeSession(*session.id);
+    co_await job;
+    if (self) {
+        auto reload = load();
+        co_await reload;
+    }
+    co_return session;
+}
+
+QCoro::Task<void> HistoryController::undoRemove(WorkSession session) {
+    QPointer<HistoryController> self = this;
+    auto job = _sessionStore.restoreSession(session);
+    co_await job;
+    if (!self) co_return;
+    auto reload = load();
+    co_await reload;
+}
+
+}  // namespace zorbel

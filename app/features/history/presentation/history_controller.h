@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+// moc cannot parse the C++20 library headers QCoro pulls in.
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+#include <QObject>
+#include <QString>
+
+#include "core/utils/date_time.h"
+#include "features/projects/domain/project.h"
+#include "features/projects/domain/task.h"
+#include "features/time_tracking/domain/work_session.h"
+
+namespace zorbel {
+
+class Clock;
+class ProjectRepository;
+class SessionRepository;
+class TaskRepository;
+
+// The stored sessions of one period (the statistics screen's, with its project filter), and the
+// corrections made to them. Lives as long as its screen. The running session is not stored yet,
+// so nothing here can touch it.
+class HistoryController : public QObject {
+    Q_OBJECT
+public:
+    HistoryController(SessionRepository& sessions, ProjectRepository& projects, TaskRepository& tasks,
+                      const Clock& clock, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter,
+                      QObject* parent = nullptr);
+
+    // Newest first.
+    const std::vector<WorkSession>& sessions() const { return _sessions; }
+    const std::set<std::int64_t>& overlapping() const { return _overlapping; }
+    const std::vector<Project>& projects() const { return _projects; }
+    const std::vector<Task>& tasks() const { return _tasks; }
+    // Empty when the project or task is none, or no longer listed (deleted or archived).
+    QString projectName(std::optional<std::int64_t> id) const;
+    QString taskName(std::optional<std::int64_t> id) const;
+    DateTime now() const;
+
+    QCoro::Task<void> load();
+    // A new session (no id) is stored with its whole span active; an existing one is rewritten.
+    // The caller has checked the span.
+    QCoro::Task<void> save(WorkSession session);
+    // Removes the session and answers it as it was, for an undo.
+    QCoro::Task<WorkSession> remove(WorkSession session);
+    QCoro::Task<void> undoRemove(WorkSession session);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SessionRepository& _sessionStore;
+    ProjectRepository& _projectStore;
+    TaskRepository& _taskStore;
+    const Clock& _clock;
+    DateTime _from;
+    DateTime _to;
+    std::optional<std::int64_t> _projectFilter;
+    std::vector<WorkSession> _sessions;
+    std::set<std::int64_t> _overlapping;
+    std::vector<Project> _projects;
+    std::vector<Task> _tasks;
+};
+
+}  // namespace zorbel

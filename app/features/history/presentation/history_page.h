@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QWidget>
+#include <functional>
+
+#include "core/utils/date_time.h"
+#include "features/time_tracking/domain/work_session.h"
+
+class QLabel;
+class QTimer;
+class QVBoxLayout;
+class QWidget;
+
+namespace zorbel {
+
+class AppLocalizations;
+class HistoryController;
+
+// The stored sessions of a period, newest day first, with each day's active total: edit or delete
+// one, undo a deletion for five seconds, add time worked away from the computer.
+class HistoryPage : public QWidget {
+    Q_OBJECT
+public:
+    HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryController> history, std::function<void()> back,
+                QWidget* parent = nullptr);
+    ~HistoryPage() override;
+
+    HistoryController& controller() { return *_history; }
+
+private:
+    void _rebuild();
+    QWidget* _row(const WorkSession& session);
+    void _edit(const WorkSession& session);
+    void _delete(const WorkSession& session);
+
+    const AppLocalizations& _l10n;
+    std::unique_ptr<HistoryController> _history;
+    QVBoxLayout* _list = nullptr;
+    QWidget* _undoBar = nullptr;
+    QTimer* _undoTimer = nullptr;
+    std::optional<WorkSession> _removed;
+};
+
+// Pushes the history of [from, to) with that project filter onto the navigator that shows `from`.
+void openHistoryPage(QWidget& origin, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter);
+
+}  // namespace zorbel

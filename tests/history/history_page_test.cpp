@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "await.h"
+#include "database/app_database.h"
+#include "features/history/presentation/history_controller.h"
+#include "features/history/presentation/history_page.h"
+#include "features/history/presentation/session_dialog.h"
+#include "core/l10n/app_localizations.h"
+#include "features/projects/data/project_local_data_source.h"
+#include "features/projects/data/project_repository_impl.h"
+#include "features/projects/data/task_local_data_source.h"
+#include "features/projects/data/task_repository_impl.h"
+#include "features/time_tracking/data/session_local_data_source.h"
+#include "features/time_tracking/data/session_repository_impl.h"
+#include "manual_time.h"
+#include "storage/storage_test_support.h"
+
+namespace zorbel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::await;
+using testing::waitUntil;
+
+DateTime at(int hour, int minute = 0) { return DateTime::fromLocal(LocalDate{2026, 3, 10}, hour, minute); }
+
+// The history screen over a real database: a day with two sessions, one of them on a project.
+class HistoryPageTest : public ::testing::Test {
+protected:
+    testing::TempDatabaseDir dir;
+    AppDatabase database{dir.path()};
+    testing::ManualClock clock{at(18)};
+    SessionStoreEvents events;
+    SessionRepositoryImpl sessions{std::make_unique<SessionLocalDataSource>(database), clock, &events};
+    ProjectRepositoryImpl projects{std::make_unique<ProjectLocalDataSource>(database), clock};
+    TaskRepositoryImpl tasks{std::make_unique<TaskLocalDataSource>(database), clock};
+    const AppLocalizations& l10n = lookupAppLocalizations(QStringLiteral("en"));
+    std::unique_ptr<HistoryPage> page;
+    int announced = 0;
+
+    void SetUp() override {
+        await(projects.create(Project{std::nullopt, QStringLiteral("Writing"), std::nullopt, false}));
+        await(sessions.saveSession(WorkSession{std::nullopt, at(9), at(10), 50min, 10min, 1, {}}));
+        await(sessions.saveSession(WorkSession{std::nullopt, at(14), at(15), 1h, {}, {}, {}}));
+        QObject::connect(&events, &SessionStoreEvents::sessionsChanged, [this] { ++announced; });
+        announced = 0;
+        auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, at(0),
+                                                              at(0) + 24h, std::nullopt);
+        page = std::make_unique<HistoryPage>(l10n, std::move(controller), [] {});
+        ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 2; }));
+    }
+
+    std::vector<QString> spans() const {
+        std::vector<QString> result;
+        for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionSpan"))) result.push_back(label->text());
+        return result;
+    }
+    std::vector<WorkSession> stored() { return await(sessions.sessionsBetween(at(0), at(0) + 24h)); }
+};
+
+TEST_F(HistoryPageTest, ListsNewestFirstWithNamesAndTheDayTotal) {
+    EXPECT_EQ(spans(), (std::vector<QString>{"14:00–15:00", "09:00–10:00"}));
+    auto names = page->findChildren<QLabel*>(QStringLiteral("sessionNames"));
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[0]->text(), "No project");
+    EXPECT_EQ(names[1]->text(), "Writing");
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("dayTotal"))->text(), "01:50:00");
+    EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("overlapMark")).size(), 0);
+}
+
+TEST_F(HistoryPageTest, DeleteThenUndoPutsBackTheSameValues) {
+    const std::vector<WorkSession> before = stored();
+    auto* menu = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(1)->menu();
+    menu->actions().at(1)->trigger();  // Delete, on the 09:00 session
+    ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 1; }));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("undoBar"))->isVisibleTo(page.get()));
+    EXPECT_EQ(stored().size(), 1u);
+    page->findChild<QPushButton*>(QStringLiteral("undoButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 2; }));
+    const std::vector<WorkSession> after = stored();
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].startedAt, before[i].startedAt);
+        EXPECT_EQ(after[i].endedAt, before[i].endedAt);
+        EXPECT_EQ(after[i].activeDuration, before[i].activeDuration);
+        EXPECT_EQ(after[i].idleDuration, before[i].idleDuration);
+        EXPECT_EQ(after[i].projectId, before[i].projectId);
+    }
+    EXPECT_EQ(announced, 2);
+}
+
+// The dialog is answered the way a user would: fields typed, Save pressed.
+TEST_F(HistoryPageTest, EditingShortensTheSpanAndRefusesWhatCannotBe) {
+    WorkSession first = page->controller().sessions().at(1);  // 09:00–10:00, 50 active, 10 idle
+    SessionDialog dialog(l10n, page->controller(), first);
+    auto fields = dialog.findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 4);  // start date, start time, end date, end time
+    QPushButton* save = nullptr;
+    for (auto* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == "Save") save = b;
+    ASSERT_NE(save, nullptr);
+    auto* error = dialog.findChild<QLabel*>(QStringLiteral("dialogError"));
+
+    struct Attempt {
+        QString endTime;
+        QString message;
+    };
+    for (const Attempt& a : std::vector<Attempt>{{"08:30", "The end must come after the start"},
+                                                 {"25:00", "This date or time does not exist"},
+                                                 {"19:00", "The end cannot be in the future"}}) {
+        fields[3]->setText(a.endTime);
+        save->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(error->text(), a.message);
+    }
+    fields[3]->setText("09:55");
+    dialog.findChildren<QComboBox*>().at(0)->setCurrentIndex(0);  // No project
+    save->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    await(page->controller().save(dialog.session()));
+    const WorkSession edited = stored().at(0);
+    EXPECT_EQ(edited.endedAt, at(9, 55));
+    EXPECT_EQ(edited.activeDuration, 50min);
+    EXPECT_EQ(edited.idleDuration, 5min) << "idle gives way first";
+    EXPECT_EQ(edited.projectId, std::nullopt);
+}
+
+TEST_F(HistoryPageTest, AnAddedSessionIsAllActiveAndOverlapsAreMarked) {
+    await(page->controller().save(WorkSession{std::nullopt, at(14, 30), at(16), 5min, 5min, {}, {}}));
+    const auto all = stored();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].activeDuration, 90min);
+    EXPECT_EQ(all[2].idleDuration, 0min);
+    EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("overlapMark")).size(), 2);
+}
+
+}  // namespace
+}  // namespace zorbel
