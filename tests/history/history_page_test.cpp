@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,7 +79,11 @@ TEST_F(HistoryPageTest, ListsNewestFirstWithNamesAndTheDayTotal) {
 
 TEST_F(HistoryPageTest, DeleteThenUndoPutsBackTheSameValues) {
     const std::vector<WorkSession> before = stored();
-    auto* menu = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(1)->menu();
+    QToolButton* more = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(1);
+    more->click();
+    auto* menu = more->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible()) << "the button opens its menu";
     menu->actions().at(1)->trigger();  // Delete, on the 09:00 session
     ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 1; }));
     EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("undoBar"))->isVisibleTo(page.get()));

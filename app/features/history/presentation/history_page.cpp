@@ -231,11 +231,13 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
     auto* more = iconButton(MaterialIcon::moreVert, _l10n.moreActions(), row);
     more->setObjectName(QStringLiteral("sessionMenu"));
     more->setAccessibleName(_l10n.moreActions() + QStringLiteral(" ") + span);
-    more->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(more);
+    menu->setObjectName(QStringLiteral("sessionMenuPopup"));
     QAction* edit = menu->addAction(_l10n.editItem());
     QAction* remove = menu->addAction(_l10n.deleteItem());
-    more->setMenu(menu);
+    // Opened without a nested event loop, so a screen reader's press returns at once; the open
+    // menu then has the keyboard, as menus do.
+    connect(more, &QToolButton::clicked, menu, [more, menu] { menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
     connect(edit, &QAction::triggered, this, [this, session] {
         // After the menu has closed: the dialog runs its own loop.
         QMetaObject::invokeMethod(this, [this, session] { _edit(session); }, Qt::QueuedConnection);
@@ -249,9 +251,14 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
 }
 
 void HistoryPage::_edit(const WorkSession& session) {
-    SessionDialog dialog(_l10n, *_history, session, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    startDetached(_history->save(dialog.session()), "saving a corrected session");
+    // Opened, not run: no nested event loop, so whoever pressed the button (a screen reader
+    // too) gets its answer at once.
+    auto* dialog = new SessionDialog(_l10n, *_history, session, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        startDetached(_history->save(dialog->session()), "saving a corrected session");
+    });
+    dialog->open();
 }
 
 void HistoryPage::_delete(const WorkSession& session) {
