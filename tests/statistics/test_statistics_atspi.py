@@ -39,7 +39,8 @@ class StatisticsOverAccessibilityTest(ZorbelTestCase):
         desk.press(app, "Statistics")
 
         def card(name):
-            node = desk.find(app, lambda n: n.name == name and n.description not in ("", None), timeout=2)
+            node = desk.find(app, lambda n: n.name == name and n.description not in ("", None)
+                             and n.getRoleName() != "push button", timeout=2)
             return node.description if node else None
 
         self.assertEqual(wait_for(lambda: card("Total"), timeout=20), "02:30:00")
