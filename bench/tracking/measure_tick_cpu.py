@@ -43,7 +43,25 @@ def seed_board(home):
     db.close()
 
 
-def measure(case, board=False, hidden=False):
+def start_button_offset():
+    """Where "Start tracking" sits in the window, read once over AT-SPI: the measured runs go
+    without the accessibility bridge, whose events would be counted too, and click there."""
+    home = tempfile.mkdtemp(prefix="zorbel-cpu-")
+    display = Display()
+    p = ZorbelProcess(home)
+    try:
+        window = wait_for(lambda: display.top_level(p.pid, "Zorbel", viewable=True))
+        button = atspi.find(atspi.application(p.pid), "Start tracking", pyatspi.ROLE_PUSH_BUTTON)
+        e = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y, _, _ = display.geometry(window)
+        return e.x - x + e.width // 2, e.y - y + e.height // 2
+    finally:
+        p.kill()
+        display.close()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def measure(case, offset, board=False, hidden=False):
     home = tempfile.mkdtemp(prefix="zorbel-cpu-")
     display = Display()
     p = None
@@ -51,10 +69,15 @@ def measure(case, board=False, hidden=False):
         desk.create_database(home)
         if board:
             seed_board(home)
-        p = ZorbelProcess(home)
+        p = ZorbelProcess(home, extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "0"})
         window = wait_for(lambda: display.top_level(p.pid, "Zorbel", viewable=True))
-        app = atspi.application(p.pid)
-        atspi.press(atspi.find(app, "Start tracking", pyatspi.ROLE_PUSH_BUTTON))
+        x, y, _, _ = display.geometry(window)
+        time.sleep(1)
+        xdotool("mousemove", x + offset[0], y + offset[1])
+        xdotool("click", 1)
+        if not wait_for(lambda: "session_ckpt_started_at_ms" in open(os.path.join(
+                home, ".config", "zorbel", "preferences.ini")).read(), timeout=10):
+            raise SystemExit("tracking did not start")
         if hidden:
             display.request_close(window)  # close to the tray (the first-run default)
             wait_for(lambda: not display.is_viewable(window))
@@ -73,6 +96,7 @@ def measure(case, board=False, hidden=False):
         shutil.rmtree(home, ignore_errors=True)
 
 
-measure("window visible")
-measure("window hidden in the tray", hidden=True)
-measure("visible, 50 x 10 board", board=True)
+offset = start_button_offset()
+measure("window visible", offset)
+measure("window hidden in the tray", offset, hidden=True)
+measure("visible, 50 x 10 board", offset, board=True)
