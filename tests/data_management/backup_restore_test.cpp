@@ -175,6 +175,11 @@ TEST_F(RestoreTest, GoodBackupIsStagedAndTheOpenConnectionTakesNoMoreWrites) {
     EXPECT_FALSE(QFileInfo::exists(staged() + QStringLiteral(".part")));
     EXPECT_ANY_THROW(addSession(_stack.database, 5000));
     EXPECT_EQ(testing::countOf(_stack.database, QStringLiteral("work_sessions")), 3) << "reads go on";
+    // A backup of the database as it still is can be taken, and writes stay refused after it.
+    const QString copy = _stack.dir.filePath(QStringLiteral("after-restore.sqlite"));
+    await(_backup.backupTo(copy));
+    EXPECT_EQ(sessionsIn(copy), 3);
+    EXPECT_ANY_THROW(addSession(_stack.database, 6000));
     EXPECT_EQ(readFile(_stack.dir.path()), liveBefore);
 }
 

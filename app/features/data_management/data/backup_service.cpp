@@ -62,7 +62,21 @@ QCoro::Task<void> BackupService::backupTo(QString path) {
     if (!QDir().mkpath(folder)) fail(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
     if (QFileInfo(path).exists() && !QFile::remove(path)) fail(QStringLiteral("cannot replace \"%1\"").arg(path));
     try {
-        auto job = _database.execute(QStringLiteral("VACUUM INTO ?"), {SqlValue{path}});
+        auto job = _database.run([path](SQLite::Database& db) {
+            // After a restore the connection refuses writes; the copy writes only to its own file,
+            // so it is let through, in the same job, so nothing else slips in meanwhile.
+            const bool refusing = db.execAndGet("PRAGMA query_only;").getInt() != 0;
+            if (refusing) db.exec("PRAGMA query_only = OFF;");
+            const ScopeExit refuseAgain([&db, refusing] {
+                try {
+                    if (refusing) db.exec("PRAGMA query_only = ON;");
+                } catch (const std::exception& e) {
+                    // Only a connection past use fails here; the next one refuses writes anyway.
+                    qWarning("zorbel: cannot turn writes off again after the backup: %s", e.what());
+                }
+            });
+            AppDatabase::executeOn(db, QStringLiteral("VACUUM INTO ?"), {SqlValue{path}});
+        });
         co_await job;
     } catch (...) {
         // Whatever SQLite left there is a part of a copy, never a backup.
