@@ -6,6 +6,7 @@
 
 #include "core/di/service_registry.h"
 #include "core/platform/autostart_service.h"
+#include "core/platform/file_dialog_service.h"
 #include "core/platform/method_channel_idle_detector.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/update_checker.h"
@@ -14,6 +15,7 @@
 #include "engine/binary_messenger.h"
 #include "features/break_reminder/data/local_notification.h"
 #include "features/break_reminder/data/sound_player.h"
+#include "features/data_management/data_management_bindings.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/data/task_local_data_source.h"
@@ -73,6 +75,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     registry.put<TaskRepository>(
         std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), _clock));
     registerStatistics(registry, _clock);
+    registerDataManagement(registry, _clock, std::make_unique<QtFileDialogService>());
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {

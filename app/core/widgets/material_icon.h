@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QIcon>
 
+class QToolButton;
+class QWidget;
+
 namespace zorbel {
 
 // Glyphs of the Material icon font by code point.
@@ -13,6 +16,7 @@ enum class MaterialIcon : char16_t {
     chevronLeft = 0xE5CB,
     chevronRight = 0xE5CC,
     filterList = 0xE152,
+    storage = 0xE1DB,
 };
 
 // The Material icon font (Debian's fonts-material-design-icons-iconfont), loaded on first use.
@@ -20,5 +24,8 @@ QFont materialIconFont(int pixelSize);
 // One glyph drawn in `color`, for buttons; a disabled button gets the glyph at a third of its
 // alpha.
 QIcon materialIcon(MaterialIcon icon, const QColor& color, int pixelSize = 24);
+// A flat button showing one glyph, named (tooltip and accessible name) by `name`.
+QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const char* objectName, const QColor& color,
+                                int pixelSize, QWidget* parent);
 
 }  // namespace zorbel
