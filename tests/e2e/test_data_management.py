@@ -100,6 +100,30 @@ class DataManagementTest(ZorbelTestCase):
             content = f.read().decode("utf-8")
         self.assertEqual(content, f"{HEADER}\n1,,2026-03-09T09:15:00.000,2026-03-09T09:15:59.900,59,0\n")
 
+    def test_backup_taken_while_tracking_holds_every_stored_row(self):
+        desk.create_database(self.home)
+        rows = [(1_000_000 * i, 60_000 * i) for i in range(1, 6)]
+        self.seed(desk.database_path(self.home), rows)
+        p, app = self.start_in_home()
+        start = atspi.find(app, "Start tracking", pyatspi.ROLE_PUSH_BUTTON)
+        self.assertIsNotNone(start, "no Start tracking button")
+        atspi.press(start)
+        self.assertIsNotNone(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON), "tracking did not start")
+        button = atspi.find(app, "Data", pyatspi.ROLE_PUSH_BUTTON)
+        atspi.press(button)
+        click(atspi.find(app, "Backup", pyatspi.ROLE_PUSH_BUTTON))
+        self.assertIsNotNone(self.file_name_field(app, "zorbel-backup.sqlite"), "no suggested backup name")
+        atspi.press(self.dialog_button(app, "Save"))
+        self.assertIsNotNone(atspi.find(app, "Done"), "no Done message")
+        backup = os.path.join(self.home, "zorbel-backup.sqlite")
+        self.assertEqual(self.sessions(backup), rows)
+        db = sqlite3.connect(backup)
+        try:
+            self.assertEqual(db.execute("PRAGMA quick_check").fetchall(), [("ok",)])
+            self.assertEqual(db.execute("PRAGMA user_version").fetchone(), (3,))
+        finally:
+            db.close()
+
     def test_restore_chosen_in_the_open_dialog_is_in_place_after_a_restart(self):
         desk.create_database(self.home)
         live = desk.database_path(self.home)

@@ -31,7 +31,7 @@ MessageBar::MessageBar(QWidget* window) : QFrame(window), _label(new QLabel(this
     window->installEventFilter(this);
 }
 
-MessageBar* MessageBar::show(QWidget& within, const QString& text, std::chrono::milliseconds duration) {
+MessageBar* MessageBar::showIn(QWidget& within, const QString& text, std::chrono::milliseconds duration) {
     QWidget* window = within.window();
     auto* bar = window->findChild<MessageBar*>(QString(), Qt::FindDirectChildrenOnly);
     if (!bar) bar = new MessageBar(window);

@@ -16,7 +16,7 @@ class MessageBar : public QFrame {
     Q_OBJECT
 public:
     // Shows text at the bottom of the window that holds `within`.
-    static MessageBar* show(QWidget& within, const QString& text,
+    static MessageBar* showIn(QWidget& within, const QString& text,
                             std::chrono::milliseconds duration = std::chrono::seconds(3));
 
     QString text() const;

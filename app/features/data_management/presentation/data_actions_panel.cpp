@@ -60,7 +60,7 @@ void DataActionsPanel::_run(QCoro::Task<DataOpResult> operation) {
         const DataOpResult result = co_await running;
         // The screen may have closed meanwhile; then there is nothing to say it on.
         if (!panel || result == DataOpResult::cancelled) co_return;
-        MessageBar::show(*panel, messageOf(result, panel->_l10n));
+        MessageBar::showIn(*panel, messageOf(result, panel->_l10n));
     };
     startDetached(show(QPointer<DataActionsPanel>(this), std::move(operation)), "a data action");
 }
