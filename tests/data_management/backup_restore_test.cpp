@@ -206,6 +206,24 @@ TEST_F(RestoreTest, NextStartKeepsTheOldDatabaseAndOpensTheBackup) {
     EXPECT_EQ(readFile(live), restored);
 }
 
+TEST_F(RestoreTest, SwapThatCannotBeMadeLeavesTheDatabaseAndTriesAgainNextTime) {
+    await(_backup.restoreFrom(_good));
+    const QString live = _stack.dir.path();
+    const QByteArray old = readFile(live);
+    // Something in the way of keeping the old file: a folder with content under its name.
+    const QString kept = keptBeforeRestorePath(live);
+    ASSERT_TRUE(QDir().mkpath(kept + QStringLiteral("/inside")));
+
+    applyStagedRestore(live);
+    EXPECT_EQ(readFile(live), old);
+    EXPECT_EQ(readFile(staged()), readFile(_good));
+
+    ASSERT_TRUE(QDir(kept).removeRecursively());
+    applyStagedRestore(live);
+    EXPECT_EQ(readFile(live), readFile(_good));
+    EXPECT_EQ(readFile(kept), old);
+}
+
 TEST_F(RestoreTest, OlderSchemaIsRestoredAndUpgradedAtTheNextStart) {
     const QString older = _stack.dir.filePath(QStringLiteral("version-1.sqlite"));
     execDirect(older, {QStringLiteral("PRAGMA user_version = 1;"),
