@@ -23,6 +23,7 @@
 #include "core/widgets/zorbel_app.h"
 #include "database/app_database.h"
 #include "engine/app_context.h"
+#include "features/data_management/data/staged_restore.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 
@@ -49,6 +50,8 @@ public:
             _window->destroy();
             return;
         }
+        // A restore chosen in the last run takes the database's place before anything looks at it.
+        applyStagedRestore(AppBindings::defaultDatabasePath());
         // A database that is not ours to change is refused before anything can write to it or
         // replace the checkpoint a newer version may still need.
         AppDatabase::verifyCompatible(AppBindings::defaultDatabasePath());

@@ -7,6 +7,7 @@
 #include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/autostart_service.h"
+#include "core/platform/file_dialog_service.h"
 #include "core/platform/method_channel_idle_detector.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/update_checker.h"
@@ -21,6 +22,7 @@
 #include "features/goals/presentation/weekly_report_controller.h"
 #include "features/settings/domain/reminder_settings_listener.h"
 #include "features/statistics/domain/stats_repository.h"
+#include "features/data_management/data_management_bindings.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/data/task_local_data_source.h"
@@ -95,6 +97,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
                                                         registry.find<StatsRepository>(),
                                                         registry.find<LocalNotification>(), _preferences, _clock);
     });
+    registerDataManagement(registry, _clock, std::make_unique<QtFileDialogService>());
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {

@@ -154,6 +154,7 @@ SQLite::Database& AppDatabase::_connection() {
         db->setBusyTimeout(busyTimeoutMs);
         _verifySchema(*db, _filePath);
         _migrate(*db);
+        if (_writesRefused) exec(*db, QStringLiteral("PRAGMA query_only = ON;"));
         _db = std::move(db);
     } catch (const DatabaseIncompatibleError&) {
         throw;
@@ -180,6 +181,58 @@ void AppDatabase::verifyCompatible(const QString& filePath) {
         // known to be foreign or newer is refused here.
         qWarning("zorbel: cannot check the database \"%s\": %s", qPrintable(filePath), e.what());
     }
+}
+
+void AppDatabase::verifyRestorable(const QString& filePath) {
+    const QString fileName = QFileInfo(filePath).fileName();
+    SQLite::Database db(filePath.toStdString(), SQLite::OPEN_READONLY);
+    // The first read is where a file that is no database (or no file at all) fails.
+    PreparedStatement check(db, QStringLiteral("PRAGMA quick_check;"));
+    QStringList findings;
+    while (check.step()) {
+        const SqlValue& finding = check.row().values().front();
+        findings << (std::holds_alternative<QString>(finding) ? std::get<QString>(finding) : QString());
+    }
+    if (findings != QStringList{QStringLiteral("ok")}) {
+        throw DatabaseIncompatibleError(
+            filePath, QStringLiteral("%1 is damaged: %2").arg(fileName, findings.mid(0, 3).join(QStringLiteral("; "))));
+    }
+    _verifySchema(db, filePath);
+    // Version 1 had the sessions alone, version 2 added the projects, version 3 the tasks; a
+    // file without a version is none of ours.
+    const int version = readUserVersion(db);
+    const QStringList tables = tablesOf(db);
+    const bool complete = version >= 1 && tables.contains(workSessions().name()) &&
+                          (version < 2 || tables.contains(projects().name())) &&
+                          (version < 3 || tables.contains(tasks().name()));
+    if (!complete) {
+        throw DatabaseIncompatibleError(filePath,
+                                        QStringLiteral("%1 is not a Zorbel database (version %2, tables %3)")
+                                            .arg(fileName)
+                                            .arg(version)
+                                            .arg(tables.join(QStringLiteral(", "))));
+    }
+}
+
+QCoro::Task<void> AppDatabase::replaceAtNextStart(std::function<void()> stage) {
+    std::exception_ptr error;
+    JobAwaiter awaiter(*this, [this, &stage, &error] {
+        try {
+            stage();
+        } catch (...) {
+            error = std::current_exception();
+            return;
+        }
+        _writesRefused = true;
+        if (!_db) return;
+        try {
+            exec(*_db, QStringLiteral("PRAGMA query_only = ON;"));
+        } catch (const std::exception&) {
+            _db.reset();  // the next opening refuses writes from the start
+        }
+    });
+    co_await awaiter;
+    if (error) std::rethrow_exception(error);
 }
 
 void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {

@@ -71,6 +71,17 @@ public:
     // database this version may open and upgrade; throws DatabaseIncompatibleError otherwise.
     // Start-up calls it before anything can touch the file or the running session's checkpoint.
     static void verifyCompatible(const QString& filePath);
+    // Checks, reading only, that the file at `filePath` can stand in for the database: it opens
+    // as SQLite, passes its quick integrity check, and holds this schema or an older one that the
+    // upgrade brings up to date. Throws otherwise.
+    static void verifyRestorable(const QString& filePath);
+
+    // Runs `stage` on the worker, after every statement submitted before it and before any
+    // submitted later; once it has succeeded the connection takes no more writes for the rest of
+    // the process (they fail, reads go on), because the file is to be replaced at the next start
+    // and nothing written to the old one may be mistaken for kept. `stage` gets no connection: it
+    // must work even when the database cannot be opened.
+    QCoro::Task<void> replaceAtNextStart(std::function<void()> stage);
 
     static const Table& workSessions();
     static const Table& projects();
@@ -126,6 +137,7 @@ private:
 
     const QString _filePath;
     std::unique_ptr<SQLite::Database> _db;  // owned by the worker thread
+    bool _writesRefused = false;            // worker thread only
 
     std::mutex _mutex;
     std::condition_variable _wake;

@@ -15,6 +15,27 @@ std::shared_ptr<const std::vector<QString>> columnNames(sqlite3_stmt* statement)
     return names;
 }
 
+// UTF-8 as SQLite stores it, except that a UTF-16 surrogate written on its own (three bytes ED A0..BF
+// xx, which another program or SQL's char() may store) comes back as that same code unit rather
+// than as replacement characters, so the text reads as it was written.
+QString textOf(const char* utf8, int size) {
+    QString text;
+    int copied = 0;
+    for (int i = 0; i + 2 < size; ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const auto next = static_cast<unsigned char>(utf8[i + 1]);
+        const auto last = static_cast<unsigned char>(utf8[i + 2]);
+        if (lead != 0xED || next < 0xA0 || next > 0xBF || (last & 0xC0) != 0x80) continue;
+        text += QString::fromUtf8(utf8 + copied, i - copied);
+        text += QChar(static_cast<char16_t>(0xD000 | ((next & 0x3F) << 6) | (last & 0x3F)));
+        i += 2;
+        copied = i + 1;
+    }
+    if (copied == 0) return QString::fromUtf8(utf8, size);
+    text += QString::fromUtf8(utf8 + copied, size - copied);
+    return text;
+}
+
 SqlValue columnValue(sqlite3_stmt* statement, int i) {
     switch (sqlite3_column_type(statement, i)) {
     case SQLITE_INTEGER:
@@ -23,7 +44,7 @@ SqlValue columnValue(sqlite3_stmt* statement, int i) {
         return sqlite3_column_double(statement, i);
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, i));
+        return textOf(text, sqlite3_column_bytes(statement, i));
     }
     case SQLITE_BLOB: {
         const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, i));

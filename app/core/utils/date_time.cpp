@@ -78,6 +78,10 @@ QString LocalDate::toIsoString() const {
         .arg(day, 2, 10, QLatin1Char('0'));
 }
 
+std::int64_t LocalDate::daysSinceEpoch() const { return daysFromCivil(year, month, day); }
+
+LocalDate LocalDate::fromDaysSinceEpoch(std::int64_t days) { return civilFromDays(days); }
+
 DateTime DateTime::fromLocal(const LocalDate& date, int hour, int minute, int second,
                              int microsecond) {
     std::tm tm{};

@@ -24,6 +24,10 @@ struct LocalDate {
     int dayOfWeek() const;                  // 1 = Monday .. 7 = Sunday
     int daysInMonth() const;
     QString toIsoString() const;            // "YYYY-MM-DD"
+
+    // Days since 1970-01-01 in the proleptic Gregorian calendar, and back.
+    std::int64_t daysSinceEpoch() const;
+    static LocalDate fromDaysSinceEpoch(std::int64_t days);
 };
 
 // An instant: microseconds since the Unix epoch. The local calendar comes from the C library,

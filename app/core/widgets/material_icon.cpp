@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
 namespace zorbel {
 namespace {
@@ -47,6 +48,19 @@ QIcon materialIcon(MaterialIcon icon, const QColor& color, int pixelSize) {
     result.addPixmap(glyph(icon, color, pixelSize, ratio), QIcon::Normal);
     result.addPixmap(glyph(icon, disabled, pixelSize, ratio), QIcon::Disabled);
     return result;
+}
+
+QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const char* objectName, const QColor& color,
+                                int pixelSize, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setIcon(materialIcon(icon, color, pixelSize));
+    button->setIconSize(QSize(pixelSize, pixelSize));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    return button;
 }
 
 }  // namespace zorbel

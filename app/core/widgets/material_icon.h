@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QIcon>
 
+class QToolButton;
+class QWidget;
+
 namespace zorbel {
 
 // Glyphs of the Material icon font by code point.
@@ -17,6 +20,7 @@ enum class MaterialIcon : char16_t {
     moreVert = 0xE5D4,
     add = 0xE145,
     errorOutline = 0xE001,
+    storage = 0xE1DB,
 };
 
 // The Material icon font (Debian's fonts-material-design-icons-iconfont), loaded on first use.
@@ -24,5 +28,8 @@ QFont materialIconFont(int pixelSize);
 // One glyph drawn in `color`, for buttons; a disabled button gets the glyph at a third of its
 // alpha.
 QIcon materialIcon(MaterialIcon icon, const QColor& color, int pixelSize = 24);
+// A flat button showing one glyph, named (tooltip and accessible name) by `name`.
+QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const char* objectName, const QColor& color,
+                                int pixelSize, QWidget* parent);
 
 }  // namespace zorbel

@@ -12,15 +12,7 @@ namespace zorbel {
 namespace {
 
 QToolButton* arrow(MaterialIcon icon, const QString& name, const char* objectName, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(objectName));
-    button->setIcon(materialIcon(icon, Qt::white, 28));
-    button->setIconSize(QSize(28, 28));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(name);
-    button->setAccessibleName(name);
-    return button;
+    return materialIconButton(icon, name, objectName, Qt::white, 28, parent);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/utils/format_hms.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/tabular_label.h"
+#include "features/data_management/presentation/data_page.h"
 #include "features/statistics/presentation/stats_page.h"
 #include "features/time_tracking/presentation/status_pill.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
@@ -73,6 +74,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     statsButton->setAccessibleName(l10n.statistics());
     connect(statsButton, &QToolButton::clicked, this, [this] { openStatsPage(*this); });
     layout->addWidget(statsButton, 0, Qt::AlignRight);
+    layout->addWidget(dataPageButton(l10n, this), 0, Qt::AlignRight);
     auto* title = makeLabel(l10n.appTitle(), TextRole::headlineMedium, "title", this);
     auto* running = makeTime(TextRole::displayLarge, "runningTime", this);
     auto* pill = new StatusPill(this);

@@ -1,0 +1,105 @@
+#include "features/data_management/data/backup_service.h"
+
+#include <stdexcept>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/utils/scope_exit.h"
+#include "database/app_database.h"
+#include "features/data_management/data/staged_restore.h"
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace zorbel {
+namespace {
+
+[[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
+
+bool sameFile(const QString& a, const QString& b) {
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+// Written completely and on the disk before it is given its final name.
+void copyDurably(const QString& from, const QString& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read \"%1\": %2").arg(from, source.errorString()));
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("cannot write \"%1\": %2").arg(to, target.errorString()));
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        if (target.write(chunk) != chunk.size()) fail(QStringLiteral("cannot write \"%1\": %2").arg(to, target.errorString()));
+    }
+    if (source.error() != QFileDevice::NoError)
+        fail(QStringLiteral("cannot read \"%1\": %2").arg(from, source.errorString()));
+    if (!target.flush()) fail(QStringLiteral("cannot write \"%1\": %2").arg(to, target.errorString()));
+#ifdef Q_OS_WIN
+    const bool synced = _commit(target.handle()) == 0;
+#else
+    const bool synced = ::fsync(target.handle()) == 0;
+#endif
+    if (!synced) fail(QStringLiteral("cannot flush \"%1\" to the disk").arg(to));
+}
+
+}  // namespace
+
+QString BackupService::_databaseFile() const { return _database.filePath(); }
+
+QCoro::Task<void> BackupService::backupTo(QString path) {
+    const QString live = _databaseFile();
+    // Deleting an existing file at the path would delete the database itself.
+    for (const char* suffix : {"", "-journal", "-wal"}) {
+        if (sameFile(path, live + QLatin1String(suffix))) fail(QStringLiteral("a backup cannot replace the database"));
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) fail(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
+    if (QFileInfo(path).exists() && !QFile::remove(path)) fail(QStringLiteral("cannot replace \"%1\"").arg(path));
+    try {
+        auto job = _database.run([path](SQLite::Database& db) {
+            // After a restore the connection refuses writes; the copy writes only to its own file,
+            // so it is let through, in the same job, so nothing else slips in meanwhile.
+            const bool refusing = db.execAndGet("PRAGMA query_only;").getInt() != 0;
+            if (refusing) db.exec("PRAGMA query_only = OFF;");
+            const ScopeExit refuseAgain([&db, refusing] {
+                try {
+                    if (refusing) db.exec("PRAGMA query_only = ON;");
+                } catch (const std::exception& e) {
+                    // Only a connection past use fails here; the next one refuses writes anyway.
+                    qWarning("zorbel: cannot turn writes off again after the backup: %s", e.what());
+                }
+            });
+            AppDatabase::executeOn(db, QStringLiteral("VACUUM INTO ?"), {SqlValue{path}});
+        });
+        co_await job;
+    } catch (...) {
+        // Whatever SQLite left there is a part of a copy, never a backup.
+        QFile::remove(path);
+        throw;
+    }
+}
+
+QCoro::Task<void> BackupService::restoreFrom(QString path) {
+    const QString live = _databaseFile();
+    const QString staged = stagedRestorePath(live);
+    const QString part = staged + QStringLiteral(".part");
+    auto job = _database.replaceAtNextStart([path, staged, part] {
+        // Checked before anything is written anywhere, and once more as copied: the copy is what
+        // the next start will open.
+        AppDatabase::verifyRestorable(path);
+        const ScopeExit dropPart([&part] { QFile::remove(part); });
+        copyDurably(path, part);
+        AppDatabase::verifyRestorable(part);
+        if (QFileInfo(staged).exists() && !QFile::remove(staged)) fail(QStringLiteral("cannot replace \"%1\"").arg(staged));
+        if (!QFile::rename(part, staged)) fail(QStringLiteral("cannot rename \"%1\"").arg(part));
+    });
+    co_await job;
+}
+
+}  // namespace zorbel

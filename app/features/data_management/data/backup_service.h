@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+namespace zorbel {
+
+class AppDatabase;
+
+// Copies of the whole database: a backup written through the open connection, and a restore that
+// checks the chosen file and stages it to replace the database at the next start.
+class BackupService {
+public:
+    explicit BackupService(AppDatabase& database) : _database(database) {}
+
+    // Writes a complete, consistent copy of the database to `path`, creating its folder and
+    // replacing a file already there. A failure leaves no file at `path`.
+    QCoro::Task<void> backupTo(QString path);
+    // Checks that the file at `path` is a database this version can use and stages a copy of it
+    // beside the live one; the next start puts it in place. The live file is never touched, and
+    // from then on nothing more is written through the open connection. A file that fails the
+    // check fails the restore and changes nothing.
+    QCoro::Task<void> restoreFrom(QString path);
+
+private:
+    QString _databaseFile() const;
+
+    AppDatabase& _database;
+};
+
+}  // namespace zorbel

@@ -1,0 +1,21 @@
+#include "features/data_management/data_management_bindings.h"
+
+#include "core/di/service_registry.h"
+#include "core/platform/file_dialog_service.h"
+#include "database/app_database.h"
+#include "features/data_management/presentation/data_management_controller.h"
+#include "features/projects/domain/project_repository.h"
+#include "features/time_tracking/domain/session_repository.h"
+
+namespace zorbel {
+
+void registerDataManagement(ServiceRegistry& registry, const Clock& clock, std::unique_ptr<FileDialogService> dialogs) {
+    registry.put<FileDialogService>(std::move(dialogs));
+    registry.lazyPut<DataManagementController>([&registry, &clock] {
+        return std::make_unique<DataManagementController>(
+            DataExportService(registry.find<SessionRepository>(), registry.find<ProjectRepository>(), clock),
+            BackupService(registry.find<AppDatabase>()), registry.find<FileDialogService>());
+    });
+}
+
+}  // namespace zorbel

@@ -1,0 +1,91 @@
+#include "features/data_management/presentation/data_management_controller.h"
+
+#include <exception>
+
+#include <QPointer>
+#include <QSaveFile>
+
+#include "core/platform/file_dialog_service.h"
+
+namespace zorbel {
+namespace {
+
+DataOpResult failed(const char* action, const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qWarning("zorbel: %s failed: %s", action, e.what());
+    } catch (...) {
+        qWarning("zorbel: %s failed", action);
+    }
+    return DataOpResult::error;
+}
+
+void writeWhole(const QString& path, const QByteArray& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        throw std::runtime_error(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+    }
+}
+
+}  // namespace
+
+DataManagementController::DataManagementController(DataExportService exporter, BackupService backup,
+                                                   FileDialogService& dialogs)
+    : _exporter(std::make_shared<DataExportService>(std::move(exporter))),
+      _backup(std::make_shared<BackupService>(std::move(backup))),
+      _dialogs(dialogs) {}
+
+QCoro::Task<DataOpResult> DataManagementController::_withChosenFile(const char* action,
+                                                                   QCoro::Task<std::optional<QString>> dialog,
+                                                                   std::function<QCoro::Task<void>(QString)> act,
+                                                                   DataOpResult done) {
+    QPointer<DataManagementController> self(this);
+    std::exception_ptr error;
+    try {
+        const std::optional<QString> path = co_await dialog;
+        if (!path || !self) co_return DataOpResult::cancelled;
+        auto job = act(*path);
+        co_await job;
+        co_return done;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_return failed(action, error);
+}
+
+QCoro::Task<DataOpResult> DataManagementController::backup() {
+    return _withChosenFile(
+        "backup", _dialogs.saveFile(QStringLiteral("zorbel-backup.sqlite")),
+        [service = _backup](QString path) { return service->backupTo(std::move(path)); }, DataOpResult::success);
+}
+
+QCoro::Task<DataOpResult> DataManagementController::restore() {
+    return _withChosenFile(
+        "restore", _dialogs.openFile(),
+        [service = _backup](QString path) { return service->restoreFrom(std::move(path)); },
+        DataOpResult::restartNeeded);
+}
+
+QCoro::Task<DataOpResult> DataManagementController::exportCsv() {
+    return _saveText([](DataExportService& exporter) { return exporter.exportCsv(); },
+                     QStringLiteral("zorbel-export.csv"));
+}
+
+QCoro::Task<DataOpResult> DataManagementController::exportJson() {
+    return _saveText([](DataExportService& exporter) { return exporter.exportJson(); },
+                     QStringLiteral("zorbel-export.json"));
+}
+
+QCoro::Task<DataOpResult> DataManagementController::_saveText(
+    std::function<QCoro::Task<QByteArray>(DataExportService&)> produce, QString suggestedName) {
+    auto write = [exporter = _exporter, produce = std::move(produce)](QString path) -> QCoro::Task<void> {
+        auto job = produce(*exporter);
+        const QByteArray text = co_await job;
+        writeWhole(path, text);
+    };
+    return _withChosenFile("export", _dialogs.saveFile(std::move(suggestedName)), std::move(write),
+                           DataOpResult::success);
+}
+
+}  // namespace zorbel

@@ -1,0 +1,249 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "await.h"
+#include "data_test_support.h"
+#include "features/data_management/data/backup_service.h"
+#include "features/data_management/data/staged_restore.h"
+
+namespace zorbel {
+namespace {
+
+using testing::await;
+using testing::execDirect;
+using testing::readFile;
+
+const QString kSessionsOf = QStringLiteral("SELECT COUNT(*) AS n FROM work_sessions;");
+
+// The database file as another process would find it, opened afresh.
+std::int64_t sessionsIn(const QString& path) {
+    AppDatabase db(path);
+    return testing::countOf(db, QStringLiteral("work_sessions"));
+}
+
+void addSession(AppDatabase& db, std::int64_t startedAt) {
+    await(db.execute(QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (?, 0);"),
+                     {SqlValue{startedAt}}));
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _stack.open();
+        for (std::int64_t i = 1; i <= 3; ++i) addSession(_stack.database, i * 1000);
+        execDirect(_stack.dir.path(), {QStringLiteral("INSERT INTO projects (name, created_at) VALUES ('p', 0);"),
+                                       QStringLiteral("INSERT INTO tasks (project_id, name, created_at) VALUES (1, 't', 0);")});
+    }
+
+    testing::DataStack _stack;
+    BackupService _backup{_stack.database};
+};
+
+TEST_F(BackupTest, CreatesTheFolderAndACopyHoldingEveryRow) {
+    const QString path = _stack.dir.filePath(QStringLiteral("new/folder/zorbel-backup.sqlite"));
+    await(_backup.backupTo(path));
+
+    AppDatabase copy(path);
+    EXPECT_EQ(testing::tableNames(copy),
+              (QStringList{QStringLiteral("work_sessions"), QStringLiteral("projects"), QStringLiteral("tasks")}));
+    EXPECT_EQ(testing::countOf(copy, QStringLiteral("work_sessions")), 3);
+    EXPECT_EQ(testing::countOf(copy, QStringLiteral("projects")), 1);
+    EXPECT_EQ(testing::countOf(copy, QStringLiteral("tasks")), 1);
+    EXPECT_EQ(testing::userVersionOf(path), AppDatabase::schemaVersion);
+}
+
+TEST_F(BackupTest, SecondBackupReplacesTheFirst) {
+    const QString path = _stack.dir.filePath(QStringLiteral("zorbel-backup.sqlite"));
+    await(_backup.backupTo(path));
+    addSession(_stack.database, 9000);
+    await(_backup.backupTo(path));
+    EXPECT_EQ(sessionsIn(path), 4);
+}
+
+// Statements run in the order they were submitted, so a backup holds what was saved before it
+// was asked for, even when it is asked for while saves are still queued.
+TEST_F(BackupTest, HoldsWhatWasSubmittedBeforeIt) {
+    const QString path = _stack.dir.filePath(QStringLiteral("zorbel-backup.sqlite"));
+    auto before = _stack.database.execute(QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (5, 0);"));
+    auto backup = _backup.backupTo(path);
+    auto after = _stack.database.execute(QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (6, 0);"));
+    await(std::move(before));
+    await(std::move(backup));
+    await(std::move(after));
+    EXPECT_EQ(sessionsIn(path), 4);
+    EXPECT_EQ(testing::countOf(_stack.database, QStringLiteral("work_sessions")), 5);
+}
+
+TEST(BackupFailureTest, FolderThatCannotBeWrittenFailsAndLeavesNothing) {
+    const testing::FilePermissionsEnforced enforced;  // before the database's worker thread starts
+    testing::DataStack stack;
+    stack.open();
+    BackupService backup(stack.database);
+    const QString folder = stack.dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString regularFile = stack.dir.filePath(QStringLiteral("plain-file"));
+    testing::writeFile(regularFile, "x");
+
+    for (const QString& path : {folder + QStringLiteral("/zorbel-backup.sqlite"),
+                                folder + QStringLiteral("/sub/zorbel-backup.sqlite"),
+                                regularFile + QStringLiteral("/zorbel-backup.sqlite")}) {
+        EXPECT_ANY_THROW(await(backup.backupTo(path))) << path.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(BackupTest, RefusesToOverwriteTheDatabaseItself) {
+    const QByteArray before = readFile(_stack.dir.path());
+    EXPECT_ANY_THROW(await(_backup.backupTo(_stack.dir.path())));
+    EXPECT_EQ(readFile(_stack.dir.path()), before);
+    EXPECT_EQ(testing::countOf(_stack.database, QStringLiteral("work_sessions")), 3);
+}
+
+// --- Restore ---------------------------------------------------------------------------------
+
+// A good backup of 2 sessions beside a live database of 3.
+class RestoreTest : public BackupTest {
+protected:
+    void SetUp() override {
+        BackupTest::SetUp();
+        _good = _stack.dir.filePath(QStringLiteral("good-backup.sqlite"));
+        execDirect(_good, {QStringLiteral("PRAGMA user_version = 3;"), AppDatabase::workSessions().createStatement(),
+                           AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement(),
+                           QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (77, 0), (78, 0);")});
+    }
+    QString staged() const { return stagedRestorePath(_stack.dir.path()); }
+
+    QString _good;
+};
+
+TEST_F(RestoreTest, BadFilesFailAndLeaveEverythingAsItWas) {
+    const QString live = _stack.dir.path();
+    const QString dir = QFileInfo(live).absolutePath();
+    const auto path = [&](const char* name) { return _stack.dir.filePath(QLatin1String(name)); };
+
+    testing::writeFile(path("empty.sqlite"), {});
+    testing::writeFile(path("text.sqlite"), "id,project\n1,Alpha\n");
+    // Cut in the middle of its pages: the header is sound, the tables are not all there.
+    execDirect(path("big.sqlite"), {QStringLiteral("PRAGMA user_version = 3;"), AppDatabase::workSessions().createStatement(),
+                                    AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement(),
+                                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                                   "INSERT INTO work_sessions (started_at, created_at) SELECT i, i FROM n;")});
+    const QByteArray big = readFile(path("big.sqlite"));
+    testing::writeFile(path("truncated.sqlite"), big.left(big.size() / 2));
+    execDirect(path("foreign.sqlite"), {QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);")});
+    execDirect(path("foreign-versioned.sqlite"),
+               {QStringLiteral("PRAGMA user_version = 2;"), QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY);")});
+    execDirect(path("foreign-sessions.sqlite"),
+               {QStringLiteral("PRAGMA user_version = 3;"), QStringLiteral("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, begun TEXT);"),
+                AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement()});
+    execDirect(path("newer.sqlite"), {QStringLiteral("PRAGMA user_version = 4;"), AppDatabase::workSessions().createStatement(),
+                                      AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement()});
+    ASSERT_TRUE(QDir().mkpath(path("a-folder.sqlite")));
+    QFile::copy(_good, path("unreadable.sqlite"));
+    ASSERT_TRUE(QFile::setPermissions(path("unreadable.sqlite"), QFileDevice::WriteOwner));
+
+    const QByteArray liveBefore = readFile(live);
+    const QStringList filesBefore = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    {
+        const testing::FilePermissionsEnforced enforced;
+        // A database of its own, so the check runs on a worker held to the file permissions too.
+        AppDatabase guarded(live);
+        BackupService restore(guarded);
+        for (const char* name : {"empty.sqlite", "text.sqlite", "truncated.sqlite", "foreign.sqlite",
+                                 "foreign-versioned.sqlite", "foreign-sessions.sqlite", "newer.sqlite",
+                                 "a-folder.sqlite", "unreadable.sqlite", "missing.sqlite"}) {
+            EXPECT_ANY_THROW(await(restore.restoreFrom(path(name)))) << name;
+        }
+        EXPECT_EQ(readFile(live), liveBefore);
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        EXPECT_FALSE(QFileInfo::exists(staged()));
+        // Nothing was staged, so the connection still takes writes.
+        EXPECT_NO_THROW(addSession(guarded, 4000));
+    }
+}
+
+
+TEST_F(RestoreTest, GoodBackupIsStagedAndTheOpenConnectionTakesNoMoreWrites) {
+    const QByteArray liveBefore = readFile(_stack.dir.path());
+    await(_backup.restoreFrom(_good));
+
+    EXPECT_EQ(readFile(staged()), readFile(_good));
+    EXPECT_FALSE(QFileInfo::exists(staged() + QStringLiteral(".part")));
+    EXPECT_ANY_THROW(addSession(_stack.database, 5000));
+    EXPECT_EQ(testing::countOf(_stack.database, QStringLiteral("work_sessions")), 3) << "reads go on";
+    // A backup of the database as it still is can be taken, and writes stay refused after it.
+    const QString copy = _stack.dir.filePath(QStringLiteral("after-restore.sqlite"));
+    await(_backup.backupTo(copy));
+    EXPECT_EQ(sessionsIn(copy), 3);
+    EXPECT_ANY_THROW(addSession(_stack.database, 6000));
+    EXPECT_EQ(readFile(_stack.dir.path()), liveBefore);
+}
+
+TEST_F(RestoreTest, NextStartKeepsTheOldDatabaseAndOpensTheBackup) {
+    await(_backup.restoreFrom(_good));
+    const QString live = _stack.dir.path();
+    const QByteArray old = readFile(live);
+    // A journal that a crash left beside the old file goes with it.
+    testing::writeFile(live + QStringLiteral("-journal"), {});
+
+    applyStagedRestore(live);
+
+    EXPECT_FALSE(QFileInfo::exists(staged()));
+    EXPECT_EQ(readFile(live), readFile(_good));
+    EXPECT_EQ(readFile(keptBeforeRestorePath(live)), old);
+    EXPECT_FALSE(QFileInfo::exists(live + QStringLiteral("-journal")));
+    EXPECT_TRUE(QFileInfo::exists(keptBeforeRestorePath(live) + QStringLiteral("-journal")));
+    EXPECT_EQ(sessionsIn(live), 2);
+    EXPECT_EQ(sessionsIn(keptBeforeRestorePath(live)), 3);
+
+    // Without anything staged, a start changes nothing.
+    const QByteArray restored = readFile(live);
+    applyStagedRestore(live);
+    EXPECT_EQ(readFile(live), restored);
+}
+
+TEST_F(RestoreTest, SwapThatCannotBeMadeLeavesTheDatabaseAndTriesAgainNextTime) {
+    await(_backup.restoreFrom(_good));
+    const QString live = _stack.dir.path();
+    const QByteArray old = readFile(live);
+    // Something in the way of keeping the old file: a folder with content under its name.
+    const QString kept = keptBeforeRestorePath(live);
+    ASSERT_TRUE(QDir().mkpath(kept + QStringLiteral("/inside")));
+
+    applyStagedRestore(live);
+    EXPECT_EQ(readFile(live), old);
+    EXPECT_EQ(readFile(staged()), readFile(_good));
+
+    ASSERT_TRUE(QDir(kept).removeRecursively());
+    applyStagedRestore(live);
+    EXPECT_EQ(readFile(live), readFile(_good));
+    EXPECT_EQ(readFile(kept), old);
+}
+
+TEST_F(RestoreTest, OlderSchemaIsRestoredAndUpgradedAtTheNextStart) {
+    const QString older = _stack.dir.filePath(QStringLiteral("version-1.sqlite"));
+    execDirect(older, {QStringLiteral("PRAGMA user_version = 1;"),
+                       QStringLiteral("CREATE TABLE \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+                                      "\"started_at\" INTEGER NOT NULL, \"ended_at\" INTEGER NULL, "
+                                      "\"active_ms\" INTEGER NOT NULL DEFAULT 0, \"idle_ms\" INTEGER NOT NULL DEFAULT 0, "
+                                      "\"project_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL);"),
+                       QStringLiteral("INSERT INTO work_sessions (started_at, active_ms, created_at) VALUES (11, 500, 0);")});
+    await(_backup.restoreFrom(older));
+    applyStagedRestore(_stack.dir.path());
+
+    AppDatabase reopened(_stack.dir.path());
+    const auto rows = testing::rowsOf(reopened, QStringLiteral("SELECT started_at, active_ms, task_id FROM work_sessions;"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].integer(u"started_at"), 11);
+    EXPECT_EQ(rows[0].integer(u"active_ms"), 500);
+    EXPECT_FALSE(rows[0].optionalInteger(u"task_id").has_value());
+    EXPECT_EQ(testing::userVersionOf(_stack.dir.path()), AppDatabase::schemaVersion);
+    EXPECT_EQ(testing::tableNames(reopened).size(), 3);
+}
+
+}  // namespace
+}  // namespace zorbel

@@ -1,0 +1,169 @@
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "app_bindings.h"
+#include "await.h"
+#include "core/l10n/language_switcher.h"
+#include "core/platform/preferences_store.h"
+#include "core/widgets/navigator.h"
+#include "core/widgets/zorbel_app.h"
+#include "engine/binary_messenger.h"
+#include "features/settings/data/launch_at_startup_autostart_service.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
+#include "core/di/service_registry.h"
+#include "core/l10n/app_localizations.h"
+#include "core/widgets/message_bar.h"
+#include "data_test_support.h"
+#include "features/data_management/data_management_bindings.h"
+#include "features/data_management/presentation/data_actions_panel.h"
+#include "features/data_management/presentation/data_management_controller.h"
+
+namespace zorbel {
+namespace {
+
+using testing::waitUntil;
+
+// The panel over the real controller and a real database, with the dialogs answered by the test.
+class DataActionsPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _stack.open();
+        auto dialogs = std::make_unique<testing::FakeFileDialogs>();
+        _dialogs = dialogs.get();
+        _registry.putExisting<AppDatabase>(_stack.database);
+        _registry.putExisting<SessionRepository>(_stack.sessions);
+        _registry.putExisting<ProjectRepository>(_stack.projects);
+        registerDataManagement(_registry, _stack.clock, std::move(dialogs));
+        _window.resize(440, 720);
+    }
+    DataActionsPanel* build(const char* language) {
+        auto* panel = new DataActionsPanel(lookupAppLocalizations(QLatin1String(language)), _registry, &_window);
+        panel->setGeometry(24, 24, 392, 200);
+        _window.show();
+        panel->show();
+        return panel;
+    }
+    QPushButton* button(const char* name) { return _window.findChild<QPushButton*>(QLatin1String(name)); }
+    MessageBar* bar() { return _window.findChild<MessageBar*>(); }
+    bool barShows(const QString& text) { return bar() && bar()->isVisible() && bar()->text() == text; }
+
+    testing::DataStack _stack;
+    testing::FakeFileDialogs* _dialogs = nullptr;
+    ServiceRegistry _registry;
+    QWidget _window;
+};
+
+TEST_F(DataActionsPanelTest, FourNamedButtonsInBothLanguagesWrappingWith8PxGaps) {
+    struct Language {
+        const char* code;
+        QStringList names;
+    };
+    for (const Language& language :
+         {Language{"en", {"Export CSV", "Export JSON", "Backup", "Restore"}},
+          Language{"fr", {"Export CSV", "Export JSON", "Sauvegarder", "Restaurer"}}}) {
+        DataActionsPanel* panel = build(language.code);
+        QStringList names;
+        for (const char* name : {"exportCsvButton", "exportJsonButton", "backupButton", "restoreButton"}) {
+            QPushButton* b = panel->findChild<QPushButton*>(QLatin1String(name));
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_EQ(b->text(), b->accessibleName());
+            EXPECT_TRUE(b->isEnabled());
+            names << b->accessibleName();
+        }
+        EXPECT_EQ(names, language.names);
+        delete panel;
+    }
+
+    DataActionsPanel* panel = build("en");
+    QPushButton* csv = button("exportCsvButton");
+    QPushButton* json = button("exportJsonButton");
+    QPushButton* restore = button("restoreButton");
+    panel->resize(2000, panel->heightForWidth(2000));
+    QTest::qWait(0);
+    EXPECT_EQ(json->x(), csv->geometry().right() + 1 + 8);
+    EXPECT_EQ(restore->y(), csv->y()) << "one line when wide";
+    const int narrow = csv->width() + json->width() + 8;
+    panel->resize(narrow, panel->heightForWidth(narrow));
+    QTest::qWait(0);
+    EXPECT_EQ(json->y(), csv->y());
+    EXPECT_EQ(button("backupButton")->x(), csv->x()) << "wrapped onto a new line";
+    EXPECT_EQ(button("backupButton")->y(), csv->geometry().bottom() + 1 + 8);
+}
+
+TEST_F(DataActionsPanelTest, OutcomesShowTheirMessageForThreeSecondsAndCancelShowsNothing) {
+    build("en");
+    _dialogs->answers = {std::nullopt};
+    QTest::mouseClick(button("exportCsvButton"), Qt::LeftButton);
+    testing::drainEvents();
+    EXPECT_TRUE(_dialogs->answers.empty());
+    EXPECT_EQ(bar(), nullptr);
+
+    _dialogs->answers = {_stack.dir.filePath(QStringLiteral("zorbel-export.csv"))};
+    QTest::mouseClick(button("exportCsvButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Done")); }));
+    EXPECT_EQ(bar()->accessibleName(), QStringLiteral("Done"));
+    EXPECT_GE(bar()->y() + bar()->height(), _window.height() - 24) << "at the bottom of the window";
+    ASSERT_TRUE(waitUntil([&] { return !bar()->isVisible(); }, std::chrono::seconds(4)));
+
+    // No answer left: the dialog fails.
+    QTest::mouseClick(button("backupButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Something went wrong")); }));
+
+    const QString backup = _stack.dir.filePath(QStringLiteral("b.sqlite"));
+    _dialogs->answers = {backup, backup};
+    QTest::mouseClick(button("backupButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Done")); }));
+    QTest::mouseClick(button("restoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Restored — restart the app to load it")); }));
+}
+
+TEST_F(DataActionsPanelTest, FrenchMessages) {
+    build("fr");
+    _dialogs->answers = {_stack.dir.filePath(QStringLiteral("e.json"))};
+    QTest::mouseClick(button("exportJsonButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Terminé")); }));
+    QTest::mouseClick(button("restoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Une erreur est survenue")); }));
+}
+
+// The whole application shell: the home screen's data button opens the data screen, whose
+// controller lives exactly as long as it does.
+TEST(DataScreenScopeTest, ControllerIsBuiltWithTheScreenAndDisposedWhenItCloses) {
+    QTemporaryDir dir;
+    PreferencesStore preferences(dir.filePath(QStringLiteral("preferences.ini")));
+    SharedPrefsSettingsRepository settings(preferences);
+    LaunchAtStartupAutostartService autostart;
+    auto messengers = engine::BinaryMessenger::createPair();
+    ZorbelApp app(std::make_unique<AppBindings>(settings, autostart, preferences, *messengers.second,
+                                                dir.filePath(QStringLiteral("assets")), dir.filePath(QStringLiteral("zorbel.sqlite"))),
+                  QStringLiteral("en"));
+    const auto onTop = [&](const char* name) { return app.navigator().currentWidget()->findChild<QWidget*>(QLatin1String(name)); };
+
+    EXPECT_FALSE(app.registry().isBuilt<DataManagementController>());
+    auto* open = qobject_cast<QToolButton*>(onTop("dataButton"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->accessibleName(), QStringLiteral("Data"));
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_EQ(app.navigator().topKind(), QStringLiteral("data"));
+    ASSERT_TRUE(app.registry().isBuilt<DataManagementController>());
+    QPointer<DataManagementController> first = &app.registry().find<DataManagementController>();
+    EXPECT_NE(onTop("dataActions"), nullptr);
+
+    // A language change rebuilds the screen in French over the same controller.
+    app.registry().find<LanguageSwitcher>().apply(QStringLiteral("fr"));
+    EXPECT_EQ(&app.registry().find<DataManagementController>(), first.data());
+    EXPECT_EQ(qobject_cast<QPushButton*>(onTop("backupButton"))->text(), QStringLiteral("Sauvegarder"));
+
+    QTest::mouseClick(qobject_cast<QToolButton*>(onTop("backButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return app.navigator().depth() == 1; }));
+    EXPECT_TRUE(first.isNull()) << "the controller goes with its screen";
+    EXPECT_FALSE(app.registry().isBuilt<DataManagementController>());
+}
+
+}  // namespace
+}  // namespace zorbel

@@ -1,0 +1,72 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "await.h"
+#include "data_test_support.h"
+
+namespace zorbel {
+namespace {
+
+using testing::await;
+
+QByteArray golden(const char* name) {
+    return testing::readFile(QStringLiteral(ZORBEL_SOURCE_DIR "/tests/data_management/golden/") + QLatin1String(name));
+}
+
+class DataExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_STREQ(std::getenv("TZ"), "Europe/Paris");
+        _stack.open();
+    }
+
+    testing::DataStack _stack;
+};
+
+// The fixture holds every case of the formats: quoting and escaping of project names (comma,
+// quote, line feed, lone carriage return, control characters, emoji, lone surrogates), an archived
+// and a deleted project, a session without project or end, seconds truncated, milliseconds kept,
+// both daylight-saving changes, the epoch, and sessions before the epoch and two days ahead.
+TEST_F(DataExportTest, FixtureExportsExactlyTheGoldenBytes) {
+    testing::execFixture(_stack.dir.path(), QStringLiteral("export_fixture.sql"));
+    EXPECT_EQ(await(_stack.exporter.exportCsv()), golden("sessions.csv"));
+    EXPECT_EQ(await(_stack.exporter.exportJson()), golden("sessions.json"));
+}
+
+TEST_F(DataExportTest, EmptyDatabaseExportsHeaderAndEmptyArray) {
+    EXPECT_EQ(await(_stack.exporter.exportCsv()), QByteArray("id,project,started_at,ended_at,active_seconds,idle_seconds\n"));
+    EXPECT_EQ(await(_stack.exporter.exportJson()), QByteArray("[]"));
+}
+
+TEST_F(DataExportTest, ProjectNameRulesCaseByCase) {
+    const QString lone = QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b");
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        QString name;
+        QByteArray csv;
+        QByteArray json;
+    };
+    const Case cases[] = {
+        {QStringLiteral("plain"), "plain", "\"plain\""},
+        {QStringLiteral("a,b"), "\"a,b\"", "\"a,b\""},
+        {QStringLiteral("a\"b"), "\"a\"\"b\"", "\"a\\\"b\""},
+        {QStringLiteral("a\nb"), "\"a\nb\"", "\"a\\nb\""},
+        {QStringLiteral("a\rb"), "a\rb", "\"a\\rb\""},
+        {QStringLiteral("a\r\nb"), "\"a\r\nb\"", "\"a\\r\\nb\""},
+        {QString(QChar(0x1F)) + QChar(0x7F), "\x1F\x7F", "\"\\u001f\x7F\""},
+        {QStringLiteral("\\/"), "\\/", "\"\\\\/\""},
+        {QString::fromUtf8("é€"), "\xC3\xA9\xE2\x82\xAC", "\"\xC3\xA9\xE2\x82\xAC\""},
+        {pair, "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+        {lone, "a\xEF\xBF\xBD" "b", "\"a\\udc00b\""},
+        {QString(QChar(0xD83D)), "\xEF\xBF\xBD", "\"\\ud83d\""},
+        {QString(), "", "\"\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DataExportService::_csv(c.name), c.csv) << c.name.toStdString();
+        EXPECT_EQ(DataExportService::_jsonString(c.name), c.json) << c.name.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace zorbel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "core/platform/file_dialog_service.h"
+
+#include "core/utils/date_time.h"
+#include "features/data_management/data/data_export_service.h"
+#include "features/projects/data/project_repository_impl.h"
+#include "features/time_tracking/data/session_repository_impl.h"
+#include "manual_time.h"
+#include "storage/storage_test_support.h"
+
+namespace zorbel::testing {
+
+// The moment every export of these tests runs at: 14 December 2026, noon in Europe/Paris.
+DateTime exportNow();
+
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+// Runs a file of SQL statements from tests/data_management against the database file at `path`.
+void execFixture(const QString& path, const QString& fixtureName);
+
+// A real database in a temporary folder with the stores and the export service over it.
+struct DataStack {
+    TempDatabaseDir dir;
+    AppDatabase database{dir.path()};
+    ManualClock clock{exportNow()};
+    SessionRepositoryImpl sessions{std::make_unique<SessionLocalDataSource>(database), clock};
+    ProjectRepositoryImpl projects{std::make_unique<ProjectLocalDataSource>(database), clock};
+    DataExportService exporter{sessions, projects, clock};
+
+    // Creates the file with its schema, as the application would at its first statement.
+    void open();
+};
+
+// Answers each dialog with the next prepared answer: a path, nothing (the user cancelled), or
+// a failure when none is left.
+class FakeFileDialogs final : public FileDialogService {
+public:
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName) override;
+    QCoro::Task<std::optional<QString>> openFile() override;
+
+    std::deque<std::optional<QString>> answers;
+    QStringList asked;  // the suggested name of each save dialog, "open" for each open dialog
+
+private:
+    std::optional<QString> _next();
+};
+
+// While it lives, the calling thread (and any thread it starts meanwhile) is held to the file
+// permissions like any other user, even when the tests run as root.
+class FilePermissionsEnforced {
+public:
+    FilePermissionsEnforced();
+    ~FilePermissionsEnforced();
+    FilePermissionsEnforced(const FilePermissionsEnforced&) = delete;
+    FilePermissionsEnforced& operator=(const FilePermissionsEnforced&) = delete;
+
+private:
+    bool _lowered = false;
+};
+
+}  // namespace zorbel::testing

@@ -1,0 +1,155 @@
+"""The real zorbel's data actions through Qt's own file dialogs, driven over the accessibility bus:
+an export written where the save dialog says, and a restore chosen in the open dialog that the
+next start puts in place. Run by CTest inside tests/support/test-env.sh."""
+import datetime
+import os
+import shutil
+import sqlite3
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "statistics"))
+import atspi  # noqa: E402
+import pyatspi  # noqa: E402
+import stats_desktop as desk  # noqa: E402
+from test_desktop_shell import ZorbelTestCase  # noqa: E402
+from x11 import wait_for, xdotool  # noqa: E402
+
+HEADER = "id,project,started_at,ended_at,active_seconds,idle_seconds"
+
+
+def click(accessible):
+    """A real mouse click in the middle of the control. A button that opens a modal dialog does not
+    answer an accessibility action until the dialog closes, so it is clicked instead."""
+    x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", x + w // 2, y + h // 2)
+    xdotool("click", 1)
+
+
+def text_of(accessible):
+    try:
+        return accessible.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
+class DataManagementTest(ZorbelTestCase):
+    def seed(self, db_path, rows):
+        db = sqlite3.connect(db_path)
+        db.executemany("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) "
+                       "VALUES (?, ?, ?, 0, ?)", [(s, s + a, a, s) for s, a in rows])
+        db.commit()
+        db.close()
+
+    def sessions(self, db_path):
+        db = sqlite3.connect(db_path)
+        try:
+            return db.execute("SELECT started_at, active_ms FROM work_sessions ORDER BY started_at").fetchall()
+        finally:
+            db.close()
+
+    def start_in_home(self):
+        """Started from the home folder, so the dialogs open there."""
+        here = os.getcwd()
+        os.chdir(self.home)
+        try:
+            p = self.start()
+        finally:
+            os.chdir(here)
+        app = atspi.application(p.pid)
+        self.assertIsNotNone(app, "zorbel did not join the accessibility bus")
+        return p, app
+
+    def choose_on_data_screen(self, action):
+        """Starts zorbel, opens the data screen and clicks the action's button."""
+        p, app = self.start_in_home()
+        button = atspi.find(app, "Data", pyatspi.ROLE_PUSH_BUTTON)
+        self.assertIsNotNone(button, f"no Data button; buttons: {atspi.names(app, pyatspi.ROLE_PUSH_BUTTON)}")
+        atspi.press(button)
+        button = atspi.find(app, action, pyatspi.ROLE_PUSH_BUTTON)
+        self.assertIsNotNone(button, f"no {action} button")
+        click(button)
+        return p, app
+
+    # The dialog's tree holds entries that are gone by the time they are read; the walk of
+    # stats_desktop passes over them.
+    def dialog_button(self, app, name):
+        button = desk.find(app, lambda a: a.name == name and a.getRole() == pyatspi.ROLE_PUSH_BUTTON, timeout=15)
+        self.assertIsNotNone(button, f"no {name} button in the dialog")
+        return button
+
+    def file_name_field(self, app, initial):
+        return desk.find(app, lambda a: a.getRole() == pyatspi.ROLE_TEXT and a.name == "File name:"
+                         and text_of(a) == initial, timeout=15)
+
+    def test_export_csv_through_the_save_dialog_writes_the_suggested_file(self):
+        desk.create_database(self.home)
+        day = desk.local_ms(datetime.date(2026, 3, 9), 9, 15)
+        self.seed(desk.database_path(self.home), [(day, 59_900)])
+        p, app = self.choose_on_data_screen("Export CSV")
+        field = self.file_name_field(app, "zorbel-export.csv")
+        self.assertIsNotNone(field, "the save dialog did not offer zorbel-export.csv")
+        atspi.press(self.dialog_button(app, "Save"))
+
+        target = os.path.join(self.home, "zorbel-export.csv")
+        self.assertTrue(wait_for(lambda: os.path.exists(target), timeout=15), "no file was written")
+        self.assertIsNotNone(atspi.find(app, "Done"), "no Done message")
+        with open(target, "rb") as f:
+            content = f.read().decode("utf-8")
+        self.assertEqual(content, f"{HEADER}\n1,,2026-03-09T09:15:00.000,2026-03-09T09:15:59.900,59,0\n")
+
+    def test_backup_taken_while_tracking_holds_every_stored_row(self):
+        desk.create_database(self.home)
+        rows = [(1_000_000 * i, 60_000 * i) for i in range(1, 6)]
+        self.seed(desk.database_path(self.home), rows)
+        p, app = self.start_in_home()
+        start = atspi.find(app, "Start tracking", pyatspi.ROLE_PUSH_BUTTON)
+        self.assertIsNotNone(start, "no Start tracking button")
+        atspi.press(start)
+        self.assertIsNotNone(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON), "tracking did not start")
+        button = atspi.find(app, "Data", pyatspi.ROLE_PUSH_BUTTON)
+        atspi.press(button)
+        click(atspi.find(app, "Backup", pyatspi.ROLE_PUSH_BUTTON))
+        self.assertIsNotNone(self.file_name_field(app, "zorbel-backup.sqlite"), "no suggested backup name")
+        atspi.press(self.dialog_button(app, "Save"))
+        self.assertIsNotNone(atspi.find(app, "Done"), "no Done message")
+        backup = os.path.join(self.home, "zorbel-backup.sqlite")
+        self.assertEqual(self.sessions(backup), rows)
+        db = sqlite3.connect(backup)
+        try:
+            self.assertEqual(db.execute("PRAGMA quick_check").fetchall(), [("ok",)])
+            self.assertEqual(db.execute("PRAGMA user_version").fetchone(), (3,))
+        finally:
+            db.close()
+
+    def test_restore_chosen_in_the_open_dialog_is_in_place_after_a_restart(self):
+        desk.create_database(self.home)
+        live = desk.database_path(self.home)
+        backup = os.path.join(self.home, "zorbel-backup.sqlite")
+        shutil.copyfile(live, backup)
+        self.seed(backup, [(1_000_000, 60_000), (2_000_000, 120_000)])
+        self.seed(live, [(5_000_000, 1_000), (6_000_000, 2_000), (7_000_000, 3_000)])
+        before = self.sessions(live)
+
+        p, app = self.choose_on_data_screen("Restore")
+        field = self.file_name_field(app, "")
+        self.assertIsNotNone(field, "the open dialog has no file name field")
+        field.queryEditableText().setTextContents(backup)
+        atspi.press(self.dialog_button(app, "Open"))
+        self.assertIsNotNone(atspi.find(app, "Restored — restart the app to load it"), "no restart message")
+        # Until the restart, the old database goes on as it was.
+        self.assertEqual(self.sessions(live), before)
+
+        p.kill()
+        again = self.start()
+        self.assertIsNotNone(atspi.application(again.pid))
+        time.sleep(1)
+        self.assertEqual(self.sessions(live), [(1_000_000, 60_000), (2_000_000, 120_000)])
+        self.assertEqual(self.sessions(live + ".before-restore"), before)
+        self.assertFalse(os.path.exists(live + ".restore"))
+
+
+if __name__ == "__main__":
+    unittest.main()
