@@ -19,6 +19,7 @@
 #include "features/projects/data/task_local_data_source.h"
 #include "features/projects/data/task_repository_impl.h"
 #include "features/settings/domain/settings_repository.h"
+#include "features/settings/settings_bindings.h"
 #include "features/statistics/statistics_bindings.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/data/session_local_data_source.h"
@@ -73,6 +74,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     registry.put<TaskRepository>(
         std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), _clock));
     registerStatistics(registry, _clock);
+    registerSettings(registry);
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {
