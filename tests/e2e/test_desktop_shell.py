@@ -18,13 +18,13 @@ BINARY = os.path.join(BUNDLE, "zorbel")
 
 
 class ZorbelProcess:
-    def __init__(self, home, binary=BINARY):
+    def __init__(self, home, binary=BINARY, args=()):
         self.home = home
         # Accessibility on, as for a user with a screen reader: tests find controls by name.
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config",
                    XDG_DATA_HOME=f"{home}/.local/share", QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.proc = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
     @property
     def pid(self):
@@ -57,8 +57,8 @@ class ZorbelTestCase(unittest.TestCase):
         self.x.close()
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def start(self):
-        p = ZorbelProcess(self.home)
+    def start(self, *args):
+        p = ZorbelProcess(self.home, args=args)
         self.processes.append(p)
         return p
 
