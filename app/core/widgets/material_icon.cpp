@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
 namespace zorbel {
 namespace {
@@ -47,6 +48,18 @@ QIcon materialIcon(MaterialIcon icon, const QColor& color, int pixelSize) {
     result.addPixmap(glyph(icon, color, pixelSize, ratio), QIcon::Normal);
     result.addPixmap(glyph(icon, disabled, pixelSize, ratio), QIcon::Disabled);
     return result;
+}
+
+QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const QString& objectName, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(materialIcon(icon, QColor::fromRgba(0xB3FFFFFF), 24));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    return button;
 }
 
 }  // namespace zorbel

@@ -4,15 +4,22 @@
 #include <QFont>
 #include <QIcon>
 
+class QToolButton;
+class QWidget;
+
 namespace zorbel {
 
 // Glyphs of the Material icon font by code point.
 enum class MaterialIcon : char16_t {
+    add = 0xE145,
     arrowBack = 0xE5C4,
+    arrowDropDown = 0xE5C5,
     barChart = 0xE26B,
     chevronLeft = 0xE5CB,
     chevronRight = 0xE5CC,
     filterList = 0xE152,
+    remove = 0xE15B,
+    settings = 0xE8B8,
 };
 
 // The Material icon font (Debian's fonts-material-design-icons-iconfont), loaded on first use.
@@ -20,5 +27,7 @@ QFont materialIconFont(int pixelSize);
 // One glyph drawn in `color`, for buttons; a disabled button gets the glyph at a third of its
 // alpha.
 QIcon materialIcon(MaterialIcon icon, const QColor& color, int pixelSize = 24);
+// A flat button showing one glyph, named `name` for its tooltip and for assistive technologies.
+QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const QString& objectName, QWidget* parent);
 
 }  // namespace zorbel
