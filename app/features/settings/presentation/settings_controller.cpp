@@ -71,25 +71,28 @@ QCoro::Task<void> SettingsController::setReminderMode(ReminderMode mode) {
     co_return;
 }
 
-QCoro::Task<void> SettingsController::setPomodoroWork(Duration value) {
-    _set(_pomodoroWork, std::max(value, kMinReminderLength), &SettingsController::pomodoroWorkChanged);
-    _settings.setPomodoroWork(_pomodoroWork);
+QCoro::Task<void> SettingsController::_setReminderLength(Duration& field, Duration value,
+                                                         void (SettingsController::*changed)(),
+                                                         bool (SettingsRepository::*store)(Duration)) {
+    _set(field, std::max(value, kMinReminderLength), changed);
+    (_settings.*store)(field);
     _notifyReminderChanged();
     co_return;
+}
+
+QCoro::Task<void> SettingsController::setPomodoroWork(Duration value) {
+    return _setReminderLength(_pomodoroWork, value, &SettingsController::pomodoroWorkChanged,
+                              &SettingsRepository::setPomodoroWork);
 }
 
 QCoro::Task<void> SettingsController::setPomodoroBreak(Duration value) {
-    _set(_pomodoroBreak, std::max(value, kMinReminderLength), &SettingsController::pomodoroBreakChanged);
-    _settings.setPomodoroBreak(_pomodoroBreak);
-    _notifyReminderChanged();
-    co_return;
+    return _setReminderLength(_pomodoroBreak, value, &SettingsController::pomodoroBreakChanged,
+                              &SettingsRepository::setPomodoroBreak);
 }
 
 QCoro::Task<void> SettingsController::setEyeRestInterval(Duration value) {
-    _set(_eyeRestInterval, std::max(value, kMinReminderLength), &SettingsController::eyeRestIntervalChanged);
-    _settings.setEyeRestInterval(_eyeRestInterval);
-    _notifyReminderChanged();
-    co_return;
+    return _setReminderLength(_eyeRestInterval, value, &SettingsController::eyeRestIntervalChanged,
+                              &SettingsRepository::setEyeRestInterval);
 }
 
 QCoro::Task<void> SettingsController::setDailyGoal(Duration value) {

@@ -73,6 +73,9 @@ Q_SIGNALS:
     void languageCodeChanged();
 
 private:
+    // A break reminder length: at least a minute, and the reminders told.
+    QCoro::Task<void> _setReminderLength(Duration& field, Duration value, void (SettingsController::*changed)(),
+                                         bool (SettingsRepository::*store)(Duration));
     template <typename T> void _set(T& field, T value, void (SettingsController::*changed)()) {
         field = std::move(value);
         Q_EMIT(this->*changed)();
