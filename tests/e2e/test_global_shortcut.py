@@ -3,6 +3,7 @@ Whether tracking runs is read from the preferences file: the running session's c
 there from the start of a session to its stop. Run by CTest inside tests/support/test-env.sh."""
 import os
 import sqlite3
+import subprocess
 import sys
 import time
 import unittest
@@ -144,6 +145,33 @@ class GlobalShortcutTest(ShortcutTestCase):
         # Started once, at the first press (the repeats begin after some 600 ms), and never stopped.
         self.assertLess(self.started_at() - pressed_at, 500)
         self.assertEqual(self.sessions(), 0, "a repeat stopped the session")
+
+    def test_the_shortcut_is_the_key_labelled_a_and_follows_a_layout_change(self):
+        query = subprocess.run(["setxkbmap", "-query"], capture_output=True, text=True, check=True).stdout
+        layout = next(line.split()[-1] for line in query.splitlines() if line.startswith("layout:"))
+
+        def key_of_a():
+            other = OtherClient()
+            try:
+                return other.keycode
+            finally:
+                other.close()
+        try:
+            subprocess.run(["setxkbmap", "fr"], check=True)
+            azerty = key_of_a()
+            self.plant_settings(global_hotkey="true")
+            self.start_with_window()
+            # xdotool presses the key that types a: on AZERTY, QWERTY's Q key.
+            xdotool("key", SHORTCUT)
+            self.assertTrue(wait_for(self.tracking), "no toggle on AZERTY")
+
+            subprocess.run(["setxkbmap", "us"], check=True)
+            self.assertNotEqual(key_of_a(), azerty, "the layouts put a on the same key; the test proves nothing")
+            time.sleep(0.5)
+            xdotool("key", SHORTCUT)
+            self.assertTrue(wait_for(self.stopped), "the shortcut did not follow the layout change")
+        finally:
+            subprocess.run(["setxkbmap", layout], check=True)
 
     def test_with_the_setting_off_nothing_happens(self):
         self.plant_settings(global_hotkey="false")

@@ -43,6 +43,12 @@ std::unique_ptr<X11GlobalShortcutBackend> X11GlobalShortcutBackend::create() {
 
 X11GlobalShortcutBackend::X11GlobalShortcutBackend(xcb_connection_t* connection, std::uint32_t root)
     : _connection(connection), _root(root) {
+    // The toolkit listens to the keyboard extension, which then announces a new layout in its own
+    // events rather than in the core MappingNotify.
+    const char name[] = "XKEYBOARD";
+    XcbReply<xcb_query_extension_reply_t> xkb(xcb_query_extension_reply(
+        _connection, xcb_query_extension(_connection, sizeof name - 1, name), nullptr));
+    if (xkb && xkb->present) _xkbFirstEvent = xkb->first_event;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -83,14 +89,20 @@ void X11GlobalShortcutBackend::registerHotKey(const GlobalHotKey& hotKey, std::f
     if (hotKey.key < Qt::Key_A || hotKey.key > Qt::Key_Z)
         throw GlobalShortcutError("only letter keys can be system-wide shortcuts");
     // Letter keysyms are their lower-case ASCII code.
-    const auto keysym = static_cast<xcb_keysym_t>('a' + (hotKey.key - Qt::Key_A));
+    Grab grab{static_cast<std::uint32_t>('a' + (hotKey.key - Qt::Key_A)), 0, modifierMask(hotKey.modifiers), 0,
+              std::move(onKeyDown)};
+    _grab(grab);
+    _grabs.push_back(std::move(grab));
+}
+
+void X11GlobalShortcutBackend::_grab(Grab& grab) {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(_connection);
     if (!symbols) throw GlobalShortcutError("the X server's keyboard map cannot be read");
-    XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols, keysym));
+    XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols, grab.keysym));
     xcb_key_symbols_free(symbols);
     if (!keycodes || *keycodes == XCB_NO_SYMBOL) throw GlobalShortcutError("the keyboard map has no such key");
-
-    Grab grab{*keycodes, modifierMask(hotKey.modifiers), _numLockMask(), std::move(onKeyDown)};
+    grab.keycode = *keycodes;
+    grab.numLock = _numLockMask();
     std::vector<xcb_void_cookie_t> cookies;
     for (std::uint16_t lock : _lockVariants(grab.numLock)) {
         // Every event of the grab goes to the root window, even while one of our own windows
@@ -111,7 +123,21 @@ void X11GlobalShortcutBackend::registerHotKey(const GlobalHotKey& hotKey, std::f
         _ungrab(grab);
         throw GlobalShortcutError("another program holds the key combination");
     }
-    _grabs.push_back(std::move(grab));
+}
+
+void X11GlobalShortcutBackend::_followKeyboardMap() {
+    // Another layout may put the letter on another key: the grabs move with it.
+    std::vector<Grab> moved;
+    for (Grab& grab : _grabs) {
+        _ungrab(grab);
+        try {
+            _grab(grab);
+            moved.push_back(std::move(grab));
+        } catch (const GlobalShortcutError& e) {
+            qWarning("zorbel: the Alt+Shift+A shortcut is lost with the new keyboard map: %s", e.what());
+        }
+    }
+    _grabs = std::move(moved);
 }
 
 void X11GlobalShortcutBackend::_ungrab(const Grab& grab) {
@@ -129,6 +155,16 @@ bool X11GlobalShortcutBackend::nativeEventFilter(const QByteArray& eventType, vo
     if (eventType != "xcb_generic_event_t" || _grabs.empty()) return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const std::uint8_t type = event->response_type & ~0x80;
+    // XkbNewKeyboardNotify (0) and XkbMapNotify (1), whose kind is the event's second byte.
+    if (_xkbFirstEvent != 0 && type == _xkbFirstEvent) {
+        if (event->pad0 == 0 || event->pad0 == 1) _followKeyboardMap();
+        return false;
+    }
+    if (type == XCB_MAPPING_NOTIFY) {
+        if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER)
+            _followKeyboardMap();
+        return false;  // the toolkit updates its own map too
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
     // Press and release events share one layout.
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);

@@ -16,7 +16,7 @@ namespace zorbel {
 // through the toolkit's own connection, for the plain combination and for each state of Caps
 // Lock and Num Lock (both are modifiers to the X server, so a grab without them would not fire
 // while either is on). The key is the one that types the letter in the current keyboard map,
-// as the keyboard's label shows it. Key presses reach the toolkit's native event filter; a press
+// as the keyboard's label shows it (on AZERTY too), and the grab follows a change of map. Key presses reach the toolkit's native event filter; a press
 // while the key is already down is the auto-repeat and is ignored.
 class X11GlobalShortcutBackend final : public GlobalShortcutBackend, public QAbstractNativeEventFilter {
 public:
@@ -33,6 +33,7 @@ public:
 
 private:
     struct Grab {
+        std::uint32_t keysym = 0;
         std::uint8_t keycode = 0;
         std::uint16_t modifiers = 0;
         std::uint16_t numLock = 0;
@@ -44,10 +45,14 @@ private:
     X11GlobalShortcutBackend(xcb_connection_t* connection, std::uint32_t root);
     static std::vector<std::uint16_t> _lockVariants(std::uint16_t numLock);
     std::uint16_t _numLockMask() const;
+    // Grabs the key that types grab.keysym now, in every lock state; throws when refused.
+    void _grab(Grab& grab);
     void _ungrab(const Grab& grab);
+    void _followKeyboardMap();
 
     xcb_connection_t* _connection;
     std::uint32_t _root;
+    std::uint8_t _xkbFirstEvent = 0;
     std::vector<Grab> _grabs;
 };
 
