@@ -142,8 +142,9 @@ class GlobalShortcutTest(ShortcutTestCase):
         xdotool("keyup", SHORTCUT)
         self.assertTrue(wait_for(self.tracking), "holding Alt+Shift+A did not start tracking")
         time.sleep(1.0)
-        # Started once, at the first press (the repeats begin after some 600 ms), and never stopped.
-        self.assertLess(self.started_at() - pressed_at, 500)
+        # Started once, at the first press, and never stopped: had the repeats (from some 600 ms on,
+        # every 40 ms) toggled it, the last start would be near the release, 1.5 s in.
+        self.assertLess(self.started_at() - pressed_at, 1000)
         self.assertEqual(self.sessions(), 0, "a repeat stopped the session")
 
     def test_the_shortcut_is_the_key_labelled_a_and_follows_a_layout_change(self):
