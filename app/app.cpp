@@ -15,20 +15,36 @@
 
 #include "app_bindings.h"
 #include "core/platform/desktop_shell.h"
+#include "core/platform/launch_options.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/single_instance.h"
 #include "core/platform/tray_service.h"
 #include "core/platform/window_service.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/async.h"
 #include "core/widgets/zorbel_app.h"
 #include "database/app_database.h"
 #include "engine/app_context.h"
 #include "features/data_management/data/staged_restore.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
+#include "features/time_tracking/presentation/tracking_controller.h"
 
 namespace zorbel {
 namespace {
+
+// For a launch that ends before the main window ever shows: a request for help, a command line
+// we do not understand, or a start-up that cannot go on.
+void hideForGood(QWidget* window) {
+    // The first frame would otherwise show the window on the way out.
+    window->setAttribute(Qt::WA_DontShowOnScreen, true);
+    window->hide();
+}
+
+void leaveWithoutWindow(QWidget* window, int code) {
+    hideForGood(window);
+    QCoreApplication::exit(code);
+}
 
 // Everything the entry point creates before the root view; it lives as long as the engine's
 // view, which is its parent.
@@ -41,12 +57,27 @@ public:
 
     void start() {
         QWidget* window = _context.view()->window();
+        const LaunchOptions options = LaunchOptions::parse(_context.arguments());
+        if (options.help) {
+            std::fputs(qPrintable(LaunchOptions::helpText()), stdout);
+            std::fflush(stdout);
+            leaveWithoutWindow(window, 0);
+            return;
+        }
+        if (!options.unknown.isEmpty()) {
+            std::fprintf(stderr, "zorbel: unknown option '%s' (zorbel --help lists the options)\n",
+                         qPrintable(options.unknown));
+            leaveWithoutWindow(window, 2);
+            return;
+        }
         _window = std::make_unique<WindowService>(window);
 
         _singleInstance = std::make_unique<SingleInstance>(
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-        if (_singleInstance->claim() == SingleInstance::Role::secondary) {
-            // The running instance shows itself; this one leaves without ever showing a window.
+        const auto request = options.toggle ? SingleInstance::Request::toggleTracking : SingleInstance::Request::show;
+        if (_singleInstance->claim(request) == SingleInstance::Role::secondary) {
+            // The running instance shows itself (or toggles tracking, staying where it is); this
+            // one leaves without ever showing a window.
             _window->destroy();
             return;
         }
@@ -59,6 +90,7 @@ public:
             _window->show();
             _window->focus();
         });
+        connect(_singleInstance.get(), &SingleInstance::toggleTrackingRequested, this, [this] { toggleTracking(); });
 
         _preferences = std::make_unique<PreferencesStore>(PreferencesStore::defaultFilePath());
         _settings = std::make_unique<SharedPrefsSettingsRepository>(*_preferences);
@@ -84,9 +116,16 @@ public:
         // Shown only now that the dark root view exists: shown before it, the window would
         // appear empty in the toolkit's light default colours for a few frames.
         _shell->initialize();
+        // Asked for on the command line with no instance running: this one starts tracking.
+        if (options.toggle) toggleTracking();
     }
 
 private:
+    void toggleTracking() {
+        if (!_root) return;
+        startDetached(_root->registry().find<TrackingController>().toggle(), "toggling tracking on request");
+    }
+
     engine::AppContext& _context;
     std::unique_ptr<WindowService> _window;
     std::unique_ptr<SingleInstance> _singleInstance;
@@ -95,7 +134,7 @@ private:
     std::unique_ptr<LaunchAtStartupAutostartService> _autostart;
     std::unique_ptr<TrayService> _tray;
     std::unique_ptr<DesktopShell> _shell;
-    QPointer<QWidget> _root;
+    QPointer<ZorbelApp> _root;
 };
 
 }  // namespace
@@ -107,9 +146,8 @@ namespace {
 // with a failure code instead of sitting invisible.
 void reportStartupFailure(QWidget* window, const QString& message) {
     std::fprintf(stderr, "zorbel: %s\n", qPrintable(message));
-    // The main window never appears: the first frame would otherwise show it behind the message.
-    window->setAttribute(Qt::WA_DontShowOnScreen, true);
-    window->hide();
+    // Hidden before the message, not behind it.
+    hideForGood(window);
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
         QMessageBox::critical(nullptr, QStringLiteral("Zorbel"), message);

@@ -28,6 +28,7 @@
 #include "features/projects/data/task_local_data_source.h"
 #include "features/projects/data/task_repository_impl.h"
 #include "features/settings/domain/settings_repository.h"
+#include "features/settings/settings_bindings.h"
 #include "features/statistics/statistics_bindings.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/data/session_local_data_source.h"
@@ -98,6 +99,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
                                                         registry.find<LocalNotification>(), _preferences, _clock);
     });
     registerDataManagement(registry, _clock, std::make_unique<QtFileDialogService>());
+    registerSettings(registry);
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {

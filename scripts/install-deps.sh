@@ -11,7 +11,7 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   fonts-inter fonts-material-design-icons-iconfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils trayer xdotool dbus dbus-x11 pulseaudio pulseaudio-utils
+  xvfb xauth x11-utils x11-xkb-utils trayer xdotool dbus dbus-x11 pulseaudio pulseaudio-utils
   python3 python3-dbus python3-gi python3-xlib python3-pyatspi at-spi2-core
   weston qt6-wayland
   mingw-w64

@@ -16,7 +16,7 @@ import stats_desktop as desk  # noqa: E402
 import test_data_management as flows  # noqa: E402
 from x11 import Display, wait_for  # noqa: E402
 
-WORDS = {"en": ("Data", "Export CSV", "Save", "Done"), "fr": ("Données", "Export CSV", "Enregistrer", "Terminé")}
+WORDS = {"en": ("Settings", "Export CSV", "Save", "Done"), "fr": ("Réglages", "Export CSV", "Enregistrer", "Terminé")}
 
 
 def shoot(out_dir, language):

@@ -35,7 +35,30 @@ def text_of(accessible):
         return None
 
 
+def reveal(x11, pid, accessible):
+    """Scrolls the settings screen with the mouse wheel until the control is inside the window:
+    the Data section is at its bottom."""
+    window = wait_for(lambda: x11.top_level(pid, "Zorbel", viewable=True))
+    wx, wy, ww, wh = x11.geometry(window)
+    for _ in range(40):
+        x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if y >= wy and y + h <= wy + wh:
+            return
+        xdotool("mousemove", wx + ww // 2, wy + wh // 2)
+        xdotool("click", "5" if y + h > wy + wh else "4")
+        time.sleep(0.1)
+    raise AssertionError("the control could not be scrolled into view")
+
+
 class DataManagementTest(ZorbelTestCase):
+    def open_data_section(self, p, app, action):
+        """The Data section of the settings screen, scrolled to the action's button."""
+        atspi.press(atspi.find(app, "Settings", pyatspi.ROLE_PUSH_BUTTON))
+        button = atspi.find(app, action, pyatspi.ROLE_PUSH_BUTTON)
+        self.assertIsNotNone(button, f"no {action} button; buttons: {atspi.names(app, pyatspi.ROLE_PUSH_BUTTON)}")
+        reveal(self.x, p.pid, button)
+        return button
+
     def seed(self, db_path, rows):
         db = sqlite3.connect(db_path)
         db.executemany("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) "
@@ -65,12 +88,7 @@ class DataManagementTest(ZorbelTestCase):
     def choose_on_data_screen(self, action):
         """Starts zorbel, opens the data screen and clicks the action's button."""
         p, app = self.start_in_home()
-        button = atspi.find(app, "Data", pyatspi.ROLE_PUSH_BUTTON)
-        self.assertIsNotNone(button, f"no Data button; buttons: {atspi.names(app, pyatspi.ROLE_PUSH_BUTTON)}")
-        atspi.press(button)
-        button = atspi.find(app, action, pyatspi.ROLE_PUSH_BUTTON)
-        self.assertIsNotNone(button, f"no {action} button")
-        click(button)
+        click(self.open_data_section(p, app, action))
         return p, app
 
     # The dialog's tree holds entries that are gone by the time they are read; the walk of
@@ -109,9 +127,7 @@ class DataManagementTest(ZorbelTestCase):
         self.assertIsNotNone(start, "no Start tracking button")
         atspi.press(start)
         self.assertIsNotNone(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON), "tracking did not start")
-        button = atspi.find(app, "Data", pyatspi.ROLE_PUSH_BUTTON)
-        atspi.press(button)
-        click(atspi.find(app, "Backup", pyatspi.ROLE_PUSH_BUTTON))
+        click(self.open_data_section(p, app, "Backup"))
         self.assertIsNotNone(self.file_name_field(app, "zorbel-backup.sqlite"), "no suggested backup name")
         atspi.press(self.dialog_button(app, "Save"))
         self.assertIsNotNone(atspi.find(app, "Done"), "no Done message")

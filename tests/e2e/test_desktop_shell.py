@@ -19,14 +19,14 @@ BINARY = os.path.join(BUNDLE, "zorbel")
 
 
 class ZorbelProcess:
-    def __init__(self, home, binary=BINARY, extra_env=None):
+    def __init__(self, home, binary=BINARY, args=(), extra_env=None):
         self.home = home
         # Accessibility on, as for a user with a screen reader: tests find controls by name.
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config",
                    XDG_DATA_HOME=f"{home}/.local/share", QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         env.update(extra_env or {})
-        self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.proc = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
     @property
     def pid(self):
@@ -59,8 +59,8 @@ class ZorbelTestCase(unittest.TestCase):
         self.x.close()
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def start(self):
-        p = ZorbelProcess(self.home)
+    def start(self, *args):
+        p = ZorbelProcess(self.home, args=args)
         self.processes.append(p)
         return p
 

@@ -3,7 +3,8 @@
 # links them into an executable together with the resource script, and checks that the icon,
 # manifest and version strings made it into the executable. Then checks the syntax of the files
 # that need Qt, and of the host files that reach them, as Windows sees them, against this machine's Qt
-# headers (given as a colon-separated list): no Windows Qt is at hand, so this proves the code
+# headers (given as a colon-separated list), and the same for the application library's Windows
+# backends: no Windows Qt is at hand, so this proves the code
 # and its use of the Qt and Win32 APIs, not a Windows link. Exit 77 (skipped) without mingw-w64.
 set -euo pipefail
 source_dir=$1
@@ -71,6 +72,16 @@ for file in "${qt_sources[@]}" "$source_dir"/host/{platform_backends,engine_wind
     -fsyntax-only "$file"
 done
 echo "ok: ${#qt_sources[@]} Windows files and the host files that use them pass the syntax check"
+
+# The application library's Windows backends (login-start entry, hot key), and the factories that
+# choose them, as Windows sees them.
+app_windows=("$source_dir"/app/core/platform/windows/*.cpp "$source_dir"/app/core/platform/{autostart_entry,global_shortcut_backend}.cpp)
+for file in "${app_windows[@]}"; do
+  echo "checking ${file#"$source_dir"/} against the Qt headers"
+  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -DUNICODE -D_UNICODE -I"$source_dir" -I"$source_dir/app" \
+    "${qt_flags[@]}" -fsyntax-only "$file"
+done
+echo "ok: ${#app_windows[@]} Windows files of the application library pass the syntax check"
 
 # The symbols the engine and the sound player look up by name must be exported from the DLLs.
 check_exports() {

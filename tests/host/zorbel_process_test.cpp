@@ -81,7 +81,7 @@ TEST(ZorbelProcess, ShowsItsWindowAndExitsWithZeroWhenTheWindowIsClosed) {
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
     QProcess zorbel;
     zorbel.setProcessEnvironment(env);
-    zorbel.start(bundle.path(QStringLiteral("zorbel")), {QStringLiteral("--some-argument")});
+    zorbel.start(bundle.path(QStringLiteral("zorbel")), QStringList());
     ASSERT_TRUE(zorbel.waitForStarted(5000));
     unsigned window = 0;
     ASSERT_TRUE(zt::waitUntil([&] { return (window = findVisibleWindow(QStringLiteral("Zorbel"))) != 0; }))

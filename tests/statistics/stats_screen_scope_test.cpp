@@ -1,21 +1,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "app_bindings.h"
+#include "app_shell.h"
 #include "await.h"
 #include "core/l10n/language_switcher.h"
-#include "core/platform/preferences_store.h"
-#include "core/widgets/navigator.h"
-#include "core/widgets/zorbel_app.h"
-#include "engine/binary_messenger.h"
 #include "features/projects/presentation/projects_controller.h"
-#include "features/settings/data/launch_at_startup_autostart_service.h"
-#include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/statistics/presentation/stats_controller.h"
 
 namespace zorbel {
@@ -25,21 +18,8 @@ using testing::waitUntil;
 
 // The whole application shell over real settings and a real database file: the home screen's
 // statistics button opens the screen, and its controllers live exactly as long as it does.
-class StatsScreenScopeTest : public ::testing::Test {
+class StatsScreenScopeTest : public ::testing::Test, protected testing::AppShell {
 protected:
-    QTemporaryDir dir;
-    PreferencesStore preferences{dir.filePath("preferences.ini")};
-    SharedPrefsSettingsRepository settings{preferences};
-    LaunchAtStartupAutostartService autostart;
-    std::pair<std::unique_ptr<engine::BinaryMessenger>, std::unique_ptr<engine::BinaryMessenger>> messengers =
-        engine::BinaryMessenger::createPair();
-    ZorbelApp app{std::make_unique<AppBindings>(settings, autostart, preferences, *messengers.second,
-                                                dir.filePath("assets"), dir.filePath("zorbel.sqlite")),
-                  QStringLiteral("en")};
-
-    template <typename T> T* onTop(const char* name) {
-        return app.navigator().currentWidget()->findChild<T*>(QLatin1String(name));
-    }
     void openStatistics(const QString& name) {
         auto* button = onTop<QToolButton>("statsButton");
         ASSERT_NE(button, nullptr);

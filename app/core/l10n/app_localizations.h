@@ -88,7 +88,7 @@
     X(unitMinutes) /* "min" */ \
     X(launchAtLogin) /* "Launch at login" */ \
     X(closeToMenuBar) /* "Close to menu bar" */ \
-    X(globalShortcut) /* "Global start/stop shortcut (⌥⇧A)" */ \
+    X(globalShortcut) /* "Global start/stop shortcut (Alt+Shift+A)" */ \
     X(weeklySummaryNotification) /* "Weekly summary notification" */ \
     X(breakReminder) /* "Break reminder" */ \
     X(reminderOff) /* "Off" */ \
@@ -100,6 +100,8 @@
     X(pomodoroWork) /* "Pomodoro work" */ \
     X(pomodoroBreak) /* "Pomodoro break" */ \
     X(dataSection) /* "Data" */ \
+    X(decrease) /* "Decrease" (a stepper's minus button, after the setting's name) */ \
+    X(increase) /* "Increase" (its plus button) */ \
     /* Data actions */ \
     X(exportCsv) /* "Export CSV" */ \
     X(exportJson) /* "Export JSON" */ \
@@ -131,6 +133,8 @@ public:
     virtual QString weeklyReportBody(const QString& total, qint64 sessions) const = 0;
     // The running session cannot be checkpointed to the preferences file at `path`.
     virtual QString sessionNotProtected(const QString& path) const = 0;
+    // The accessible name of one part of a setting's control: "Daily goal: Increase".
+    virtual QString settingPart(const QString& setting, const QString& part) const = 0;
 };
 
 // The catalogue of a supported language code, "en" or "fr". Any other code is a programming

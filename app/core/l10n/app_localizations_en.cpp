@@ -36,6 +36,10 @@ QString AppLocalizationsEn::breakStartBody() const { return QStringLiteral("Step
 QString AppLocalizationsEn::focusStartTitle() const { return QStringLiteral("Back to work"); }
 QString AppLocalizationsEn::focusStartBody() const { return QStringLiteral("Focus session starting."); }
 QString AppLocalizationsEn::weeklyReportTitle() const { return QStringLiteral("Weekly summary"); }
+QString AppLocalizationsEn::settingPart(const QString& setting, const QString& part) const {
+    return setting + QStringLiteral(": ") + part;
+}
+
 QString AppLocalizationsEn::sessionNotProtected(const QString& path) const {
     return QStringLiteral("The running session is not protected against a crash: %1 cannot be written.").arg(path);
 }
@@ -98,7 +102,7 @@ QString AppLocalizationsEn::unitHours() const { return QStringLiteral("h"); }
 QString AppLocalizationsEn::unitMinutes() const { return QStringLiteral("min"); }
 QString AppLocalizationsEn::launchAtLogin() const { return QStringLiteral("Launch at login"); }
 QString AppLocalizationsEn::closeToMenuBar() const { return QStringLiteral("Close to menu bar"); }
-QString AppLocalizationsEn::globalShortcut() const { return QStringLiteral("Global start/stop shortcut (⌥⇧A)"); }
+QString AppLocalizationsEn::globalShortcut() const { return QStringLiteral("Global start/stop shortcut (Alt+Shift+A)"); }
 QString AppLocalizationsEn::weeklySummaryNotification() const { return QStringLiteral("Weekly summary notification"); }
 QString AppLocalizationsEn::breakReminder() const { return QStringLiteral("Break reminder"); }
 QString AppLocalizationsEn::reminderOff() const { return QStringLiteral("Off"); }
@@ -110,6 +114,8 @@ QString AppLocalizationsEn::pomodoroHint() const { return QStringLiteral("Altern
 QString AppLocalizationsEn::pomodoroWork() const { return QStringLiteral("Pomodoro work"); }
 QString AppLocalizationsEn::pomodoroBreak() const { return QStringLiteral("Pomodoro break"); }
 QString AppLocalizationsEn::dataSection() const { return QStringLiteral("Data"); }
+QString AppLocalizationsEn::decrease() const { return QStringLiteral("Decrease"); }
+QString AppLocalizationsEn::increase() const { return QStringLiteral("Increase"); }
 
 // Data actions
 QString AppLocalizationsEn::exportCsv() const { return QStringLiteral("Export CSV"); }

@@ -36,6 +36,11 @@ QString AppLocalizationsFr::breakStartBody() const { return QStringLiteral("Élo
 QString AppLocalizationsFr::focusStartTitle() const { return QStringLiteral("Reprise du travail"); }
 QString AppLocalizationsFr::focusStartBody() const { return QStringLiteral("Nouvelle session de concentration."); }
 QString AppLocalizationsFr::weeklyReportTitle() const { return QStringLiteral("Résumé de la semaine"); }
+// French sets a colon off with a space on each side.
+QString AppLocalizationsFr::settingPart(const QString& setting, const QString& part) const {
+    return setting + QStringLiteral(" : ") + part;
+}
+
 QString AppLocalizationsFr::sessionNotProtected(const QString& path) const {
     return QStringLiteral("La session en cours n’est pas protégée contre un plantage : impossible d’écrire %1.").arg(path);
 }
@@ -98,7 +103,7 @@ QString AppLocalizationsFr::unitHours() const { return QStringLiteral("h"); }
 QString AppLocalizationsFr::unitMinutes() const { return QStringLiteral("min"); }
 QString AppLocalizationsFr::launchAtLogin() const { return QStringLiteral("Lancer au démarrage"); }
 QString AppLocalizationsFr::closeToMenuBar() const { return QStringLiteral("Réduire dans la barre des menus"); }
-QString AppLocalizationsFr::globalShortcut() const { return QStringLiteral("Raccourci global démarrer/arrêter (⌥⇧A)"); }
+QString AppLocalizationsFr::globalShortcut() const { return QStringLiteral("Raccourci global démarrer/arrêter (Alt+Shift+A)"); }
 QString AppLocalizationsFr::weeklySummaryNotification() const { return QStringLiteral("Notification récap hebdomadaire"); }
 QString AppLocalizationsFr::breakReminder() const { return QStringLiteral("Rappel de pause"); }
 QString AppLocalizationsFr::reminderOff() const { return QStringLiteral("Désactivé"); }
@@ -110,6 +115,8 @@ QString AppLocalizationsFr::pomodoroHint() const { return QStringLiteral("Altern
 QString AppLocalizationsFr::pomodoroWork() const { return QStringLiteral("Travail Pomodoro"); }
 QString AppLocalizationsFr::pomodoroBreak() const { return QStringLiteral("Pause Pomodoro"); }
 QString AppLocalizationsFr::dataSection() const { return QStringLiteral("Données"); }
+QString AppLocalizationsFr::decrease() const { return QStringLiteral("Diminuer"); }
+QString AppLocalizationsFr::increase() const { return QStringLiteral("Augmenter"); }
 
 // Data actions
 QString AppLocalizationsFr::exportCsv() const { return QStringLiteral("Export CSV"); }

@@ -12,6 +12,7 @@ namespace zorbel {
 namespace {
 
 constexpr char kShowMessage[] = "show\n";
+constexpr char kToggleMessage[] = "toggle\n";
 
 QString serverNameFor(const QString& directory) {
     const QByteArray hash =
@@ -42,7 +43,7 @@ SingleInstance::SingleInstance(const QString& lockDirectory, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Role SingleInstance::claim() {
+SingleInstance::Role SingleInstance::claim(Request request) {
     const QFileInfo existing(_lockPath);
     if (existing.exists() && !existing.isFile())
         throw std::runtime_error(QStringLiteral("cannot create the lock file %1: something else is in its place")
@@ -61,7 +62,7 @@ SingleInstance::Role SingleInstance::claim() {
                                          .arg(_lockPath, lockErrorText(_lock.error()))
                                          .toStdString());
         }
-        if (notifyPrimary()) return Role::secondary;
+        if (notifyPrimary(request)) return Role::secondary;
         // The owner holds the lock but does not answer yet (still starting): wait a little.
         QThread::msleep(500);
     }
@@ -85,7 +86,9 @@ bool SingleInstance::listen() {
         while (QLocalSocket* socket = _server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains("show")) Q_EMIT showRequested();
+                const QByteArray message = socket->readAll();
+                if (message.contains("show")) Q_EMIT showRequested();
+                if (message.contains("toggle")) Q_EMIT toggleTrackingRequested();
                 socket->disconnectFromServer();
             });
         }
@@ -93,11 +96,11 @@ bool SingleInstance::listen() {
     return true;
 }
 
-bool SingleInstance::notifyPrimary() {
+bool SingleInstance::notifyPrimary(Request request) {
     QLocalSocket socket;
     socket.connectToServer(_serverName);
     if (!socket.waitForConnected(1000)) return false;
-    socket.write(kShowMessage);
+    socket.write(request == Request::toggleTracking ? kToggleMessage : kShowMessage);
     if (!socket.waitForBytesWritten(1000)) return false;
     // Wait for the primary to read and hang up, so the message is not lost when we exit.
     socket.waitForDisconnected(1000);

@@ -11,7 +11,7 @@ namespace zorbel {
 
 // One Zorbel per user and configuration: two trackers writing one database and one checkpoint
 // would lose data. The first instance holds a lock file and listens on a local socket; a later
-// launch asks it to show its window, then leaves.
+// launch asks it to show its window (or to toggle tracking), then leaves.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -21,16 +21,19 @@ public:
     ~SingleInstance() override;
 
     enum class Role { primary, secondary };
+    // What a later launch asks of the running instance.
+    enum class Request { show, toggleTracking };
     // Takes the lock (recovering a stale one left by a crash) or, when another instance holds
-    // it, tells that one to show itself. Throws when the lock file cannot be created at all.
-    Role claim();
+    // it, hands that one the request. Throws when the lock file cannot be created at all.
+    Role claim(Request request = Request::show);
 
 Q_SIGNALS:
     void showRequested();
+    void toggleTrackingRequested();
 
 private:
     bool listen();
-    bool notifyPrimary();
+    bool notifyPrimary(Request request);
 
     QString _serverName;
     QString _lockPath;

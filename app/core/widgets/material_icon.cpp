@@ -63,4 +63,8 @@ QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const ch
     return button;
 }
 
+QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const QString& objectName, QWidget* parent) {
+    return materialIconButton(icon, name, objectName.toLatin1().constData(), QColor::fromRgba(0xB3FFFFFF), 24, parent);
+}
+
 }  // namespace zorbel

@@ -11,15 +11,18 @@ namespace zorbel {
 
 // Glyphs of the Material icon font by code point.
 enum class MaterialIcon : char16_t {
+    add = 0xE145,
     arrowBack = 0xE5C4,
+    arrowDropDown = 0xE5C5,
     barChart = 0xE26B,
     chevronLeft = 0xE5CB,
     chevronRight = 0xE5CC,
+    errorOutline = 0xE001,
     filterList = 0xE152,
     list = 0xE896,
     moreVert = 0xE5D4,
-    add = 0xE145,
-    errorOutline = 0xE001,
+    remove = 0xE15B,
+    settings = 0xE8B8,
     storage = 0xE1DB,
 };
 
@@ -31,5 +34,7 @@ QIcon materialIcon(MaterialIcon icon, const QColor& color, int pixelSize = 24);
 // A flat button showing one glyph, named (tooltip and accessible name) by `name`.
 QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const char* objectName, const QColor& color,
                                 int pixelSize, QWidget* parent);
+// The same in the usual size and colour of the screens' header icons.
+QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const QString& objectName, QWidget* parent);
 
 }  // namespace zorbel

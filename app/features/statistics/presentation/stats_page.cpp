@@ -63,14 +63,7 @@ QWidget* topBar(const AppLocalizations& l10n, std::function<void()> back, QWidge
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* arrow = new QToolButton(bar);
-    arrow->setObjectName(QStringLiteral("backButton"));
-    arrow->setIcon(materialIcon(MaterialIcon::arrowBack, QColor::fromRgba(0xB3FFFFFF), 24));
-    arrow->setIconSize(QSize(24, 24));
-    arrow->setAutoRaise(true);
-    arrow->setCursor(Qt::PointingHandCursor);
-    arrow->setToolTip(l10n.back());
-    arrow->setAccessibleName(l10n.back());
+    auto* arrow = materialIconButton(MaterialIcon::arrowBack, l10n.back(), QStringLiteral("backButton"), bar);
     QObject::connect(arrow, &QToolButton::clicked, bar, [back] { back(); });
     auto* title = new ElidedTitle(l10n.statistics(), bar);
     title->setObjectName(QStringLiteral("title"));

@@ -1,5 +1,6 @@
 #include "features/time_tracking/presentation/tracker_page.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -13,7 +14,7 @@
 #include "core/utils/format_hms.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/tabular_label.h"
-#include "features/data_management/presentation/data_page.h"
+#include "features/settings/presentation/settings_page.h"
 #include "features/statistics/presentation/stats_page.h"
 #include "features/time_tracking/presentation/status_pill.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
@@ -65,16 +66,17 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     layout->setContentsMargins(32, 64, 32, 32);
     layout->setSpacing(12);
 
-    auto* statsButton = new QToolButton(this);
-    statsButton->setObjectName(QStringLiteral("statsButton"));
-    statsButton->setIcon(materialIcon(MaterialIcon::barChart, QColor::fromRgba(0xB3FFFFFF)));
-    statsButton->setIconSize(QSize(24, 24));
-    statsButton->setAutoRaise(true);
-    statsButton->setToolTip(l10n.statistics());
-    statsButton->setAccessibleName(l10n.statistics());
+    auto* statsButton =
+        materialIconButton(MaterialIcon::barChart, l10n.statistics(), QStringLiteral("statsButton"), this);
     connect(statsButton, &QToolButton::clicked, this, [this] { openStatsPage(*this); });
-    layout->addWidget(statsButton, 0, Qt::AlignRight);
-    layout->addWidget(dataPageButton(l10n, this), 0, Qt::AlignRight);
+    auto* settingsButton =
+        materialIconButton(MaterialIcon::settings, l10n.settings(), QStringLiteral("settingsButton"), this);
+    connect(settingsButton, &QToolButton::clicked, this, [this] { openSettingsPage(*this); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(statsButton);
+    buttons->addWidget(settingsButton);
+    layout->addLayout(buttons);
     auto* title = makeLabel(l10n.appTitle(), TextRole::headlineMedium, "title", this);
     auto* running = makeTime(TextRole::displayLarge, "runningTime", this);
     auto* pill = new StatusPill(this);

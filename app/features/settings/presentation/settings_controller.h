@@ -1,0 +1,101 @@
+#pragma once
+
+// moc cannot parse the C++20 library headers QCoro pulls in.
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+#include <QObject>
+#include <QString>
+
+#include "core/di/lifecycle.h"
+#include "core/utils/date_time.h"
+#include "features/settings/domain/reminder_mode.h"
+
+namespace zorbel {
+
+class AutostartService;
+class ServiceRegistry;
+class SettingsRepository;
+
+// The state of the settings screen: one value per setting, loaded from the store when the
+// controller is built. Each setter applies the setting's lower bound, shows the value at once,
+// writes it, and then tells whoever must follow it now (the break reminders, the shortcut, the
+// login-start entry, the interface language). The others read the store when they next need it.
+class SettingsController : public QObject, public Lifecycle {
+    Q_OBJECT
+public:
+    // The registry is asked, at each change, for the parts that follow a setting at once; any of
+    // them may be missing.
+    SettingsController(SettingsRepository& settings, AutostartService& autostart, ServiceRegistry& registry,
+                       QObject* parent = nullptr);
+
+    Duration idleThreshold() const { return _idleThreshold; }
+    Duration dailyGoal() const { return _dailyGoal; }
+    bool autostartEnabled() const { return _autostartEnabled; }
+    bool closeToTray() const { return _closeToTray; }
+    ReminderMode reminderMode() const { return _reminderMode; }
+    Duration eyeRestInterval() const { return _eyeRestInterval; }
+    Duration pomodoroWork() const { return _pomodoroWork; }
+    Duration pomodoroBreak() const { return _pomodoroBreak; }
+    bool globalHotkeyEnabled() const { return _globalHotkeyEnabled; }
+    bool weeklyReportEnabled() const { return _weeklyReportEnabled; }
+    QString languageCode() const { return _languageCode; }
+
+    void onInit() override;
+    QCoro::Task<void> _load();
+
+    QCoro::Task<void> setLanguage(QString code);
+    QCoro::Task<void> setReminderMode(ReminderMode mode);
+    QCoro::Task<void> setPomodoroWork(Duration value);
+    QCoro::Task<void> setPomodoroBreak(Duration value);
+    QCoro::Task<void> setEyeRestInterval(Duration value);
+    QCoro::Task<void> setDailyGoal(Duration value);
+    QCoro::Task<void> setIdleThreshold(Duration value);
+    QCoro::Task<void> setWeeklyReport(bool enabled);
+    QCoro::Task<void> setGlobalHotkey(bool enabled);
+    QCoro::Task<void> setCloseToTray(bool enabled);
+    QCoro::Task<void> setAutostart(bool enabled);
+
+    void _notifyReminderChanged();
+
+Q_SIGNALS:
+    // Each is sent whenever its value is set, changed or not.
+    void idleThresholdChanged();
+    void dailyGoalChanged();
+    void autostartEnabledChanged();
+    void closeToTrayChanged();
+    void reminderModeChanged();
+    void eyeRestIntervalChanged();
+    void pomodoroWorkChanged();
+    void pomodoroBreakChanged();
+    void globalHotkeyEnabledChanged();
+    void weeklyReportEnabledChanged();
+    void languageCodeChanged();
+
+private:
+    // A break reminder length: at least a minute, and the reminders told.
+    QCoro::Task<void> _setReminderLength(Duration& field, Duration value, void (SettingsController::*changed)(),
+                                         bool (SettingsRepository::*store)(Duration));
+    template <typename T> void _set(T& field, T value, void (SettingsController::*changed)()) {
+        field = std::move(value);
+        Q_EMIT(this->*changed)();
+    }
+
+    SettingsRepository& _settings;
+    AutostartService& _autostart;
+    ServiceRegistry& _registry;
+
+    Duration _idleThreshold = std::chrono::seconds(300);
+    Duration _dailyGoal{0};
+    bool _autostartEnabled = false;
+    bool _closeToTray = false;
+    ReminderMode _reminderMode = ReminderMode::off;
+    Duration _eyeRestInterval = std::chrono::minutes(20);
+    Duration _pomodoroWork = std::chrono::minutes(25);
+    Duration _pomodoroBreak = std::chrono::minutes(5);
+    bool _globalHotkeyEnabled = false;
+    bool _weeklyReportEnabled = false;
+    QString _languageCode = QStringLiteral("system");
+};
+
+}  // namespace zorbel
