@@ -145,11 +145,11 @@ TEST(DataScreenScopeTest, ControllerIsBuiltWithTheScreenAndDisposedWhenItCloses)
     const auto onTop = [&](const char* name) { return app.navigator().currentWidget()->findChild<QWidget*>(QLatin1String(name)); };
 
     EXPECT_FALSE(app.registry().isBuilt<DataManagementController>());
-    auto* open = qobject_cast<QToolButton*>(onTop("dataButton"));
+    // The panel lives under the settings screen's Data heading.
+    auto* open = qobject_cast<QToolButton*>(onTop("settingsButton"));
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->accessibleName(), QStringLiteral("Data"));
     QTest::mouseClick(open, Qt::LeftButton);
-    ASSERT_EQ(app.navigator().topKind(), QStringLiteral("data"));
+    ASSERT_EQ(app.navigator().topKind(), QStringLiteral("settings"));
     ASSERT_TRUE(app.registry().isBuilt<DataManagementController>());
     QPointer<DataManagementController> first = &app.registry().find<DataManagementController>();
     EXPECT_NE(onTop("dataActions"), nullptr);

@@ -10,6 +10,8 @@
 
 #include "app_shell.h"
 #include "await.h"
+#include "features/break_reminder/presentation/break_reminder_controller.h"
+#include "core/platform/tray_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
 #include "core/utils/async.h"
@@ -48,10 +50,8 @@ TEST(SettingsPageText, GoalAndMinuteLabels) {
 }
 
 // Counts what the break reminders are told.
-class ReminderListener : public ReminderSettingsListener {
-public:
+struct ReminderListener {
     int changes = 0;
-    void applySettingsChange() override { ++changes; }
 };
 
 // The whole application shell over a real preferences file and database: the home screen's
@@ -61,8 +61,8 @@ protected:
     void SetUp() override {
         app.resize(440, 720);
         app.show();
-        app.registry().put<ReminderSettingsListener>(std::make_unique<ReminderListener>());
-        reminders = static_cast<ReminderListener*>(&app.registry().find<ReminderSettingsListener>());
+        QObject::connect(&app.registry().find<BreakReminderController>(), &BreakReminderController::settingsApplied,
+                         [this] { ++reminders->changes; });
     }
 
     void openSettings() {
@@ -84,7 +84,8 @@ protected:
     }
     PreferencesStore file() const { return PreferencesStore(dir.filePath("preferences.ini")); }
 
-    ReminderListener* reminders = nullptr;
+    ReminderListener counts;
+    ReminderListener* reminders = &counts;
 };
 
 TEST_F(SettingsScreenTest, TheGoalAndIdleSteppersMoveByTheirStepAndStopAtTheBounds) {
@@ -179,6 +180,15 @@ TEST_F(SettingsScreenTest, SwitchesFollowAndSetTheirSettings) {
     // The controller's value is what the switch shows, whoever sets it.
     startDetached(app.registry().find<SettingsController>().setWeeklyReport(false), "test");
     EXPECT_FALSE(onTop<ToggleSwitch>("weeklyReportSwitch")->isChecked());
+}
+
+// The offscreen platform has no tray: closing would minimise, and the close-to-tray tile says so.
+TEST_F(SettingsScreenTest, WithoutATrayTheCloseTileSaysTheWindowWillBeMinimised) {
+    ASSERT_FALSE(TrayService::isAvailable());
+    openSettings();
+    auto* hint = onTop<QLabel>("noTrayHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("No system tray found: the window will be minimised"));
 }
 
 TEST_F(SettingsScreenTest, EveryControlIsNamedAfterItsSetting) {

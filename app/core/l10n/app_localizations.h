@@ -88,6 +88,7 @@
     X(unitMinutes) /* "min" */ \
     X(launchAtLogin) /* "Launch at login" */ \
     X(closeToMenuBar) /* "Close to menu bar" */ \
+    X(noSystemTray) /* "No system tray found: the window will be minimised" */ \
     X(globalShortcut) /* "Global start/stop shortcut (Alt+Shift+A)" */ \
     X(weeklySummaryNotification) /* "Weekly summary notification" */ \
     X(breakReminder) /* "Break reminder" */ \

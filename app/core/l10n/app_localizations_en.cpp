@@ -102,6 +102,7 @@ QString AppLocalizationsEn::unitHours() const { return QStringLiteral("h"); }
 QString AppLocalizationsEn::unitMinutes() const { return QStringLiteral("min"); }
 QString AppLocalizationsEn::launchAtLogin() const { return QStringLiteral("Launch at login"); }
 QString AppLocalizationsEn::closeToMenuBar() const { return QStringLiteral("Close to menu bar"); }
+QString AppLocalizationsEn::noSystemTray() const { return QStringLiteral("No system tray found: the window will be minimised"); }
 QString AppLocalizationsEn::globalShortcut() const { return QStringLiteral("Global start/stop shortcut (Alt+Shift+A)"); }
 QString AppLocalizationsEn::weeklySummaryNotification() const { return QStringLiteral("Weekly summary notification"); }
 QString AppLocalizationsEn::breakReminder() const { return QStringLiteral("Break reminder"); }

@@ -37,6 +37,7 @@ void BreakReminderController::setMessages(const QString& eyeRestTitle, const QSt
 void BreakReminderController::applySettingsChange() {
     _reload();
     if (_active) _restart();
+    Q_EMIT settingsApplied();
 }
 
 void BreakReminderController::onInit() {

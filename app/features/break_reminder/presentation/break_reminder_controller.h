@@ -53,6 +53,8 @@ public:
 Q_SIGNALS:
     void eyeRestCountdownChanged(int seconds);
     void phaseChanged(zorbel::PomodoroPhase phase);
+    // A settings change was taken in (reloaded, and the cycle restarted while active).
+    void settingsApplied();
 
 private:
     void _reload();

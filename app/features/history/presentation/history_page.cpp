@@ -43,17 +43,6 @@ QLabel* text(const QString& value, TextRole role, QWidget* parent, const QColor&
     return label;
 }
 
-QToolButton* iconButton(MaterialIcon icon, const QString& name, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(materialIcon(icon, QColor::fromRgba(0xB3FFFFFF), 24));
-    button->setIconSize(QSize(24, 24));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(name);
-    button->setAccessibleName(name);
-    return button;
-}
-
 QString clock(DateTime t) { return QDateTime::fromMSecsSinceEpoch(t.millisSinceEpochFloor()).toString(QStringLiteral("HH:mm")); }
 
 }  // namespace
@@ -66,13 +55,11 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryCo
     auto* bar = new QWidget;
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(0, 0, 0, 0);
-    auto* arrow = iconButton(MaterialIcon::arrowBack, l10n.back(), bar);
-    arrow->setObjectName(QStringLiteral("backButton"));
+    auto* arrow = materialIconButton(MaterialIcon::arrowBack, l10n.back(), QStringLiteral("backButton"), bar);
     connect(arrow, &QToolButton::clicked, this, [back] { back(); });
     auto* title = text(l10n.sessionHistory(), TextRole::headlineMedium, bar, AppTheme::color(TextRole::headlineMedium));
     title->setObjectName(QStringLiteral("title"));
-    auto* add = iconButton(MaterialIcon::add, l10n.addSession(), bar);
-    add->setObjectName(QStringLiteral("addSessionButton"));
+    auto* add = materialIconButton(MaterialIcon::add, l10n.addSession(), QStringLiteral("addSessionButton"), bar);
     connect(add, &QToolButton::clicked, this, [this] {
         const DateTime now = _history->now();
         // An hour ending now, to be corrected to the time actually worked.
@@ -228,8 +215,7 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
     times->addWidget(idle);
     layout->addLayout(times);
 
-    auto* more = iconButton(MaterialIcon::moreVert, _l10n.moreActions(), row);
-    more->setObjectName(QStringLiteral("sessionMenu"));
+    auto* more = materialIconButton(MaterialIcon::moreVert, _l10n.moreActions(), QStringLiteral("sessionMenu"), row);
     more->setAccessibleName(_l10n.moreActions() + QStringLiteral(" ") + span);
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("sessionMenuPopup"));

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_page.h"
 
+#include "core/platform/tray_service.h"
 #include "features/data_management/presentation/data_actions_panel.h"
 
 #include <QLabel>
@@ -197,6 +198,13 @@ SettingsPage::SettingsPage(const AppLocalizations& l10n, SettingsController& set
                                 &SettingsController::autostartEnabledChanged, &SettingsController::setAutostart));
     tiles->addWidget(switchTile(l10n.closeToMenuBar(), "closeToTraySwitch", settings, &SettingsController::closeToTray,
                                 &SettingsController::closeToTrayChanged, &SettingsController::setCloseToTray));
+    // Without a tray (GNOME without its extension) closing minimises instead: said where it is set.
+    if (!TrayService::isAvailable()) {
+        auto* noTray = reminderHint(l10n.noSystemTray());
+        noTray->setObjectName(QStringLiteral("noTrayHint"));
+        noTray->setAccessibleName(l10n.noSystemTray());
+        tiles->addWidget(noTray);
+    }
     tiles->addWidget(switchTile(l10n.globalShortcut(), "shortcutSwitch", settings,
                                 &SettingsController::globalHotkeyEnabled,
                                 &SettingsController::globalHotkeyEnabledChanged, &SettingsController::setGlobalHotkey));
