@@ -14,10 +14,13 @@
 #include "engine/binary_messenger.h"
 #include "features/break_reminder/data/local_notification.h"
 #include "features/break_reminder/data/sound_player.h"
+#include "features/break_reminder/domain/reminder_status.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/data/task_local_data_source.h"
 #include "features/projects/data/task_repository_impl.h"
+#include "features/projects/presentation/project_board_controller.h"
+#include "features/projects/projects_bindings.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/statistics/statistics_bindings.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
@@ -72,11 +75,15 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
         std::make_unique<ProjectRepositoryImpl>(std::make_unique<ProjectLocalDataSource>(database), _clock));
     registry.put<TaskRepository>(
         std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), _clock));
+    registerProjectBoard(registry, _clock);
     registerStatistics(registry, _clock);
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {
-    return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<UpdateChecker>());
+    // The break reminders' state, once their controller is registered under it.
+    ReminderStatus* reminders = registry.isRegistered<ReminderStatus>() ? &registry.find<ReminderStatus>() : nullptr;
+    return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<ProjectBoardController>(),
+                           registry.find<UpdateChecker>(), reminders);
 }
 
 }  // namespace zorbel

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace zorbel {
+
+// The Pomodoro cycle's current phase; `none` outside Pomodoro mode or while tracking is stopped.
+enum class PomodoroPhase { none, work, breakTime };
+
+}  // namespace zorbel
