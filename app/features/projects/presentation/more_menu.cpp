@@ -13,6 +13,8 @@ MoreMenu::MoreMenu(std::vector<MenuEntry> entries, const QString& owner, QWidget
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setPopupMode(QToolButton::InstantPopup);
+    // The three dots say it opens a menu; no second arrow.
+    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(this);
     QStringList labels;
     for (MenuEntry& entry : entries) {
