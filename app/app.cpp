@@ -24,7 +24,11 @@
 #include "database/app_database.h"
 #include "engine/app_context.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
+#include "core/l10n/language_switcher.h"
+#include "features/projects/presentation/project_board_controller.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
+#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/presentation/tracking_tray.h"
 
 namespace zorbel {
 namespace {
@@ -36,7 +40,10 @@ public:
     explicit AppRuntime(engine::AppContext& context) : QObject(context.view()), _context(context) {}
     // The root view and everything under it go first: its controllers still use the settings and
     // preferences held here while they are torn down (a session open at quit is checkpointed).
-    ~AppRuntime() override { delete _root; }
+    ~AppRuntime() override {
+        _trackingTray.reset();  // it follows controllers that go with the root view
+        delete _root;
+    }
 
     void start() {
         QWidget* window = _context.view()->window();
@@ -79,6 +86,10 @@ public:
         auto* layout = new QVBoxLayout(_context.view());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(root);
+        ServiceRegistry& registry = root->registry();
+        _trackingTray = std::make_unique<TrackingTray>(*_tray, registry.find<TrackingController>(),
+                                                       registry.find<ProjectBoardController>(),
+                                                       registry.find<LanguageSwitcher>());
     }
 
 private:
@@ -90,6 +101,7 @@ private:
     std::unique_ptr<LaunchAtStartupAutostartService> _autostart;
     std::unique_ptr<TrayService> _tray;
     std::unique_ptr<DesktopShell> _shell;
+    std::unique_ptr<TrackingTray> _trackingTray;
     QPointer<QWidget> _root;
 };
 

@@ -79,6 +79,16 @@ TEST_F(ProjectBoardTest, DeletingTheTrackedProjectSavesTheSessionThenDetachesIt)
     EXPECT_TRUE(board.projects().empty());
     EXPECT_TRUE(board.todayMsByProject().empty());
     EXPECT_TRUE(board.todayMsByTask().empty());
+
+    // The main button afterwards starts on no project, not on the deleted one.
+    EXPECT_EQ(tracking.currentProjectId(), std::nullopt);
+    await(tracking.toggle());
+    tick(2s);
+    await(tracking.toggle());
+    const auto after = storedToday();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].projectId, std::nullopt);
+    EXPECT_EQ(after[1].taskId, std::nullopt);
 }
 
 TEST_F(ProjectBoardTest, DeletingAnotherTaskOfTheTrackedProjectKeepsTracking) {
@@ -103,6 +113,8 @@ TEST_F(ProjectBoardTest, DeletingAnotherTaskOfTheTrackedProjectKeepsTracking) {
     EXPECT_EQ(stored[0].projectId, p);
     EXPECT_EQ(stored[0].taskId, std::nullopt);
     EXPECT_EQ(board.projectToday(p), 5s);
+    EXPECT_EQ(tracking.currentProjectId(), p) << "the next start stays on the project, without the task";
+    EXPECT_EQ(tracking.currentTaskId(), std::nullopt);
     // Ids the board never had change nothing.
     await(board.deleteTask(Task{std::nullopt, p, QStringLiteral("unsaved"), false}));
     await(board.deleteProject(Project{std::nullopt, QStringLiteral("unsaved"), std::nullopt, false}));

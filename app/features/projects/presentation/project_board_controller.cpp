@@ -115,6 +115,8 @@ QCoro::Task<void> ProjectBoardController::deleteProject(Project project) {
     auto job = _projectRepository.remove(*project.id);
     co_await job;
     if (!self) co_return;
+    // Otherwise the main button's next start would name the deleted project.
+    _tracking.forgetDeleted(project.id, std::nullopt);
     auto reload = load();
     co_await reload;
 }
@@ -130,6 +132,7 @@ QCoro::Task<void> ProjectBoardController::deleteTask(Task task) {
     auto job = _taskRepository.remove(*task.id);
     co_await job;
     if (!self) co_return;
+    _tracking.forgetDeleted(std::nullopt, task.id);
     auto reload = load();
     co_await reload;
 }
