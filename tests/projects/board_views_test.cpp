@@ -10,6 +10,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/widgets/elided_label.h"
 #include "features/projects/presentation/elapsed_text.h"
+#include "features/projects/presentation/more_menu.h"
 #include "features/projects/presentation/play_button.h"
 #include "features/projects/presentation/project_board_list.h"
 #include "features/projects/presentation/project_card.h"
@@ -140,13 +141,16 @@ TEST_F(BoardViewsTest, CardsCollapseKeepTheirStateAndMenusAct) {
         EXPECT_EQ(c->expanded(), c->project().name == QStringLiteral("Beta")) << c->project().name.toStdString();
 
     // The menus: the project's lists its two entries, the task's deletes the task.
-    auto* alphaMenu = ownedBy<QToolButton>(QStringLiteral("Alpha"));
-    ASSERT_TRUE(alphaMenu && alphaMenu->menu());
+    auto* alphaMenu = ownedBy<MoreMenu>(QStringLiteral("Alpha"));
+    ASSERT_TRUE(alphaMenu);
+    EXPECT_EQ(alphaMenu->openMenu(), nullptr);
+    QTest::mouseClick(alphaMenu, Qt::LeftButton);
+    ASSERT_NE(alphaMenu->openMenu(), nullptr);
     QStringList labels;
-    for (QAction* a : alphaMenu->menu()->actions()) labels << a->text();
+    for (QAction* a : alphaMenu->openMenu()->actions()) labels << a->text();
     EXPECT_EQ(labels, (QStringList{QStringLiteral("Add task"), QStringLiteral("Delete")}));
     EXPECT_EQ(alphaMenu->accessibleName(), QStringLiteral("Add task, Delete"));
-    alphaMenu->menu()->actions().at(1)->trigger();
+    alphaMenu->openMenu()->actions().at(1)->trigger();
     ASSERT_TRUE(waitUntil([&] { return board.projects().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return list->findChildren<ProjectCard*>().size() == 1; }));
     EXPECT_EQ(list->findChild<ProjectCard*>()->project().name, QStringLiteral("Beta"));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QToolButton>
 
+class QMenu;
+
 namespace zorbel {
 
 // One entry of a three-dot menu: its label and what choosing it does.
@@ -20,6 +22,15 @@ class MoreMenu : public QToolButton {
     Q_OBJECT
 public:
     MoreMenu(std::vector<MenuEntry> entries, const QString& owner, QWidget* parent = nullptr);
+
+    // The popup while it is open, else null.
+    QMenu* openMenu() const { return _open; }
+
+private:
+    void _popUp();
+
+    std::vector<MenuEntry> _entries;
+    QMenu* _open = nullptr;
 };
 
 }  // namespace zorbel

@@ -6,6 +6,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/widget_style.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/projects/presentation/project_card.h"
 
@@ -34,13 +35,14 @@ ProjectBoardList::ProjectBoardList(bool embedded, const AppLocalizations& l10n, 
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         auto* holder = new QWidget;
+        holder->setAutoFillBackground(false);
         auto* holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
         holderLayout->addWidget(_cards);
         holderLayout->addStretch(1);
         scroll->setWidget(holder);
+        makeTransparent(*scroll);
         layout->addWidget(scroll);
     }
     _showProjects();
@@ -60,7 +62,8 @@ void ProjectBoardList::_showProjects() {
         none->setObjectName(QStringLiteral("noProjects"));
         none->setAlignment(Qt::AlignCenter);
         none->setFont(AppTheme::font(TextRole::bodyMedium));
-        none->setStyleSheet(QStringLiteral("color: #5CFFFFFF; padding: 16px;"));
+        none->setContentsMargins(16, 16, 16, 16);
+        setTextColor(*none, AppTheme::kCaption);
         _cardsLayout->addWidget(none);
         return;
     }

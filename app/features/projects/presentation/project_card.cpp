@@ -2,11 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/widget_style.h"
 #include "core/utils/async.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
@@ -20,6 +22,8 @@
 
 namespace zorbel {
 namespace {
+
+constexpr QRgb kCardColor = 0xFF1A1A1E;
 
 bool sameTasks(const std::vector<Task>& a, const std::vector<Task>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -41,8 +45,6 @@ ProjectCard::ProjectCard(const Project& project, bool expanded, const AppLocaliz
       _tasksLayout(new QVBoxLayout(_tasksBox)) {
     setObjectName(QStringLiteral("projectCard"));
     setAccessibleName(project.name);
-    // The same dark card for every project: the project's colour is not shown.
-    setStyleSheet(QStringLiteral("#projectCard { background: #1A1A1E; border-radius: 14px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 8, 8);
     layout->setSpacing(4);
@@ -57,7 +59,6 @@ ProjectCard::ProjectCard(const Project& project, bool expanded, const AppLocaliz
     _expandButton->setCheckable(true);
     _expandButton->setAccessibleName(project.name);
     _expandButton->setToolTip(project.name);
-    _expandButton->setStyleSheet(QStringLiteral("QToolButton:checked { background: transparent; border: none; }"));
     connect(_expandButton, &QToolButton::clicked, this, [this] { setExpanded(!_expanded); });
     header->addWidget(_expandButton);
     auto* name = new ElidedLabel(project.name, this);
@@ -97,6 +98,15 @@ ProjectCard::ProjectCard(const Project& project, bool expanded, const AppLocaliz
     setExpanded(expanded);
 }
 
+void ProjectCard::paintEvent(QPaintEvent*) {
+    // The same dark card for every project: the project's colour is not shown.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kCardColor));
+    painter.drawRoundedRect(QRectF(rect()), 14, 14);
+}
+
 void ProjectCard::setExpanded(bool expanded) {
     if (expanded == _expanded) return;
     _expanded = expanded;
@@ -129,7 +139,7 @@ void ProjectCard::_showTasks() {
         auto* none = new QLabel(_l10n.noTasksYet(), _tasksBox);
         none->setObjectName(QStringLiteral("noTasks"));
         none->setFont(AppTheme::font(TextRole::bodyMedium));
-        none->setStyleSheet(QStringLiteral("color: #5CFFFFFF"));
+        setTextColor(*none, AppTheme::kCaption);
         _tasksLayout->addWidget(none);
         return;
     }

@@ -32,6 +32,9 @@ public:
 Q_SIGNALS:
     void expandedChanged(bool expanded);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void _showTasks();
 

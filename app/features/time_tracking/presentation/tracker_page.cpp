@@ -21,6 +21,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/page_header.h"
 #include "core/widgets/tabular_label.h"
+#include "core/widgets/widget_style.h"
 #include "features/break_reminder/domain/reminder_status.h"
 #include "features/projects/presentation/project_board_list.h"
 #include "features/projects/presentation/project_board_page.h"
@@ -196,15 +197,8 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     scroll->setObjectName(QStringLiteral("trackerScroll"));
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Transparent all the way down, so the panel blurs the background behind it.
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #24FFFFFF; border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    makeTransparent(*scroll);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(16, 12, 16, 0);
