@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadialGradient>
@@ -282,13 +283,21 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     connect(button, &QPushButton::clicked, &tracking, [&tracking] { startDetached(tracking.toggle(), "toggling tracking"); });
 }
 
-void TrackerPage::paintEvent(QPaintEvent*) {
-    // Static: the panel blurs a copy of it made once per move or resize, never per tick.
+void TrackerPage::paintEvent(QPaintEvent* event) {
+    // Static: drawn once per size, and the panel blurs a copy of it, never per tick.
+    const qreal ratio = devicePixelRatioF();
+    if (_background.size() != size() * ratio) {
+        _background = QPixmap(size() * ratio);
+        _background.setDevicePixelRatio(ratio);
+        QPainter painter(&_background);
+        QRadialGradient glow(QPointF(0, 0), std::max(width(), height()) * 0.9);
+        glow.setColorAt(0, QColor::fromRgba(kBackgroundGlow));
+        glow.setColorAt(1, QColor::fromRgba(AppTheme::kBackground));
+        painter.fillRect(rect(), glow);
+    }
     QPainter painter(this);
-    QRadialGradient glow(QPointF(0, 0), std::max(width(), height()) * 0.9);
-    glow.setColorAt(0, QColor::fromRgba(kBackgroundGlow));
-    glow.setColorAt(1, QColor::fromRgba(AppTheme::kBackground));
-    painter.fillRect(rect(), glow);
+    const QRect r = event->rect();
+    painter.drawPixmap(r, _background, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
 }
 
 }  // namespace zorbel
