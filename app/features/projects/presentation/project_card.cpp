@@ -58,6 +58,8 @@ ProjectCard::ProjectCard(const Project& project, bool expanded, const AppLocaliz
     // Checked while expanded, so a screen reader reads the state the arrow shows.
     _expandButton->setCheckable(true);
     _expandButton->setAccessibleName(project.name);
+    // The arrow alone shows the state; one per card, so its style sheet stays cheap.
+    _expandButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     _expandButton->setToolTip(project.name);
     connect(_expandButton, &QToolButton::clicked, this, [this] { setExpanded(!_expanded); });
     header->addWidget(_expandButton);
