@@ -210,6 +210,17 @@ TEST_F(TrackerPageTest, ATickRepaintsOnlyTheRunningTimeTodaysTotalAndTheTrackedR
     }
     EXPECT_EQ(ticking, (std::set<QString>{QStringLiteral("runningTime "), QStringLiteral("todayTotal Today"),
                                           QStringLiteral("elapsed Alpha"), QStringLiteral("elapsed Write")}));
+
+    // Hidden (in the tray), nothing paints while the time runs on.
+    page->hide();
+    testing::drainEvents();
+    PaintCounter hidden;
+    qApp->installEventFilter(&hidden);
+    tick(2s);
+    QTest::qWait(50);
+    qApp->removeEventFilter(&hidden);
+    EXPECT_TRUE(hidden.painted.empty());
+    EXPECT_EQ(named<TabularLabel>("runningTime")->text(), QStringLiteral("00:00:05")) << "the values still follow";
 }
 
 }  // namespace
