@@ -1,7 +1,6 @@
 """Drives the real zorbel's tracker screen and project board over the accessibility bus: seeds
 projects, tasks and today's sessions with the application's own schema, finds a row's controls by
 the name they belong to. Shared by the end-to-end test and the screenshot tool."""
-import configparser
 import datetime
 import os
 import sqlite3
@@ -38,15 +37,7 @@ def seed(home, projects):
 
 
 def set_daily_goal(home, minutes):
-    path = os.path.join(home, ".config", "zorbel", "preferences.ini")
-    parser = configparser.ConfigParser()
-    parser.optionxform = str
-    parser.read(path)
-    if not parser.has_section("General"):
-        parser.add_section("General")
-    parser["General"]["daily_goal_min"] = str(minutes)
-    with open(path, "w") as f:
-        parser.write(f, space_around_delimiters=False)
+    desk.set_preference(home, "daily_goal_min", minutes)
 
 
 def control_of(app, owner, name, timeout=20):
