@@ -164,6 +164,33 @@ TEST_F(ProjectBoardTest, FastRepeatedPressesNeverLeaveTwoSessionsOpenNorLoseOne)
     EXPECT_EQ(board.projectToday(a), 3s);
 }
 
+TEST_F(ProjectBoardTest, AFailedStoreCallLeavesTheBoardAsItWas) {
+    await(board.createProject(QStringLiteral("P")));
+    const std::int64_t p = idOf(QStringLiteral("P"));
+    await(board.createTask(p, QStringLiteral("T")));
+    await(database.execute(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON projects "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    await(database.execute(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON projects "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    QSignalSpy changes(&board, &ProjectBoardController::projectsChanged);
+
+    EXPECT_ANY_THROW(await(board.createProject(QStringLiteral("Q"))));
+    // The tracked project: the session is saved before the delete fails, and tracking stays
+    // stopped; the project, its task and the next start's target are kept.
+    await(board.playTask(p, *taskNamed(p, QStringLiteral("T")).id));
+    tick(4s);
+    EXPECT_ANY_THROW(await(board.deleteProject(board.projects().front())));
+    EXPECT_EQ(changes.count(), 0);
+    ASSERT_EQ(board.projects().size(), 1u);
+    EXPECT_EQ(board.tasksOf(p).size(), 1u);
+    EXPECT_EQ(tracking.status(), TrackingStatus::stopped);
+    EXPECT_EQ(tracking.currentProjectId(), p);
+    const auto stored = storedToday();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].projectId, p);
+    EXPECT_EQ(stored[0].activeDuration, 4s);
+}
+
 TEST_F(ProjectBoardTest, AtMidnightTheTotalsFollowTheNewDay) {
     await(board.createProject(QStringLiteral("P")));
     const std::int64_t p = idOf(QStringLiteral("P"));
