@@ -27,8 +27,11 @@
 #include "engine/app_context.h"
 #include "features/data_management/data/staged_restore.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
+#include "core/l10n/language_switcher.h"
+#include "features/projects/presentation/project_board_controller.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/presentation/tracking_tray.h"
 
 namespace zorbel {
 namespace {
@@ -53,7 +56,10 @@ public:
     explicit AppRuntime(engine::AppContext& context) : QObject(context.view()), _context(context) {}
     // The root view and everything under it go first: its controllers still use the settings and
     // preferences held here while they are torn down (a session open at quit is checkpointed).
-    ~AppRuntime() override { delete _root; }
+    ~AppRuntime() override {
+        _trackingTray.reset();  // it follows controllers that go with the root view
+        delete _root;
+    }
 
     void start() {
         QWidget* window = _context.view()->window();
@@ -116,6 +122,10 @@ public:
         // Shown only now that the dark root view exists: shown before it, the window would
         // appear empty in the toolkit's light default colours for a few frames.
         _shell->initialize();
+        ServiceRegistry& registry = root->registry();
+        _trackingTray = std::make_unique<TrackingTray>(*_tray, registry.find<TrackingController>(),
+                                                       registry.find<ProjectBoardController>(),
+                                                       registry.find<LanguageSwitcher>());
         // Asked for on the command line with no instance running: this one starts tracking.
         if (options.toggle) toggleTracking();
     }
@@ -134,6 +144,7 @@ private:
     std::unique_ptr<LaunchAtStartupAutostartService> _autostart;
     std::unique_ptr<TrayService> _tray;
     std::unique_ptr<DesktopShell> _shell;
+    std::unique_ptr<TrackingTray> _trackingTray;
     QPointer<ZorbelApp> _root;
 };
 

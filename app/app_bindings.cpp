@@ -18,6 +18,7 @@
 #include "engine/binary_messenger.h"
 #include "features/break_reminder/data/local_notification.h"
 #include "features/break_reminder/data/sound_player.h"
+#include "features/break_reminder/domain/reminder_status.h"
 #include "features/break_reminder/presentation/break_reminder_controller.h"
 #include "features/goals/presentation/weekly_report_controller.h"
 #include "features/settings/domain/reminder_settings_listener.h"
@@ -27,6 +28,8 @@
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/data/task_local_data_source.h"
 #include "features/projects/data/task_repository_impl.h"
+#include "features/projects/presentation/project_board_controller.h"
+#include "features/projects/projects_bindings.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/settings/settings_bindings.h"
 #include "features/statistics/statistics_bindings.h"
@@ -80,6 +83,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
         registry.find<SettingsRepository>(), registry.find<LocalNotification>(), registry.find<SoundPlayer>(),
         registry.find<TrackingController>(), _scheduler));
     registry.putExisting<ReminderSettingsListener>(reminders);
+    registry.putExisting<ReminderStatus>(reminders);
     auto& tracking = registry.find<TrackingController>();
     // An orderly end (quit, logout, a termination signal) keeps everything tracked up to its
     // instant; the controller also does so when it is torn down with its window.
@@ -92,6 +96,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
         std::make_unique<ProjectRepositoryImpl>(std::make_unique<ProjectLocalDataSource>(database), _clock));
     registry.put<TaskRepository>(
         std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), _clock));
+    registerProjectBoard(registry, _clock);
     registerStatistics(registry, _clock);
     registry.lazyPut<WeeklyReportController>([this, &registry] {
         return std::make_unique<WeeklyReportController>(registry.find<SettingsRepository>(),
@@ -103,12 +108,11 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {
-    auto* page = new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<UpdateChecker>());
     // Handed over on every build, so the reminders and the summary speak the language in force.
     const AppLocalizations& l10n = localizations;
-    registry.find<BreakReminderController>().setMessages(l10n.eyeRestTitle(), l10n.eyeRestBody(),
-                                                         l10n.breakStartTitle(), l10n.breakStartBody(),
-                                                         l10n.focusStartTitle(), l10n.focusStartBody());
+    auto& reminders = registry.find<BreakReminderController>();
+    reminders.setMessages(l10n.eyeRestTitle(), l10n.eyeRestBody(), l10n.breakStartTitle(), l10n.breakStartBody(),
+                          l10n.focusStartTitle(), l10n.focusStartBody());
     // Catalogues live as long as the program, so the formatter may outlive this screen.
     startDetached(registry.find<WeeklyReportController>().maybeSend(
                       l10n.weeklyReportTitle(),
@@ -116,7 +120,8 @@ QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizatio
                           return l10n.weeklyReportBody(formatHms(total), sessions);
                       }),
                   "weekly summary");
-    return page;
+    return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<ProjectBoardController>(),
+                           registry.find<UpdateChecker>(), &reminders);
 }
 
 }  // namespace zorbel

@@ -4,7 +4,8 @@ screen while the window is still hidden), to the window being mapped on screen, 
 (PSS) a few seconds after start-up. Measures only; asserts nothing.
 
 Run inside the test environment, after a build:
-    tests/support/test-env.sh bench/startup/measure_startup.py [build/bundle/zorbel] [runs]
+    tests/support/test-env.sh bench/startup/measure_startup.py [build/bundle/zorbel] [runs] [--large-board]
+With --large-board the database holds 50 projects of 10 tasks and 100,000 sessions.
 """
 import os
 import select
@@ -15,10 +16,15 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/e2e"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11 import Display  # noqa: E402
 
-binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bundle/zorbel")
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+import large_board  # noqa: E402
+
+arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+binary = os.path.abspath(arguments[0] if arguments else "build/bundle/zorbel")
+runs = int(arguments[1]) if len(arguments) > 1 else 7
+with_large_board = "--large-board" in sys.argv
 settle_seconds = 3.0
 
 
@@ -56,9 +62,11 @@ def one_run(home, x):
 
 
 def main():
-    print(f"binary: {binary}")
+    print(f"binary: {binary}" + (" (large board)" if with_large_board else ""))
     x = Display()
     with tempfile.TemporaryDirectory() as home:
+        if with_large_board:
+            large_board.create(home, binary)
         one_run(home, x)  # first run seeds the settings; measured runs are ordinary later starts
         frames, maps, psses = [], [], []
         for i in range(runs):

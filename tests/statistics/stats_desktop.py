@@ -35,16 +35,20 @@ def create_database(home):
         first.kill()
 
 
-def set_language(home, code):
+def set_preference(home, key, value):
     path = os.path.join(home, ".config", "zorbel", "preferences.ini")
     parser = configparser.ConfigParser()
     parser.optionxform = str
     parser.read(path)
     if not parser.has_section("General"):
         parser.add_section("General")
-    parser["General"]["language"] = code
+    parser["General"][key] = str(value)
     with open(path, "w") as f:
         parser.write(f, space_around_delimiters=False)
+
+
+def set_language(home, code):
+    set_preference(home, "language", code)
 
 
 def start_accessible(home):

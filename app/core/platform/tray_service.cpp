@@ -23,6 +23,18 @@ bool TrayService::setIcon(const QString& imagePath) {
     return true;
 }
 
+void TrayService::setIcon(const QIcon& icon) { _icon.setIcon(icon); }
+
+QAction* TrayService::prependMenuItem(const TrayMenuItem& item) {
+    if (!_menu) setMenu({});
+    auto* action = new QAction(item.label, _menu.get());
+    action->setObjectName(item.key);
+    connect(action, &QAction::triggered, this, [this, key = item.key] { Q_EMIT menuItemClicked(key); });
+    const QList<QAction*> existing = _menu->actions();
+    _menu->insertAction(existing.isEmpty() ? nullptr : existing.front(), action);
+    return action;
+}
+
 bool TrayService::setToolTip(const QString& text) {
     _icon.setToolTip(text);
     return true;

@@ -24,7 +24,13 @@ public:
 
     // False when the image cannot be loaded; nothing is shown then.
     bool setIcon(const QString& imagePath);
+    // The image already loaded, for a state drawn over it.
+    void setIcon(const QIcon& icon);
     bool setToolTip(const QString& text);
+    QString toolTip() const { return _icon.toolTip(); }
+    QIcon icon() const { return _icon.icon(); }
+    // Adds an entry before all others, kept until the menu is replaced.
+    QAction* prependMenuItem(const TrayMenuItem& item);
     void setMenu(const std::vector<TrayMenuItem>& items);
     bool isShown() const { return _icon.isVisible(); }
     // Whether the desktop has a system tray right now (asked each time: one may come or go).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -102,6 +103,7 @@ void GlassPanel::_invalidateBackdrop() {
 
 void GlassPanel::_captureBackdrop() {
     _backdrop = QImage();
+    _face = QPixmap();
     if (!isVisible() || size().isEmpty() || _blur <= 0) return;
     const qreal ratio = devicePixelRatioF();
     // A margin as wide as the blur, so the edges blur with what lies around them rather than
@@ -126,10 +128,24 @@ void GlassPanel::_captureBackdrop() {
     const QImage soft = blurred(image, _blur * ratio);
     _backdrop = soft.copy(QRect(QPoint(margin, margin) * ratio, size() * ratio));
     _backdrop.setDevicePixelRatio(ratio);
+    _face = QPixmap();
 }
 
-void GlassPanel::paintEvent(QPaintEvent*) {
+void GlassPanel::paintEvent(QPaintEvent* event) {
+    // The face changes only with the backdrop or the size; a repaint of the part behind a
+    // ticking label is then one copy of that part.
+    const qreal ratio = devicePixelRatioF();
+    if (_face.isNull() || _face.size() != size() * ratio) _face = _renderFace(ratio);
     QPainter painter(this);
+    const QRect r = event->rect();
+    painter.drawPixmap(r, _face, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+}
+
+QPixmap GlassPanel::_renderFace(qreal ratio) const {
+    QPixmap face(size() * ratio);
+    face.setDevicePixelRatio(ratio);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
     painter.setRenderHint(QPainter::Antialiasing);
     // The border is centred on the outline, so the outline sits half its width inside.
     const QRectF outline = QRectF(rect()).adjusted(kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2,
@@ -149,6 +165,7 @@ void GlassPanel::paintEvent(QPaintEvent*) {
     painter.fillPath(path, sheen);
     painter.setPen(QPen(QColor::fromRgba(kBorder), kBorderWidth));
     painter.drawPath(path);
+    return face;
 }
 
 }  // namespace zorbel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 namespace zorbel {
@@ -28,11 +29,14 @@ private:
     // panel moves or resizes, so it is captured then, outside any paint, and kept.
     void _invalidateBackdrop();
     void _captureBackdrop();
+    // Backdrop, fill, sheen and border, drawn once and kept.
+    QPixmap _renderFace(qreal ratio) const;
 
     QWidget* _child;
     qreal _radius;
     qreal _blur;
     QImage _backdrop;
+    QPixmap _face;
     bool _capturePending = false;
 };
 

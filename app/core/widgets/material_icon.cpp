@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -42,11 +43,21 @@ QFont materialIconFont(int pixelSize) {
 
 QIcon materialIcon(MaterialIcon icon, const QColor& color, int pixelSize) {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // A board of hundreds of rows asks for the same few glyphs again and again: they share one
+    // pixmap each.
+    static QHash<QString, QIcon> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(static_cast<int>(icon))
+                            .arg(color.rgba())
+                            .arg(pixelSize)
+                            .arg(ratio);
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     QColor disabled = color;
     disabled.setAlphaF(color.alphaF() / 3);
     QIcon result;
     result.addPixmap(glyph(icon, color, pixelSize, ratio), QIcon::Normal);
     result.addPixmap(glyph(icon, disabled, pixelSize, ratio), QIcon::Disabled);
+    cache.insert(key, result);
     return result;
 }
 

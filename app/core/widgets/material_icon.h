@@ -18,12 +18,18 @@ enum class MaterialIcon : char16_t {
     chevronLeft = 0xE5CB,
     chevronRight = 0xE5CC,
     errorOutline = 0xE001,
+    expand = 0xE94F,
+    expandMore = 0xE5CF,
     filterList = 0xE152,
     list = 0xE896,
     moreVert = 0xE5D4,
+    playArrow = 0xE037,
     remove = 0xE15B,
     settings = 0xE8B8,
+    stop = 0xE047,
     storage = 0xE1DB,
+    subdirectoryArrowRight = 0xE5DA,
+    tune = 0xE429,
 };
 
 // The Material icon font (Debian's fonts-material-design-icons-iconfont), loaded on first use.

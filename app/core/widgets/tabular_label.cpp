@@ -23,6 +23,7 @@ void TabularLabel::setText(const QString& text) {
 
 void TabularLabel::setTextFont(const QFont& font) {
     _font = font;
+    _glyphs.clear();
     const QFontMetricsF metrics(_font);
     qreal widest = 0;
     for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
@@ -37,8 +38,18 @@ void TabularLabel::setTextColor(const QColor& color) {
     update();
 }
 
-int TabularLabel::advanceOf(QChar c) const {
-    return c.isDigit() ? _digitCell : qCeil(QFontMetricsF(_font).horizontalAdvance(c));
+const TabularLabel::Glyph& TabularLabel::glyphOf(QChar c) const {
+    auto it = _glyphs.find(c.unicode());
+    if (it == _glyphs.end()) {
+        Glyph glyph;
+        glyph.text = QStaticText(QString(c));
+        glyph.text.setTextFormat(Qt::PlainText);
+        glyph.text.prepare(QTransform(), _font);
+        glyph.width = QFontMetricsF(_font).horizontalAdvance(c);
+        glyph.cell = c.isDigit() ? _digitCell : qCeil(glyph.width);
+        it = _glyphs.insert(c.unicode(), glyph);
+    }
+    return *it;
 }
 
 int TabularLabel::textWidth() const {
@@ -57,11 +68,12 @@ void TabularLabel::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(_font);
     painter.setPen(_color);
+    const qreal top = (height() - QFontMetricsF(_font).height()) / 2;
     int x = (width() - textWidth()) / 2;
     for (QChar c : _text) {
-        const int cell = advanceOf(c);
-        painter.drawText(QRect(x, 0, cell, height()), Qt::AlignCenter, QString(c));
-        x += cell;
+        const Glyph& glyph = glyphOf(c);
+        painter.drawStaticText(QPointF(x + (glyph.cell - glyph.width) / 2, top), glyph.text);
+        x += glyph.cell;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QWidget>
 
 namespace zorbel {
@@ -26,13 +28,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Each character laid out once per font: a tick then draws eight cached runs instead of
+    // shaping eight strings.
+    struct Glyph {
+        QStaticText text;
+        qreal width = 0;
+        int cell = 0;
+    };
+    const Glyph& glyphOf(QChar c) const;
     int textWidth() const;
-    int advanceOf(QChar c) const;
+    int advanceOf(QChar c) const { return glyphOf(c).cell; }
 
     QString _text;
     QFont _font;
     QColor _color;
     int _digitCell = 0;
+    mutable QHash<char16_t, Glyph> _glyphs;
 };
 
 }  // namespace zorbel

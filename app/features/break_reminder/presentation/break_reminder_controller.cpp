@@ -14,7 +14,7 @@ namespace zorbel {
 BreakReminderController::BreakReminderController(SettingsRepository& settings, Notifier& notifications,
                                                  ReminderSound& sound, TrackingController& tracking,
                                                  Scheduler& scheduler, QObject* parent)
-    : QObject(parent),
+    : ReminderStatus(parent),
       _settings(settings),
       _notifications(notifications),
       _sound(sound),
@@ -129,12 +129,14 @@ void BreakReminderController::_setCountdown(int seconds) {
     if (seconds == _eyeRestCountdown) return;
     _eyeRestCountdown = seconds;
     Q_EMIT eyeRestCountdownChanged(_eyeRestCountdown);
+    Q_EMIT changed();
 }
 
 void BreakReminderController::_setPhase(PomodoroPhase phase) {
     if (phase == _phase) return;
     _phase = phase;
     Q_EMIT phaseChanged(_phase);
+    Q_EMIT changed();
 }
 
 }  // namespace zorbel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -8,6 +9,7 @@
 #include "core/di/lifecycle.h"
 #include "core/utils/date_time.h"
 #include "features/break_reminder/domain/pomodoro_phase.h"
+#include "features/break_reminder/domain/reminder_status.h"
 #include "features/settings/domain/reminder_mode.h"
 #include "features/settings/domain/reminder_settings_listener.h"
 #include "features/time_tracking/domain/tracking_status.h"
@@ -24,7 +26,7 @@ class TrackingController;
 // Reminds the user to rest while tracking runs: every interval a "look away" reminder with a
 // 20-second countdown, or alternating Pomodoro focus and break phases. Any status other than
 // running stops the cycle; the next running starts it afresh with full durations.
-class BreakReminderController : public QObject, public Lifecycle, public ReminderSettingsListener {
+class BreakReminderController : public ReminderStatus, public Lifecycle, public ReminderSettingsListener {
     Q_OBJECT
     Q_PROPERTY(int eyeRestCountdown READ eyeRestCountdown NOTIFY eyeRestCountdownChanged)
     Q_PROPERTY(zorbel::PomodoroPhase phase READ phase NOTIFY phaseChanged)
@@ -39,8 +41,12 @@ public:
     ~BreakReminderController() override;
 
     int eyeRestCountdown() const { return _eyeRestCountdown; }
-    PomodoroPhase phase() const { return _phase; }
+    PomodoroPhase phase() const override { return _phase; }
     ReminderMode mode() const { return _mode; }
+    bool eyeRestMode() const override { return _mode == ReminderMode::eyeRest; }
+    std::optional<int> lookAwaySecondsLeft() const override {
+        return _eyeRestCountdown >= 1 ? std::optional<int>(_eyeRestCountdown) : std::nullopt;
+    }
 
     void setMessages(const QString& eyeRestTitle, const QString& eyeRestBody, const QString& breakTitle,
                      const QString& breakBody, const QString& focusTitle, const QString& focusBody);

@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/di/service_registry.h"
@@ -18,6 +16,7 @@
 #include "core/widgets/glass_panel.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/page_header.h"
 #include "core/widgets/zorbel_app.h"
 #include "features/projects/presentation/projects_controller.h"
 #include "features/statistics/presentation/busy_spinner.h"
@@ -36,42 +35,6 @@ namespace {
 const QString kStatsPageKind = QStringLiteral("statistics");
 constexpr int kMaxWidth = 620;
 constexpr int kHeatmapHeight = 111;
-
-// The title cut with an ellipsis when the header is too narrow for it.
-class ElidedTitle : public QLabel {
-public:
-    ElidedTitle(const QString& text, QWidget* parent) : QLabel(parent), _full(text) {
-        setFont(AppTheme::font(TextRole::headlineMedium));
-        setStyleSheet(QStringLiteral("color: %1").arg(AppTheme::color(TextRole::headlineMedium).name(QColor::HexArgb)));
-        setMinimumWidth(40);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setAccessibleName(text);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
-        QLabel::resizeEvent(event);
-    }
-
-private:
-    QString _full;
-};
-
-QWidget* topBar(const AppLocalizations& l10n, std::function<void()> back, QWidget* trailing) {
-    auto* bar = new QWidget;
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* arrow = materialIconButton(MaterialIcon::arrowBack, l10n.back(), QStringLiteral("backButton"), bar);
-    QObject::connect(arrow, &QToolButton::clicked, bar, [back] { back(); });
-    auto* title = new ElidedTitle(l10n.statistics(), bar);
-    title->setObjectName(QStringLiteral("title"));
-    row->addWidget(arrow);
-    row->addWidget(title, 1);
-    row->addWidget(trailing);
-    return bar;
-}
 
 QString heatmapSummary(const std::vector<DayActivity>& days, const QLocale& locale, const AppLocalizations& l10n) {
     Duration total{0};
@@ -168,7 +131,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(topBar(l10n, std::move(back), trailing));
+    layout->addWidget(pageHeader(l10n.back(), l10n.statistics(), std::move(back), trailing));
     layout->addWidget(selector);
     layout->addWidget(nav);
     layout->addWidget(bodyStack, 1);
@@ -211,21 +174,12 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
 }
 
 void openStatsPage(QWidget& from) {
-    Navigator* navigator = nullptr;
-    for (QWidget* w = &from; w && !navigator; w = w->parentWidget()) navigator = qobject_cast<Navigator*>(w);
+    Navigator* navigator = navigatorOf(from);
     if (!navigator) return;
     navigator->push(kStatsPageKind, [](Navigator& nav) -> QWidget* {
         ServiceRegistry& registry = nav.registry();
         return new StatsPage(ZorbelApp::localizationsOf(&nav), registry.find<StatsController>(),
-                             registry.find<ProjectsController>(), [&nav] {
-                                 // Not from inside the click: going back deletes the button.
-                                 QMetaObject::invokeMethod(
-                                     &nav,
-                                     [&nav] {
-                                         if (nav.topKind() == kStatsPageKind) nav.back();
-                                     },
-                                     Qt::QueuedConnection);
-                             });
+                             registry.find<ProjectsController>(), backFrom(nav, kStatsPageKind));
     });
 }
 

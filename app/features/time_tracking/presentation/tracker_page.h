@@ -1,20 +1,34 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace zorbel {
 
 class AppLocalizations;
+class ProjectBoardController;
+class ReminderStatus;
 class TrackingController;
 class UpdateChecker;
 
-// The home screen: the running time, the tracking status, today's total and the button that
-// starts and stops tracking. Each region redraws on its own when the value it shows changes.
+// The home screen: over a soft radial background, the frosted panel with the running time, the
+// status, the reminder line, today's total, the automatic pause, the daily goal and the button
+// that starts and stops tracking; under it the project board; at the top the ways to the board,
+// settings and statistics. Each region follows only the values it shows; a tick repaints the
+// running time, today's total and the tracked row's time, nothing else.
 class TrackerPage : public QWidget {
     Q_OBJECT
 public:
-    TrackerPage(const AppLocalizations& l10n, TrackingController& tracking, UpdateChecker& updates,
-                QWidget* parent = nullptr);
+    // `reminders` is null while no break reminder status is registered: the reminder line then
+    // stays empty.
+    TrackerPage(const AppLocalizations& l10n, TrackingController& tracking, ProjectBoardController& board,
+                UpdateChecker& updates, ReminderStatus* reminders, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap _background;
 };
 
 }  // namespace zorbel

@@ -145,6 +145,20 @@ QCoro::Task<void> TrackingController::playTarget(qint64 projectId, std::optional
     _start();
 }
 
+void TrackingController::forgetDeleted(std::optional<qint64> projectId, std::optional<qint64> taskId) {
+    std::optional<qint64> project = _currentProjectId;
+    std::optional<qint64> task = _currentTaskId;
+    if (projectId && project == projectId) {
+        project.reset();
+        task.reset();
+    }
+    if (taskId && task == taskId) task.reset();
+    if (project == _currentProjectId && task == _currentTaskId) return;
+    _currentProjectId = project;
+    _currentTaskId = task;
+    Q_EMIT currentTargetChanged();
+}
+
 QCoro::Task<void> TrackingController::stop() {
     QPointer<TrackingController> self = this;
     co_await _gate->acquire();

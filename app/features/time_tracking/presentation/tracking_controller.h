@@ -86,6 +86,11 @@ public:
     QCoro::Task<void> playTarget(qint64 projectId, std::optional<qint64> taskId);
     QCoro::Task<void> stop();
 
+    // A project (with its tasks) or a task was deleted: the current target stops naming it, so
+    // the next start, or the session still open, is stored detached like the deleted one's
+    // other sessions rather than pointing at a row that no longer exists.
+    void forgetDeleted(std::optional<qint64> projectId, std::optional<qint64> taskId);
+
     void setGoalMessages(const QString& title, const QString& body);
 
     // Writes the running session's checkpoint at this instant: the program is about to end

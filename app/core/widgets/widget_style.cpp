@@ -1,0 +1,30 @@
+#include "core/widgets/widget_style.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace zorbel {
+
+void setTextColor(QWidget& widget, QRgb color) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    palette.setColor(QPalette::ButtonText, QColor::fromRgba(color));
+    palette.setColor(QPalette::Text, QColor::fromRgba(color));
+    widget.setPalette(palette);
+}
+
+void makeTransparent(QScrollArea& scroll) {
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll.setAutoFillBackground(false);
+    scroll.viewport()->setAutoFillBackground(false);
+    if (QWidget* content = scroll.widget()) content->setAutoFillBackground(false);
+    // On the bar alone, so the rows inside keep the plain style.
+    scroll.verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #24FFFFFF; border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+}
+
+}  // namespace zorbel

@@ -1,0 +1,36 @@
+#include "features/projects/presentation/elapsed_text.h"
+
+#include "core/theme/app_theme.h"
+#include "core/utils/format_hms.h"
+#include "features/projects/presentation/project_board_controller.h"
+#include "features/time_tracking/presentation/tracking_controller.h"
+
+namespace zorbel {
+
+ElapsedText::ElapsedText(std::function<bool()> isTracked, std::function<Duration()> base,
+                         TrackingController& tracking, ProjectBoardController& board, QWidget* parent)
+    : TabularLabel(parent), _isTracked(std::move(isTracked)), _base(std::move(base)), _tracking(tracking) {
+    setObjectName(QStringLiteral("elapsed"));
+    setTextFont(AppTheme::font(TextRole::bodyMedium));
+    _tracked = _isTracked();
+    setTextColor(QColor::fromRgba(_tracked ? kTrackedColor : kPlainColor));
+    _refresh();
+    connect(&tracking, &TrackingController::statusChanged, this, &ElapsedText::_refresh);
+    connect(&tracking, &TrackingController::currentTargetChanged, this, &ElapsedText::_refresh);
+    connect(&board, &ProjectBoardController::todayChanged, this, &ElapsedText::_refresh);
+    // The running time concerns only the tracked row; the others keep their text and stay unpainted.
+    connect(&tracking, &TrackingController::activeElapsedChanged, this, [this] {
+        if (_tracked) _refresh();
+    });
+}
+
+void ElapsedText::_refresh() {
+    const bool tracked = _isTracked();
+    if (tracked != _tracked) {
+        _tracked = tracked;
+        setTextColor(QColor::fromRgba(tracked ? kTrackedColor : kPlainColor));
+    }
+    setText(formatHms(tracked ? _base() + _tracking.activeElapsed() : _base()));
+}
+
+}  // namespace zorbel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QToolButton>
+
+class QMenu;
+
+namespace zorbel {
+
+// One entry of a three-dot menu: its label and what choosing it does.
+struct MenuEntry {
+    QString label;
+    std::function<void()> action;
+};
+
+// A three-dot button whose popup lists its entries in order; closing it without a choice does
+// nothing. Its accessible name lists what it offers, its description says what it is for.
+class MoreMenu : public QToolButton {
+    Q_OBJECT
+public:
+    MoreMenu(std::vector<MenuEntry> entries, const QString& owner, QWidget* parent = nullptr);
+
+    // The popup while it is open, else null.
+    QMenu* openMenu() const { return _open; }
+
+private:
+    void _popUp();
+
+    std::vector<MenuEntry> _entries;
+    QMenu* _open = nullptr;
+};
+
+}  // namespace zorbel
