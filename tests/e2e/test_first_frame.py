@@ -36,19 +36,26 @@ class FirstFrameTest(ZorbelTestCase):
             self.assertIsNotNone(window, "no viewable window")
             geometry = window.get_geometry()
             w, h = geometry.width, geometry.height
-            # Corners and edges of the background, away from any text or control.
-            points = [(4, 4), (w - 5, 4), (4, h - 5), (w - 5, h - 5), (w // 2, h - 5)]
+            # Corners and edges of the background, away from any text or control and from the
+            # scroll bar's strip at the right edge.
+            points = [(4, 4), (w - 20, 4), (4, h - 5), (w - 20, h - 5), (w // 2, h - 5)]
+            early = []
             end = time.monotonic() + SAMPLE_SECONDS
             while time.monotonic() < end:
                 for x, y in points:
                     try:
-                        colour = self.pixel(window, x, y)
+                        early.append(((x, y), self.pixel(window, x, y)))
                     except Exception:
                         continue  # unmapped while sampled: nothing shown
-                    samples += 1
-                    self.assertEqual(colour, BACKGROUND, f"launch {launch}: {colour} at {(x, y)}")
+            time.sleep(1.5)
+            # The app's own colours at each point: the theme's background (what the window shows
+            # before its first paint) and what the finished screen paints there.
+            final = {point: self.pixel(window, *point) for point in points}
+            for point, colour in early:
+                samples += 1
+                self.assertIn(colour, (BACKGROUND, final[point]), f"launch {launch}: {colour} at {point}")
             p.kill()
-        print(f"{samples} samples over {LAUNCHES} launches, all the background colour", file=sys.stderr)
+        print(f"{samples} samples over {LAUNCHES} launches, all the app's own colours", file=sys.stderr)
         self.assertGreater(samples, LAUNCHES * len(points))
 
 

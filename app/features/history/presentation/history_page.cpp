@@ -21,6 +21,7 @@
 #include "core/utils/format_hms.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/page_header.h"
 #include "core/widgets/zorbel_app.h"
 #include "features/history/presentation/history_controller.h"
 #include "features/history/presentation/session_dialog.h"
@@ -52,22 +53,13 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryCo
     : QWidget(parent), _l10n(l10n), _history(std::move(history)) {
     setObjectName(QStringLiteral("historyPage"));
 
-    auto* bar = new QWidget;
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(0, 0, 0, 0);
-    auto* arrow = materialIconButton(MaterialIcon::arrowBack, l10n.back(), QStringLiteral("backButton"), bar);
-    connect(arrow, &QToolButton::clicked, this, [back] { back(); });
-    auto* title = text(l10n.sessionHistory(), TextRole::headlineMedium, bar, AppTheme::color(TextRole::headlineMedium));
-    title->setObjectName(QStringLiteral("title"));
-    auto* add = materialIconButton(MaterialIcon::add, l10n.addSession(), QStringLiteral("addSessionButton"), bar);
+    auto* add = materialIconButton(MaterialIcon::add, l10n.addSession(), QStringLiteral("addSessionButton"), nullptr);
     connect(add, &QToolButton::clicked, this, [this] {
         const DateTime now = _history->now();
         // An hour ending now, to be corrected to the time actually worked.
         _edit(WorkSession{std::nullopt, now - std::chrono::hours(1), now, std::chrono::hours(1), {}, {}, {}});
     });
-    barRow->addWidget(arrow);
-    barRow->addWidget(title, 1);
-    barRow->addWidget(add);
+    QWidget* bar = pageHeader(l10n.back(), l10n.sessionHistory(), std::move(back), add);
 
     auto* content = new QWidget;
     _list = new QVBoxLayout(content);

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/settings_page.h"
 
 #include "core/platform/tray_service.h"
+#include "core/widgets/page_header.h"
 #include "features/data_management/presentation/data_actions_panel.h"
 
 #include <QLabel>
@@ -33,22 +34,6 @@ const QString kSettingsPageKind = QStringLiteral("settings");
 constexpr int kMaxWidth = 520;
 
 QString colorName(QRgb rgba) { return QColor::fromRgba(rgba).name(QColor::HexArgb); }
-
-QWidget* topBar(const AppLocalizations& l10n, std::function<void()> back) {
-    auto* bar = new QWidget;
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* arrow = materialIconButton(MaterialIcon::arrowBack, l10n.back(), QStringLiteral("backButton"), bar);
-    QObject::connect(arrow, &QToolButton::clicked, bar, [back = std::move(back)] { back(); });
-    auto* title = new QLabel(l10n.settings(), bar);
-    title->setObjectName(QStringLiteral("title"));
-    title->setFont(AppTheme::font(TextRole::headlineMedium));
-    title->setStyleSheet(QStringLiteral("color: %1").arg(AppTheme::color(TextRole::headlineMedium).name(QColor::HexArgb)));
-    row->addWidget(arrow);
-    row->addWidget(title, 1);
-    return bar;
-}
 
 QLabel* heading(const QString& text, const char* name) {
     auto* label = new QLabel(text);
@@ -238,7 +223,7 @@ SettingsPage::SettingsPage(const AppLocalizations& l10n, SettingsController& set
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(topBar(l10n, std::move(back)));
+    layout->addWidget(pageHeader(l10n.back(), l10n.settings(), std::move(back)));
     layout->addWidget(scroll, 1);
 
     auto* outer = new QHBoxLayout(this);
