@@ -32,7 +32,6 @@ void MoreMenu::_popUp() {
         connect(action, &QAction::triggered, this, [this, i] { _entries[i].action(); }, Qt::QueuedConnection);
     }
     _open = menu;
-    connect(menu, &QObject::destroyed, this, [this] { _open = nullptr; });
     menu->popup(mapToGlobal(QPoint(0, height())));
 }
 

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include <QString>
+#include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
-class QMenu;
 
 namespace zorbel {
 
@@ -30,7 +31,8 @@ private:
     void _popUp();
 
     std::vector<MenuEntry> _entries;
-    QMenu* _open = nullptr;
+    // Cleared by Qt when the menu goes, also when it goes with this button's own destruction.
+    QPointer<QMenu> _open;
 };
 
 }  // namespace zorbel
