@@ -43,7 +43,7 @@ protected:
     LanguageSwitcher language;
 };
 
-TEST_F(TrackingTrayTest, ShowsTheRunningTimeAndTargetAndTogglesFromTheMenu) {
+TEST_F(TrackingTrayTest, ShowsTheRunningMinutesAndTargetAndTogglesFromTheMenu) {
     await(board.createProject(QStringLiteral("Alpha")));
     const std::int64_t alpha = idOf(QStringLiteral("Alpha"));
     await(board.createTask(alpha, QStringLiteral("Write")));
@@ -55,7 +55,9 @@ TEST_F(TrackingTrayTest, ShowsTheRunningTimeAndTargetAndTogglesFromTheMenu) {
 
     await(board.playTask(alpha, *taskNamed(alpha, QStringLiteral("Write")).id));
     tick(3s);
-    EXPECT_EQ(tray.toolTip(), QStringLiteral("Zorbel · 00:00:03\nAlpha · Write"));
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("Zorbel · 00:00\nAlpha · Write")) << "to the minute";
+    tick(57s);
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("Zorbel · 00:01\nAlpha · Write"));
     EXPECT_EQ(QColor(cornerOf(tray.icon())), QColor::fromRgba(TrackingTray::kDotColor)) << "the recording dot";
     EXPECT_EQ(menuLabels().front(), QStringLiteral("Stop"));
     language.apply(QStringLiteral("fr"));
@@ -72,11 +74,11 @@ TEST_F(TrackingTrayTest, ShowsTheRunningTimeAndTargetAndTogglesFromTheMenu) {
     tray.menu()->actions().front()->trigger();
     ASSERT_TRUE(waitUntil([&] { return tracking.status() == TrackingStatus::running; }));
     tick(1s);
-    EXPECT_EQ(tray.toolTip(), QStringLiteral("Zorbel · 00:00:01\nAlpha · Write"));
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("Zorbel · 00:00\nAlpha · Write"));
     await(board.deleteProject(board.projects().front()));
     await(tracking.toggle());
     tick(2s);
-    EXPECT_EQ(tray.toolTip().left(17), QStringLiteral("Zorbel · 00:00:02"));
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("Zorbel · 00:00"));
     EXPECT_FALSE(tray.toolTip().contains(QStringLiteral("Alpha")));
     await(tracking.toggle());
     EXPECT_FALSE(tracking.saveFailed());

@@ -2,23 +2,70 @@
 
 #include <algorithm>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace zorbel {
+namespace {
+
+// Reads the current text as the name, so the label need not copy every tick into its
+// accessible name; a description set on the widget still comes through.
+class AccessibleTabularLabel : public QAccessibleWidget {
+public:
+    explicit AccessibleTabularLabel(TabularLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const QString explicitName = widget()->accessibleName();
+            return explicitName.isEmpty() ? static_cast<const TabularLabel*>(widget())->text() : explicitName;
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* accessibleTabularLabel(const QString& /*className*/, QObject* object) {
+    if (auto* label = qobject_cast<TabularLabel*>(object)) return new AccessibleTabularLabel(label);
+    return nullptr;
+}
+
+}  // namespace
 
 TabularLabel::TabularLabel(QWidget* parent) : QWidget(parent), _font(font()), _color(palette().color(QPalette::WindowText)) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleTabularLabel);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setTextFont(_font);
 }
 
 void TabularLabel::setText(const QString& text) {
     if (text == _text) return;
-    const bool widthChanges = text.size() != _text.size();
-    _text = text;
-    setAccessibleName(text);
-    if (widthChanges) updateGeometry();
-    update();
+    const QString old = std::exchange(_text, text);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (text.size() != old.size()) {
+        _textWidth = measure(_text);
+        updateGeometry();
+        update();
+        return;
+    }
+    // Same length, same cells: repaint from the first changed character to the last.
+    qsizetype first = 0;
+    while (text[first] == old[first]) ++first;
+    qsizetype last = text.size() - 1;
+    while (text[last] == old[last]) --last;
+    // A glyph's antialiased edge may reach just past its cell.
+    constexpr int bleed = 2;
+    const int from = left() + measure(text.left(first)) - bleed;
+    const int to = left() + measure(text.left(last + 1)) + bleed;
+    update(from, 0, to - from, height());
 }
 
 void TabularLabel::setTextFont(const QFont& font) {
@@ -29,6 +76,7 @@ void TabularLabel::setTextFont(const QFont& font) {
     for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
         widest = std::max(widest, metrics.horizontalAdvance(digit));
     _digitCell = qCeil(widest);
+    _textWidth = measure(_text);
     updateGeometry();
     update();
 }
@@ -52,27 +100,29 @@ const TabularLabel::Glyph& TabularLabel::glyphOf(QChar c) const {
     return *it;
 }
 
-int TabularLabel::textWidth() const {
+int TabularLabel::measure(const QString& text) const {
     int width = 0;
-    for (QChar c : _text) width += advanceOf(c);
+    for (QChar c : text) width += advanceOf(c);
     return width;
 }
 
 QSize TabularLabel::sizeHint() const {
     const QFontMetrics metrics(_font);
-    return {textWidth(), metrics.height()};
+    return {_textWidth, metrics.height()};
 }
 
-void TabularLabel::paintEvent(QPaintEvent* /*event*/) {
+void TabularLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(_font);
     painter.setPen(_color);
     const qreal top = (height() - QFontMetricsF(_font).height()) / 2;
-    int x = (width() - textWidth()) / 2;
+    const QRect dirty = event->rect();
+    int x = left();
     for (QChar c : _text) {
         const Glyph& glyph = glyphOf(c);
-        painter.drawStaticText(QPointF(x + (glyph.cell - glyph.width) / 2, top), glyph.text);
+        if (x + glyph.cell + 2 > dirty.left() && x - 2 <= dirty.right())
+            painter.drawStaticText(QPointF(x + (glyph.cell - glyph.width) / 2, top), glyph.text);
         x += glyph.cell;
     }
 }

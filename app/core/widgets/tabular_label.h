@@ -10,7 +10,11 @@ namespace zorbel {
 
 // A label for ticking times such as 01:02:05. Our fonts draw proportional digits and Qt 6.4
 // cannot switch on tabular figures, so each digit is drawn centred in a cell as wide as the
-// widest digit: the text keeps its width while the seconds change.
+// widest digit: the text keeps its width while the seconds change, and a new text repaints only
+// the cells whose character changed.
+//
+// A screen reader reads the text itself as the label's name (through its own accessible
+// interface), so a tick costs no accessibility work unless an assistive technology listens.
 class TabularLabel : public QWidget {
     Q_OBJECT
 public:
@@ -36,13 +40,15 @@ private:
         int cell = 0;
     };
     const Glyph& glyphOf(QChar c) const;
-    int textWidth() const;
+    int measure(const QString& text) const;
     int advanceOf(QChar c) const { return glyphOf(c).cell; }
+    int left() const { return (width() - _textWidth) / 2; }
 
     QString _text;
     QFont _font;
     QColor _color;
     int _digitCell = 0;
+    int _textWidth = 0;
     mutable QHash<char16_t, Glyph> _glyphs;
 };
 

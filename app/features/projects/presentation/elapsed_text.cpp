@@ -12,16 +12,11 @@ ElapsedText::ElapsedText(std::function<bool()> isTracked, std::function<Duration
     : TabularLabel(parent), _isTracked(std::move(isTracked)), _base(std::move(base)), _tracking(tracking) {
     setObjectName(QStringLiteral("elapsed"));
     setTextFont(AppTheme::font(TextRole::bodyMedium));
-    _tracked = _isTracked();
-    setTextColor(QColor::fromRgba(_tracked ? kTrackedColor : kPlainColor));
+    setTextColor(QColor::fromRgba(kPlainColor));
     _refresh();
     connect(&tracking, &TrackingController::statusChanged, this, &ElapsedText::_refresh);
     connect(&tracking, &TrackingController::currentTargetChanged, this, &ElapsedText::_refresh);
     connect(&board, &ProjectBoardController::todayChanged, this, &ElapsedText::_refresh);
-    // The running time concerns only the tracked row; the others keep their text and stay unpainted.
-    connect(&tracking, &TrackingController::activeElapsedChanged, this, [this] {
-        if (_tracked) _refresh();
-    });
 }
 
 void ElapsedText::_refresh() {
@@ -29,6 +24,10 @@ void ElapsedText::_refresh() {
     if (tracked != _tracked) {
         _tracked = tracked;
         setTextColor(QColor::fromRgba(tracked ? kTrackedColor : kPlainColor));
+        if (tracked)
+            _ticking = connect(&_tracking, &TrackingController::activeElapsedChanged, this, &ElapsedText::_refresh);
+        else
+            disconnect(_ticking);
     }
     setText(formatHms(tracked ? _base() + _tracking.activeElapsed() : _base()));
 }

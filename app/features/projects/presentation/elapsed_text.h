@@ -31,6 +31,9 @@ private:
     std::function<Duration()> _base;
     TrackingController& _tracking;
     bool _tracked = false;
+    // The per-second signal, followed only by the row being tracked: a board of hundreds of rows
+    // costs one slot per tick, not hundreds.
+    QMetaObject::Connection _ticking;
 };
 
 }  // namespace zorbel

@@ -35,7 +35,10 @@ TrackingTray::TrackingTray(TrayService& tray, TrackingController& tracking, Proj
     connect(&tracking, &TrackingController::statusChanged, this, &TrackingTray::_showStatus);
     connect(&language, &LanguageSwitcher::languageChanged, this, &TrackingTray::_showStatus);
     // Names are looked up again when the board reloads (a rename or a delete).
-    connect(&tracking, &TrackingController::activeElapsedChanged, this, &TrackingTray::_showToolTip);
+    connect(&tracking, &TrackingController::activeElapsedChanged, this, [this] {
+        if (_shownMinute != std::chrono::duration_cast<std::chrono::minutes>(_tracking.activeElapsed()).count())
+            _showToolTip();
+    });
     connect(&tracking, &TrackingController::currentTargetChanged, this, &TrackingTray::_showToolTip);
     connect(&board, &ProjectBoardController::projectsChanged, this, &TrackingTray::_showToolTip);
     connect(&board, &ProjectBoardController::tasksChanged, this, &TrackingTray::_showToolTip);
@@ -73,10 +76,15 @@ void TrackingTray::_showToolTip() {
     // Without an icon there is no tray entry to hover.
     if (_plain.isNull()) return;
     if (!_tracking.isRunning()) {
+        _shownMinute.reset();
         _tray.setToolTip(QStringLiteral("Zorbel"));
         return;
     }
-    QString text = QStringLiteral("Zorbel · ") + formatHms(_tracking.activeElapsed());
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(_tracking.activeElapsed());
+    _shownMinute = minutes.count();
+    QString elapsed = formatHms(minutes);
+    elapsed.chop(3);  // the seconds
+    QString text = QStringLiteral("Zorbel · ") + elapsed;
     QStringList names;
     if (const auto projectId = _tracking.currentProjectId()) {
         for (const Project& project : _board.projects())

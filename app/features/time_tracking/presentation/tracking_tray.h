@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include <QIcon>
 #include <QObject>
 
@@ -12,7 +15,8 @@ class ProjectBoardController;
 class TrackingController;
 class TrayService;
 
-// The tray while tracking: the tooltip gives the running time and what is tracked, the icon
+// The tray while tracking: the tooltip gives the running time to the minute and what is
+// tracked (to the minute, so the tray host is not asked to refetch it every second), the icon
 // carries a small green dot, and the menu's first entry starts or stops tracking. Stopped, the
 // tooltip and icon are plain again.
 class TrackingTray : public QObject {
@@ -37,6 +41,7 @@ private:
     QIcon _plain;
     QIcon _recording;
     QAction* _toggle;
+    std::optional<std::int64_t> _shownMinute;
 };
 
 }  // namespace zorbel
