@@ -46,6 +46,10 @@ def iso(ms):
     return datetime.datetime.fromtimestamp(ms // 1000).strftime("%Y-%m-%dT%H:%M:%S") + f".{ms % 1000:03d}"
 
 
+def midnight_ms():
+    return desk.local_ms(datetime.date.today(), 0)
+
+
 def nudge():
     """A little mouse movement: the user is at the computer."""
     xdotool("mousemove_relative", "--", "3", "0")
@@ -362,8 +366,9 @@ class Walkthrough(ZorbelTestCase):
         self.assertEqual(set(self.ids("projects")), {"Client website", "Writing"})
         self.assertEqual(self.sessions(), backed_up)
         self.assertFalse(self.shows(app, "Scratch", timeout=1), "the project made after the backup is still shown")
-        today_total = hms(sum(s[3] for s in backed_up))
-        self.assertTrue(self.shows(app, today_total), f"today's total {today_total} is not shown")
+        today_total = hms(sum(s[3] for s in backed_up if s[1] >= midnight_ms()))
+        self.assertIsNotNone(desk.find(app, lambda n: n.description == "Today" and n.name == today_total),
+                             f"today's total {today_total} is not shown")
 
         # The README's pictures, from an established user's data.
         self.restore_established_data(p, app, backup)
@@ -380,7 +385,7 @@ class Walkthrough(ZorbelTestCase):
         control.Emit(LOGIN_SESSION, "org.freedesktop.login1.Session", member, dbus_interface="dev.zorbel.FakeControl")
 
     def check_todays_statistics(self, app):
-        midnight = int(datetime.datetime.combine(datetime.date.today(), datetime.time()).timestamp() * 1000)
+        midnight = midnight_ms()
         rows = [s for s in self.sessions() if s[1] >= midnight]
         self.press(app, "Statistics")
 
