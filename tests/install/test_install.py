@@ -82,6 +82,19 @@ def set_writable(tree, writable):
         os.chmod(path, (mode | stat.S_IWUSR) if writable else (mode & ~0o222))
 
 
+# Root ignores file modes: there the tree is also bind-mounted read-only in a mount namespace of
+# the program's own, where the system allows it. The shell execs the program, keeping its pid.
+READ_ONLY_MOUNT = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && exec "$2"'
+
+
+def read_only_mount_works(tree):
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return False
+    probe = subprocess.run(["unshare", "-m", "sh", "-c", READ_ONLY_MOUNT, "sh", tree, "/bin/true"],
+                           capture_output=True)
+    return probe.returncode == 0
+
+
 def png_size(path):
     with open(path, "rb") as f:
         header = f.read(24)
@@ -142,7 +155,14 @@ class InstallTest(ZorbelTestCase):
             with self.subTest(tree=name):
                 set_writable(tree, False)
                 before = snapshot(tree)
-                p = ZorbelProcess(self.home, binary=os.path.join(tree, "bin", "zorbel"))
+                program = os.path.join(tree, "bin", "zorbel")
+                mounted = read_only_mount_works(tree)
+                print(f"{name}: read-only by {'bind mount' if mounted else 'file modes'}", file=sys.stderr)
+                if mounted:
+                    p = ZorbelProcess(self.home, binary="unshare",
+                                      args=["-m", "sh", "-c", READ_ONLY_MOUNT, "sh", tree, program])
+                else:
+                    p = ZorbelProcess(self.home, binary=program)
                 self.processes.append(p)
                 window = wait_for(lambda: self.x.top_level(p.pid, "Zorbel", viewable=True), timeout=30)
                 self.assertIsNotNone(window, f"no window; stderr: {p.wait(timeout=1)[1]}")
