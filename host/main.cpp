@@ -17,10 +17,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zorbel::host::endDisplayGuard();
     QApplication::setApplicationName(QStringLiteral("zorbel"));
-    QApplication::setDesktopFileName(QStringLiteral("zorbel"));
+    // The installed desktop entry's name: the Wayland app_id, so docks match the window to it.
+    QApplication::setDesktopFileName(QStringLiteral("dev.zorbel.Zorbel"));
     // The window decides when the program ends; hiding to the tray must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The real path of the executable (on Linux from /proc/self/exe), so a bin/zorbel link
+    // elsewhere still finds the data folder installed beside the program itself.
     zorbel::engine::Project project =
         zorbel::engine::Project::fromDataFolder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
     project.entryPointArguments = zorbel::host::collectEntryPointArguments();

@@ -15,6 +15,7 @@ packages=(
   python3 python3-dbus python3-gi python3-xlib python3-pyatspi at-spi2-core
   weston qt6-wayland
   mingw-w64
+  dpkg-dev binutils desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

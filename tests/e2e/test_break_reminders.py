@@ -57,6 +57,7 @@ class BreakRemindersTest(ZorbelTestCase):
         reminder = self.shown[0]
         self.assertEqual(reminder["summary"], "Rest your eyes")
         self.assertEqual(reminder["body"], "Look ~6 m (20 ft) away for 20 seconds.")
+        self.assertEqual(reminder["desktop_entry"], "dev.zorbel.Zorbel", "the notification must name the desktop entry")
         after = reminder["time"] - started
         print(f"eye-rest reminder {after:.2f} s after start", file=sys.stderr)
         self.assertAlmostEqual(after, 60, delta=2)

@@ -58,6 +58,9 @@ TEST(LocalNotification, FirstNotificationInitialisesTheServiceOnce) {
     EXPECT_EQ(first.body, QStringLiteral("You've hit your work-time goal for today."));
     EXPECT_EQ(first.replacesId, 0u);
     EXPECT_EQ(first.expireTimeout, -1);
+    // Desktops group and allow notifications by the desktop entry named here.
+    for (const auto& shown : server.notifications)
+        EXPECT_EQ(shown.hints, (QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("dev.zorbel.Zorbel")}}));
     EXPECT_EQ(server.notifications[1].summary, QStringLiteral("Objectif atteint 🎉"));
     EXPECT_EQ(server.notifications[1].body,
               QStringLiteral("Vous avez atteint votre objectif de temps de travail du jour."));

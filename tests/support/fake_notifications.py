@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """A fake org.freedesktop.Notifications on the (private) session bus that prints every
-notification it is asked to show as one JSON line: {"summary": ..., "body": ..., "time": ...}."""
+notification it is asked to show as one JSON line:
+{"summary": ..., "body": ..., "desktop_entry": ..., "time": ...}, where desktop_entry is the
+"desktop-entry" hint or null."""
 import json
 import os
 import sys
@@ -29,7 +31,10 @@ class Notifications(dbus.service.Object):
     @dbus.service.method("org.freedesktop.Notifications", in_signature="susssasa{sv}i", out_signature="u")
     def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout):
         self._next += 1
-        print(json.dumps({"summary": str(summary), "body": str(body), "time": time.monotonic()}), flush=True)
+        entry = hints.get("desktop-entry")
+        print(json.dumps({"summary": str(summary), "body": str(body),
+                          "desktop_entry": None if entry is None else str(entry), "time": time.monotonic()}),
+              flush=True)
         return dbus.UInt32(self._next)
 
     @dbus.service.method("org.freedesktop.Notifications", in_signature="u")

@@ -15,6 +15,9 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kAppName = QStringLiteral("Zorbel");
 const QString kDefaultAction = QStringLiteral("default");
+// The installed desktop entry (dev.zorbel.Zorbel.desktop): desktops group the notifications under
+// it and apply the user's per-application notification settings.
+const QString kDesktopEntry = QStringLiteral("dev.zorbel.Zorbel");
 
 QDBusMessage serviceCall(const QString& method) { return QDBusMessage::createMethodCall(kService, kPath, kInterface, method); }
 
@@ -25,8 +28,10 @@ LocalNotification::LocalNotification(QString iconPath, QDBusConnection bus, QObj
 
 void LocalNotification::initialize() {
     tapOnNotification();
-    // A "default" action makes a click on the notification reach us; no other options.
-    _platformChannelSpecifics = NotificationDetails{{kDefaultAction, QString()}, {}, -1};
+    // A "default" action makes a click on the notification reach us; the one hint names our
+    // desktop entry.
+    _platformChannelSpecifics =
+        NotificationDetails{{kDefaultAction, QString()}, {{QStringLiteral("desktop-entry"), kDesktopEntry}}, -1};
     _initialized = true;
 }
 
