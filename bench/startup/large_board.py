@@ -22,7 +22,7 @@ def environment(home, **extra):
                 **extra)
 
 
-def create(home, binary):
+def create(home, binary, projects=PROJECTS, tasks_per_project=TASKS_PER_PROJECT, sessions=SESSIONS):
     """Runs the program once so it creates its database and settings, then fills the database."""
     proc = subprocess.Popen([binary], env=environment(home), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 20
@@ -34,19 +34,19 @@ def create(home, binary):
     rng = random.Random(7)
     db = sqlite3.connect(database_path(home))
     tasks = []
-    for p in range(PROJECTS):
+    for p in range(projects):
         project_id = db.execute("INSERT INTO projects (name, archived, created_at) VALUES (?, 0, 0)",
                                 (f"Project {p:02d}",)).lastrowid
-        for t in range(TASKS_PER_PROJECT):
+        for t in range(tasks_per_project):
             tasks.append((project_id, db.execute(
                 "INSERT INTO tasks (project_id, name, archived, created_at) VALUES (?, ?, 0, 0)",
                 (project_id, f"Task {p:02d}.{t}")).lastrowid))
     now = int(time.time() * 1000)
     midnight = int(datetime.datetime.combine(datetime.date.today(), datetime.time()).timestamp() * 1000)
     rows = []
-    for i in range(SESSIONS):
+    for i in range(sessions):
         # The last 40 fall on today, so the board has totals to show.
-        started = midnight + i % 40 * 60_000 if i >= SESSIONS - 40 else now - rng.randrange(3 * 365 * 86_400_000)
+        started = midnight + i % 40 * 60_000 if i >= sessions - 40 else now - rng.randrange(3 * 365 * 86_400_000)
         active = rng.randrange(60_000, 3_600_000)
         project_id, task_id = tasks[rng.randrange(len(tasks))]
         rows.append((started, started + active, active, 0, project_id, task_id if i % 3 else None, started))

@@ -21,10 +21,6 @@ from x11 import Display  # noqa: E402
 
 import large_board  # noqa: E402
 
-arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
-binary = os.path.abspath(arguments[0] if arguments else "build/bundle/zorbel")
-runs = int(arguments[1]) if len(arguments) > 1 else 7
-with_large_board = "--large-board" in sys.argv
 settle_seconds = 3.0
 
 
@@ -36,7 +32,7 @@ def pss_kib(pid):
     return None
 
 
-def one_run(home, x):
+def one_run(binary, home, x):
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
                ZORBEL_REPORT_FIRST_FRAME="1")
     start = time.monotonic()
@@ -61,28 +57,39 @@ def one_run(home, x):
     return first_frame, mapped, pss
 
 
+def measure(binary, home, runs, x):
+    """Prints each run and the medians; returns the medians (first frame ms, mapped ms, PSS KiB)."""
+    one_run(binary, home, x)  # first run seeds the settings; measured runs are ordinary later starts
+    frames, maps, psses = [], [], []
+    for i in range(runs):
+        frame, mapped, pss = one_run(binary, home, x)
+        if frame and mapped and pss:
+            print(f"run {i + 1}: first frame {frame:.1f} ms, window mapped {mapped:.1f} ms, PSS {pss / 1024:.1f} MiB")
+            frames.append(frame)
+            maps.append(mapped)
+            psses.append(pss)
+        else:
+            print(f"run {i + 1}: incomplete (frame={frame}, mapped={mapped}, pss={pss})")
+    medians = (statistics.median(frames) if frames else None, statistics.median(maps) if maps else None,
+               statistics.median(psses) if psses else None)
+    if frames:
+        print(f"median first frame: {medians[0]:.1f} ms over {len(frames)} runs")
+        print(f"median window mapped: {medians[1]:.1f} ms")
+    if psses:
+        print(f"median PSS after {settle_seconds:.0f} s: {medians[2] / 1024:.1f} MiB")
+    return medians
+
+
 def main():
+    arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+    binary = os.path.abspath(arguments[0] if arguments else "build/bundle/zorbel")
+    runs = int(arguments[1]) if len(arguments) > 1 else 7
+    with_large_board = "--large-board" in sys.argv
     print(f"binary: {binary}" + (" (large board)" if with_large_board else ""))
-    x = Display()
     with tempfile.TemporaryDirectory() as home:
         if with_large_board:
             large_board.create(home, binary)
-        one_run(home, x)  # first run seeds the settings; measured runs are ordinary later starts
-        frames, maps, psses = [], [], []
-        for i in range(runs):
-            frame, mapped, pss = one_run(home, x)
-            if frame and mapped and pss:
-                print(f"run {i + 1}: first frame {frame:.1f} ms, window mapped {mapped:.1f} ms, PSS {pss / 1024:.1f} MiB")
-                frames.append(frame)
-                maps.append(mapped)
-                psses.append(pss)
-            else:
-                print(f"run {i + 1}: incomplete (frame={frame}, mapped={mapped}, pss={pss})")
-        if frames:
-            print(f"median first frame: {statistics.median(frames):.1f} ms over {len(frames)} runs")
-            print(f"median window mapped: {statistics.median(maps):.1f} ms")
-        if psses:
-            print(f"median PSS after {settle_seconds:.0f} s: {statistics.median(psses) / 1024:.1f} MiB")
+        measure(binary, home, runs, Display())
 
 
 if __name__ == "__main__":

@@ -27,8 +27,7 @@ import pyatspi  # noqa: E402
 import stats_desktop as desk  # noqa: E402
 from x11 import Display, wait_for, xdotool  # noqa: E402
 
-seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 60.0
-binary = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "../../build/bundle/zorbel"))
+DEFAULT_BINARY = os.path.join(HERE, "../../build/bundle/zorbel")
 
 
 def thread_cpu_ns(pid):
@@ -44,7 +43,7 @@ def thread_cpu_ns(pid):
     return times
 
 
-def start(home, accessible=False):
+def start(binary, home, accessible=False):
     env = large_board.environment(home, QT_QPA_PLATFORM="xcb")
     if accessible:
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
@@ -53,9 +52,9 @@ def start(home, accessible=False):
     return subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def start_button(home, display):
+def start_button(binary, home, display):
     """Where "Start tracking" sits in the window, asked once over the accessibility bus."""
-    proc = start(home, accessible=True)
+    proc = start(binary, home, accessible=True)
     try:
         window = wait_for(lambda: display.top_level(proc.pid, "Zorbel", viewable=True), timeout=20)
         button = desk.find(desk.application(proc.pid),
@@ -73,7 +72,7 @@ def tracking(home):
         return "session_ckpt_started_at_ms" in f.read()
 
 
-def per_minute(pid, away):
+def per_minute(pid, away, seconds):
     """CPU per minute while the pointer nudges back and forth at `away`, outside the window.
     Threads are read every second, so one that ends (a pool thread that expires) still counts
     up to its last reading, and one that starts counts from zero."""
@@ -90,27 +89,28 @@ def per_minute(pid, away):
     return used_ns / 1e6 * 60 / (time.monotonic() - began)
 
 
-def measure(title, home, display):
-    offset = start_button(home, display)
-    proc = start(home)
+def measure(binary, title, home, display, seconds):
+    """Prints the three figures and returns them (ms of CPU per minute)."""
+    offset = start_button(binary, home, display)
+    proc = start(binary, home)
     try:
         window = wait_for(lambda: display.top_level(proc.pid, "Zorbel", viewable=True), timeout=20)
         x, y, w, h = display.geometry(window)
         screen = display.root.get_geometry()
         away = (screen.width - 4, screen.height - 4) if x + w < screen.width - 8 else (2, screen.height - 4)
         time.sleep(3)  # past start-up work
-        idle = per_minute(proc.pid, away)
+        idle = per_minute(proc.pid, away, seconds)
         xdotool("mousemove", x + offset[0], y + offset[1], "click", "1")
         if not wait_for(lambda: tracking(home), timeout=15):
             raise SystemExit("tracking did not start (no checkpoint written)")
         xdotool("mousemove", *away)
         time.sleep(3)
-        shown = per_minute(proc.pid, away)
+        shown = per_minute(proc.pid, away, seconds)
         display.request_close(window)  # close to the tray (the first-run default)
         if not wait_for(lambda: not display.is_viewable(window), timeout=10):
             raise SystemExit("the window did not hide")
         time.sleep(3)
-        hidden = per_minute(proc.pid, away)
+        hidden = per_minute(proc.pid, away, seconds)
     finally:
         proc.kill()
         proc.wait()
@@ -118,17 +118,20 @@ def measure(title, home, display):
     print(f"  not tracking, window shown: {idle:6.1f} ms CPU per minute")
     print(f"  tracking, window shown:     {shown:6.1f} ms CPU per minute")
     print(f"  tracking, hidden in tray:   {hidden:6.1f} ms CPU per minute", flush=True)
+    return idle, shown, hidden
 
 
 def main():
+    seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 60.0
+    binary = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else DEFAULT_BINARY)
     display = Display()
     print(f"binary: {binary}; {seconds:g} s per figure")
     with tempfile.TemporaryDirectory() as home:
         desk.create_database(home)
-        measure("fresh database", home, display)
+        measure(binary, "fresh database", home, display, seconds)
     with tempfile.TemporaryDirectory() as home:
         large_board.create(home, binary)
-        measure("large board (50 x 10, 100,000 sessions)", home, display)
+        measure(binary, "large board (50 x 10, 100,000 sessions)", home, display, seconds)
 
 
 if __name__ == "__main__":
