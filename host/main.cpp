@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     zorbel::host::endDisplayGuard();
+    zorbel::host::guardDisplayConnection();
     QApplication::setApplicationName(QStringLiteral("zorbel"));
     QApplication::setDesktopFileName(QStringLiteral("zorbel"));
     // The window decides when the program ends; hiding to the tray must not end it.
