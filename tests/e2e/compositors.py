@@ -9,8 +9,9 @@ import tempfile
 
 from x11 import wait_for
 
-# sway refuses to run as root (it checks that root cannot be regained): it runs as nobody, with
-# a runtime directory of its own; root, running the tests, can still connect to its socket.
+# sway refuses to run as root (it checks that root cannot be regained): run by root it runs as
+# nobody, with a runtime directory of its own; root, running the tests, can still connect to its
+# socket.
 NOBODY = 65534
 
 
@@ -50,13 +51,16 @@ class Sway(Weston):
             # An activation with a valid token brings the window to the front (the default only
             # marks it urgent).
             f.write("output HEADLESS-1 resolution 1280x800\nfocus_on_window_activation focus\n")
-        for path in (self.dir, runtime, config):
-            os.chown(path, NOBODY, NOBODY)
+        as_nobody = os.geteuid() == 0
+        if as_nobody:
+            for path in (self.dir, runtime, config):
+                os.chown(path, NOBODY, NOBODY)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.dir, "XDG_RUNTIME_DIR": runtime,
                "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
         self.log = open(os.path.join(self.dir, "sway.log"), "w")
-        self.proc = subprocess.Popen(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
-                                      "sway", "-c", config], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        drop = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"] if as_nobody else []
+        self.proc = subprocess.Popen(drop + ["sway", "-c", config], env=env, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
         # sway names its socket itself (the first free wayland-N).
         sockets = lambda: [n for n in os.listdir(runtime) if n.startswith("wayland-") and not n.endswith(".lock")]
         if not wait_for(sockets, timeout=30):
