@@ -81,7 +81,10 @@ public:
         _singleInstance = std::make_unique<SingleInstance>(
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
         const auto request = options.toggle ? SingleInstance::Request::toggleTracking : SingleInstance::Request::show;
-        if (_singleInstance->claim(request) == SingleInstance::Role::secondary) {
+        // On Wayland the launcher hands this launch a token that lets a window take focus; it is
+        // the running instance's window that should.
+        if (_singleInstance->claim(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN")) ==
+            SingleInstance::Role::secondary) {
             // The running instance shows itself (or toggles tracking, staying where it is); this
             // one leaves without ever showing a window.
             _window->destroy();
@@ -92,9 +95,9 @@ public:
         // A database that is not ours to change is refused before anything can write to it or
         // replace the checkpoint a newer version may still need.
         AppDatabase::verifyCompatible(AppBindings::defaultDatabasePath());
-        connect(_singleInstance.get(), &SingleInstance::showRequested, this, [this] {
+        connect(_singleInstance.get(), &SingleInstance::showRequested, this, [this](const QString& activationToken) {
             _window->show();
-            _window->focus();
+            _window->focus(activationToken);
         });
         connect(_singleInstance.get(), &SingleInstance::toggleTrackingRequested, this, [this] { toggleTracking(); });
 

@@ -19,3 +19,22 @@ function(zorbel_add_test_suite name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
+
+# zorbel_wayland_protocols(TARGET <xml files...>)
+# Generates the client header and glue code of each Wayland protocol file and adds them to the
+# target; the headers are found by their file name ("<name>-client-protocol.h").
+function(zorbel_wayland_protocols target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_wayland_protocols)
+  file(MAKE_DIRECTORY ${dir})
+  foreach(xml ${ARGN})
+    get_filename_component(name ${xml} NAME_WE)
+    add_custom_command(
+      OUTPUT ${dir}/${name}-client-protocol.h ${dir}/${name}-protocol.c
+      COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${dir}/${name}-client-protocol.h
+      COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${dir}/${name}-protocol.c
+      DEPENDS ${xml}
+      VERBATIM)
+    target_sources(${target} PRIVATE ${dir}/${name}-client-protocol.h ${dir}/${name}-protocol.c)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()

@@ -42,7 +42,14 @@ void IdlePowerBridge::handleIdleCall(const engine::MethodCall& call, engine::Met
         result.success(0.0);
         return;
     }
-    _idle->idleSeconds([result = std::move(result)](double seconds) mutable { result.success(std::max(0.0, seconds)); });
+    // Nothing to ask on this system: a null reply, which the application reads as 0 s and as the
+    // sign that automatic pause cannot work.
+    _idle->idleSeconds([result = std::move(result)](double seconds) mutable {
+        if (seconds == kNoIdleTime)
+            result.success(engine::EncodableValue());
+        else
+            result.success(std::max(0.0, seconds));
+    });
 }
 
 void IdlePowerBridge::sendPowerEvent(const std::string& event) {

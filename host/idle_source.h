@@ -5,12 +5,16 @@
 
 namespace zorbel::host {
 
+// The answer of a source that has nothing to ask on this system: automatic pause cannot work.
+inline constexpr double kNoIdleTime = -1.0;
+
 // Where the seconds since the user's last keyboard or mouse input come from.
 class IdleSource {
 public:
     virtual ~IdleSource() = default;
     // Calls done exactly once with the idle seconds (never negative), now or later on the event
-    // loop. A source that cannot tell answers 0.0: an unknown idle time counts as an active user.
+    // loop. A source whose query failed answers 0.0: an unknown idle time counts as an active user.
+    // A source for which the system offers no way at all to tell answers kNoIdleTime.
     // Nothing is called once the source has been destroyed.
     virtual void idleSeconds(std::function<void(double)> done) = 0;
 };

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     zorbel::host::endDisplayGuard();
+    zorbel::host::guardDisplayConnection();
     QApplication::setApplicationName(QStringLiteral("zorbel"));
     // The installed desktop entry's name: the Wayland app_id, so docks match the window to it.
     QApplication::setDesktopFileName(QStringLiteral("dev.zorbel.Zorbel"));

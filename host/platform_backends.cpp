@@ -19,6 +19,8 @@
 #include "host/linux/dbus_idle_source.h"
 #include "host/linux/linux_power_event_source.h"
 #include "host/linux/termination_signals.h"
+#include "host/linux/wayland_connection_guard.h"
+#include "host/linux/wayland_idle_source.h"
 #include "host/linux/x11_window_background.h"
 #include "host/linux/x11_idle_source.h"
 #endif
@@ -29,8 +31,10 @@ std::unique_ptr<IdleSource> createIdleSource() {
 #if defined(Q_OS_WIN)
     return std::make_unique<WindowsIdleSource>();
 #else
+    // The desktop's own service before the compositor's protocol: the desktops that have both
+    // (KDE) count input the same way in each, and the service answers a query.
     if (auto x11 = X11IdleSource::create()) return x11;
-    return std::make_unique<DBusIdleSource>();
+    return std::make_unique<DBusIdleSource>(WaylandIdleSource::create());
 #endif
 }
 
@@ -62,6 +66,12 @@ std::unique_ptr<QObject> watchTerminationRequests(std::function<void()> onTermin
     return nullptr;
 #else
     return std::make_unique<TerminationSignals>(std::move(onTermination));
+#endif
+}
+
+void guardDisplayConnection() {
+#if !defined(Q_OS_WIN)
+    guardWaylandConnection();
 #endif
 }
 

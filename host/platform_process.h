@@ -21,6 +21,10 @@ void finishPlatformProcess();
 // nullptr where the toolkit already does so (Windows sends the end of session to the windows).
 std::unique_ptr<QObject> watchTerminationRequests(std::function<void()> onTermination);
 
+// Ends the program in order, with one line on stderr and exit code 1, when the display server's
+// connection breaks where the toolkit would otherwise end it at once.
+void guardDisplayConnection();
+
 // Fills the native window with `colour` wherever nothing has been painted yet, so a window
 // mapped before its first paint shows the application's background, not black.
 void setNativeWindowBackground(QWidget* window, const QColor& colour);

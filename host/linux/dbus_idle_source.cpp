@@ -29,15 +29,29 @@ constexpr int kCallTimeoutMs = 800;
 
 }  // namespace
 
-DBusIdleSource::DBusIdleSource(QDBusConnection bus) : _bus(std::move(bus)) {}
+DBusIdleSource::DBusIdleSource(std::unique_ptr<IdleSource> fallback, QDBusConnection bus)
+    : _fallback(std::move(fallback)), _bus(std::move(bus)) {}
 
-void DBusIdleSource::idleSeconds(std::function<void(double)> done) { ask(0, std::move(done)); }
+void DBusIdleSource::idleSeconds(std::function<void(double)> done) {
+    if (_fallbackOnly) {
+        _fallback->idleSeconds(std::move(done));
+        return;
+    }
+    ask(0, std::move(done));
+}
 
 void DBusIdleSource::ask(std::size_t attempt, std::function<void(double)> done) {
     if (attempt == kServices.size()) {
-        if (!_warned) qWarning("zorbel: no idle-time service answers on the session bus; counting the user as active");
+        if (_fallback) {
+            _fallbackOnly = true;
+            _fallback->idleSeconds(std::move(done));
+            return;
+        }
+        if (!_warned)
+            qWarning("zorbel: automatic pause is unavailable: no idle-time service on the session bus and no idle "
+                     "protocol from the display server");
         _warned = true;
-        done(0.0);
+        done(kNoIdleTime);
         return;
     }
     const std::size_t service = (_preferred + attempt) % kServices.size();

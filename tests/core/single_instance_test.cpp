@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <atomic>
 #include <thread>
@@ -29,6 +30,44 @@ TEST(SingleInstance, SecondClaimAsksTheFirstToShowItself) {
     launcher.join();
     EXPECT_EQ(secondRole, SingleInstance::Role::secondary);
     EXPECT_TRUE(zorbel::testing::waitUntil([&] { return shows == 1; }));
+}
+
+// A later launch on Wayland hands over its xdg-activation token with the show request; anything
+// that is not one printable word stays behind, and the request still shows the window.
+TEST(SingleInstance, TheShowRequestCarriesTheLaunchersActivationToken) {
+    const struct {
+        QString sent, received;
+    } cases[] = {
+        {QStringLiteral("sway-launch-7_a.b:c"), QStringLiteral("sway-launch-7_a.b:c")},
+        {QString(), QString()},
+        {QStringLiteral("two words"), QString()},
+        {QStringLiteral("line\ntoggle"), QString()},
+        {QString(2000, QLatin1Char('x')), QString()},
+    };
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    QStringList shows;
+    int toggles = 0;
+    QObject::connect(&first, &SingleInstance::showRequested, [&](const QString& token) { shows << token; });
+    QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++toggles; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.sent.left(40)));
+        shows.clear();
+        std::atomic<bool> done = false;
+        std::thread launcher([&] {
+            SingleInstance second(dir.path());
+            second.claim(SingleInstance::Request::show, c.sent);
+            done = true;
+        });
+        EXPECT_TRUE(zorbel::testing::waitUntil([&] { return done.load(); }));
+        launcher.join();
+        EXPECT_TRUE(zorbel::testing::waitUntil([&] { return !shows.isEmpty(); }));
+        zorbel::testing::drainEvents();
+        EXPECT_EQ(shows, QStringList{c.received});
+    }
+    // A token never turns a toggle into a show, nor a show into a toggle.
+    EXPECT_EQ(toggles, 0);
 }
 
 TEST(SingleInstance, SeparateConfigDirectoriesDoNotInterfere) {

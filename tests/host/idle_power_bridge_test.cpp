@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDBusConnection>
 
 #include "app_side.h"
@@ -104,19 +106,33 @@ TEST(PowerChannel, DeliversToOneListenerAndDropsEventsWithoutOne) {
     EXPECT_EQ(app.events, (std::vector<std::string>{"willSleep", "didWake", "screenLocked"}));
 }
 
+// A source with nothing to ask replies null: the application reads 0 s and learns that automatic
+// pause cannot work.
+TEST(IdleChannel, NothingToAskIsANullReply) {
+    Channels channels(std::make_unique<ScriptedIdleSource>(host::kNoIdleTime));
+    const zt::IdleAnswer answer = zt::askIdle(*channels.appEnd);
+    ASSERT_FALSE(answer.error);
+    EXPECT_TRUE(answer.value.isNull());
+}
+
 // Without an X server of its own (here the offscreen platform), the idle time comes from the
-// desktop's session-bus services.
-TEST(DBusIdleSource, AsksMutterThenTheScreenSaverElseAnswersZero) {
+// desktop's session-bus services, else from the compositor's protocol (here a scripted fallback),
+// else from nothing at all.
+TEST(DBusIdleSource, AsksMutterThenTheScreenSaverThenTheFallback) {
     const struct {
         QStringList names;
-        double expected;
+        bool withFallback;
+        std::optional<double> expected;  // nullopt: a null reply
     } cases[] = {
-        {{QStringLiteral("org.gnome.Mutter.IdleMonitor")}, 4.321},
-        {{QStringLiteral("org.freedesktop.ScreenSaver")}, 4.321},
-        {{QStringLiteral("org.gnome.ScreenSaver")}, 0.0},  // owns no idle method
-        {{}, 0.0},
+        {{QStringLiteral("org.gnome.Mutter.IdleMonitor")}, false, 4.321},
+        {{QStringLiteral("org.freedesktop.ScreenSaver")}, false, 4.321},
+        {{QStringLiteral("org.freedesktop.ScreenSaver")}, true, 4.321},  // the service comes first
+        {{QStringLiteral("org.gnome.ScreenSaver")}, false, std::nullopt},  // owns no idle method
+        {{}, false, std::nullopt},
+        {{}, true, 9.5},
     };
     for (const auto& c : cases) {
+        const QString what = c.names.join(',') + (c.withFallback ? QStringLiteral(" +fallback") : QString());
         std::unique_ptr<FakeServiceProcess> fake;
         if (!c.names.isEmpty()) {
             fake = std::make_unique<FakeServiceProcess>(QStringLiteral("fake_session_services.py"),
@@ -124,9 +140,28 @@ TEST(DBusIdleSource, AsksMutterThenTheScreenSaverElseAnswersZero) {
                                                         c.names.first());
             ASSERT_TRUE(fake->ready()) << qPrintable(fake->output());
         }
-        Channels channels(host::createIdleSource());
-        EXPECT_DOUBLE_EQ(zt::idleSeconds(*channels.appEnd), c.expected) << qPrintable(c.names.join(','));
+        Channels channels(std::make_unique<host::DBusIdleSource>(
+            c.withFallback ? std::make_unique<ScriptedIdleSource>(9.5) : nullptr));
+        for (int poll = 0; poll < 2; ++poll) {  // the second poll follows what the first found
+            const zt::IdleAnswer answer = zt::askIdle(*channels.appEnd);
+            ASSERT_FALSE(answer.error) << qPrintable(what);
+            if (c.expected)
+                EXPECT_DOUBLE_EQ(answer.value.as<double>(), *c.expected) << qPrintable(what);
+            else
+                EXPECT_TRUE(answer.value.isNull()) << qPrintable(what);
+        }
     }
+}
+
+// The choice made at run time on this platform (offscreen: neither X11 nor Wayland) is the
+// session-bus source.
+TEST(DBusIdleSource, IsTheChoiceOffX11AndWayland) {
+    FakeServiceProcess fake(QStringLiteral("fake_session_services.py"),
+                            {QStringLiteral("4321"), QStringLiteral("org.gnome.Mutter.IdleMonitor")},
+                            QStringLiteral("org.gnome.Mutter.IdleMonitor"));
+    ASSERT_TRUE(fake.ready()) << qPrintable(fake.output());
+    Channels channels(host::createIdleSource());
+    EXPECT_DOUBLE_EQ(zt::idleSeconds(*channels.appEnd), 4.321);
 }
 
 namespace {

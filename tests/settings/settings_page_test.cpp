@@ -15,6 +15,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
 #include "core/utils/async.h"
+#include "engine/method_channel.h"
 #include "features/settings/domain/reminder_settings_listener.h"
 #include "features/settings/presentation/settings_controller.h"
 #include "features/settings/presentation/settings_page.h"
@@ -189,6 +190,41 @@ TEST_F(SettingsScreenTest, WithoutATrayTheCloseTileSaysTheWindowWillBeMinimised)
     auto* hint = onTop<QLabel>("noTrayHint");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->text(), QStringLiteral("No system tray found: the window will be minimised"));
+}
+
+// The idle tile says automatic pause is unavailable only when the host replies that it has
+// nothing to ask for the idle time; a time, or no answer at all, says nothing of the kind.
+TEST_F(SettingsScreenTest, TheIdleTileSaysWhenAutomaticPauseIsUnavailable) {
+    engine::MethodChannel host(*messengers.first, "dev.zorbel/idle");
+    const struct {
+        const char* reply;
+        bool hint;
+    } cases[] = {{"null", true}, {"3.5", false}, {"none", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const std::string reply = c.reply;
+        int asked = 0;
+        if (reply == "none")
+            host.setMethodCallHandler(nullptr);
+        else
+            host.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
+                ++asked;
+                if (reply == "null")
+                    result.success();
+                else
+                    result.success(3.5);
+            });
+        openSettings();
+        auto* hint = onTop<QLabel>("noIdleTimeHint");
+        ASSERT_NE(hint, nullptr);
+        if (reply != "none") EXPECT_TRUE(testing::waitUntil([&] { return asked > 0; }));
+        testing::drainEvents();
+        EXPECT_EQ(hint->isVisible(), c.hint);
+        EXPECT_EQ(hint->text(), QStringLiteral("Automatic pause unavailable: this desktop does not report idle time"));
+        EXPECT_EQ(hint->accessibleName(), hint->text());
+        app.navigator().back();
+        testing::drainEvents();
+    }
 }
 
 TEST_F(SettingsScreenTest, EveryControlIsNamedAfterItsSetting) {

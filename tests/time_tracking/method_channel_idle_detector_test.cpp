@@ -27,14 +27,17 @@ TEST_F(IdleDetectorTest, IdleSecondsReplies) {
         const char* name;
         std::function<void(engine::MethodResult&)> reply;
         std::optional<double> expected;  // none: the query fails
+        // After the reply, in this order: only a null reply says the host has nothing to ask, and
+        // a failed query leaves that as it was.
+        bool available;
     };
     const std::vector<Case> cases{
-        {"2.5 s", [](engine::MethodResult& r) { r.success(2.5); }, 2.5},
-        {"null", [](engine::MethodResult& r) { r.success(); }, 0.0},
-        {"negative", [](engine::MethodResult& r) { r.success(-3.0); }, 0.0},
-        {"not a float", [](engine::MethodResult& r) { r.success(std::int32_t(4)); }, std::nullopt},
-        {"error reply", [](engine::MethodResult& r) { r.error("boom", "no idle source"); }, std::nullopt},
-        {"not implemented", [](engine::MethodResult& r) { r.notImplemented(); }, std::nullopt},
+        {"2.5 s", [](engine::MethodResult& r) { r.success(2.5); }, 2.5, true},
+        {"null", [](engine::MethodResult& r) { r.success(); }, 0.0, false},
+        {"error reply", [](engine::MethodResult& r) { r.error("boom", "no idle source"); }, std::nullopt, false},
+        {"not implemented", [](engine::MethodResult& r) { r.notImplemented(); }, std::nullopt, false},
+        {"negative", [](engine::MethodResult& r) { r.success(-3.0); }, 0.0, true},
+        {"not a float", [](engine::MethodResult& r) { r.success(std::int32_t(4)); }, std::nullopt, true},
     };
     engine::MethodChannel hostChannel(host, "dev.zorbel/idle");
     for (const Case& c : cases) {
@@ -50,6 +53,7 @@ TEST_F(IdleDetectorTest, IdleSecondsReplies) {
             EXPECT_ANY_THROW(await(detector.idleSeconds()));
         }
         EXPECT_EQ(method, "getIdleSeconds");
+        EXPECT_EQ(detector.idleTimeAvailable(), c.available);
     }
 }
 

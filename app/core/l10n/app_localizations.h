@@ -89,6 +89,7 @@
     X(launchAtLogin) /* "Launch at login" */ \
     X(closeToMenuBar) /* "Close to menu bar" */ \
     X(noSystemTray) /* "No system tray found: the window will be minimised" */ \
+    X(noIdleTime) /* "Automatic pause unavailable: this desktop does not report idle time" */ \
     X(globalShortcut) /* "Global start/stop shortcut (Alt+Shift+A)" */ \
     X(weeklySummaryNotification) /* "Weekly summary notification" */ \
     X(breakReminder) /* "Break reminder" */ \

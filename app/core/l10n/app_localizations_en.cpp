@@ -103,6 +103,7 @@ QString AppLocalizationsEn::unitMinutes() const { return QStringLiteral("min"); 
 QString AppLocalizationsEn::launchAtLogin() const { return QStringLiteral("Launch at login"); }
 QString AppLocalizationsEn::closeToMenuBar() const { return QStringLiteral("Close to menu bar"); }
 QString AppLocalizationsEn::noSystemTray() const { return QStringLiteral("No system tray found: the window will be minimised"); }
+QString AppLocalizationsEn::noIdleTime() const { return QStringLiteral("Automatic pause unavailable: this desktop does not report idle time"); }
 QString AppLocalizationsEn::globalShortcut() const { return QStringLiteral("Global start/stop shortcut (Alt+Shift+A)"); }
 QString AppLocalizationsEn::weeklySummaryNotification() const { return QStringLiteral("Weekly summary notification"); }
 QString AppLocalizationsEn::breakReminder() const { return QStringLiteral("Break reminder"); }

@@ -104,6 +104,7 @@ QString AppLocalizationsFr::unitMinutes() const { return QStringLiteral("min"); 
 QString AppLocalizationsFr::launchAtLogin() const { return QStringLiteral("Lancer au démarrage"); }
 QString AppLocalizationsFr::closeToMenuBar() const { return QStringLiteral("Réduire dans la barre des menus"); }
 QString AppLocalizationsFr::noSystemTray() const { return QStringLiteral("Aucune zone de notification : la fenêtre sera réduite"); }
+QString AppLocalizationsFr::noIdleTime() const { return QStringLiteral("Pause automatique indisponible : ce bureau ne signale pas l’inactivité"); }
 QString AppLocalizationsFr::globalShortcut() const { return QStringLiteral("Raccourci global démarrer/arrêter (Alt+Shift+A)"); }
 QString AppLocalizationsFr::weeklySummaryNotification() const { return QStringLiteral("Notification récap hebdomadaire"); }
 QString AppLocalizationsFr::breakReminder() const { return QStringLiteral("Rappel de pause"); }

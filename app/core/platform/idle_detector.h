@@ -32,6 +32,9 @@ public:
     virtual QCoro::Task<double> idleSeconds() = 0;
     // The same stream for every caller.
     virtual PowerEventStream& powerEvents() = 0;
+    // False after an answer that said this system has no way to tell the idle time (automatic
+    // pause cannot work there); true before any answer and after one with a time.
+    virtual bool idleTimeAvailable() const { return true; }
 };
 
 }  // namespace zorbel

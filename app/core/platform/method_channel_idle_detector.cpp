@@ -57,6 +57,7 @@ MethodChannelIdleDetector::~MethodChannelIdleDetector() = default;
 
 QCoro::Task<double> MethodChannelIdleDetector::idleSeconds() {
     const engine::EncodableValue reply = co_await MethodReplyAwaiter(_idleChannel, kIdleMethod);
+    _idleTimeAvailable = !reply.isNull();
     if (reply.isNull()) co_return 0.0;
     const double* seconds = reply.getIf<double>();
     if (!seconds) throw std::runtime_error("the idle query's reply is not a float");

@@ -6,13 +6,23 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zorbel {
 namespace {
 
-constexpr char kShowMessage[] = "show\n";
-constexpr char kToggleMessage[] = "toggle\n";
+// One request per line: "show", "show TOKEN" or "toggle". Older versions send and read the
+// bare words only (and find "show" in "show TOKEN").
+constexpr char kShow[] = "show";
+constexpr char kToggle[] = "toggle";
+
+// Tokens are opaque to us; anything but one word of printable ASCII (and of a sane length)
+// could break the line format and is dropped.
+bool isToken(const QByteArray& token) {
+    if (token.isEmpty() || token.size() > 1024) return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
 
 QString serverNameFor(const QString& directory) {
     const QByteArray hash =
@@ -43,7 +53,8 @@ SingleInstance::SingleInstance(const QString& lockDirectory, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Role SingleInstance::claim(Request request) {
+SingleInstance::Role SingleInstance::claim(Request request, const QString& activationToken) {
+    const QByteArray token = activationToken.toUtf8();
     const QFileInfo existing(_lockPath);
     if (existing.exists() && !existing.isFile())
         throw std::runtime_error(QStringLiteral("cannot create the lock file %1: something else is in its place")
@@ -62,7 +73,7 @@ SingleInstance::Role SingleInstance::claim(Request request) {
                                          .arg(_lockPath, lockErrorText(_lock.error()))
                                          .toStdString());
         }
-        if (notifyPrimary(request)) return Role::secondary;
+        if (notifyPrimary(request, isToken(token) ? token : QByteArray())) return Role::secondary;
         // The owner holds the lock but does not answer yet (still starting): wait a little.
         QThread::msleep(500);
     }
@@ -86,9 +97,7 @@ bool SingleInstance::listen() {
         while (QLocalSocket* socket = _server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                const QByteArray message = socket->readAll();
-                if (message.contains("show")) Q_EMIT showRequested();
-                if (message.contains("toggle")) Q_EMIT toggleTrackingRequested();
+                handleMessage(socket->readAll());
                 socket->disconnectFromServer();
             });
         }
@@ -96,11 +105,23 @@ bool SingleInstance::listen() {
     return true;
 }
 
-bool SingleInstance::notifyPrimary(Request request) {
+void SingleInstance::handleMessage(const QByteArray& message) {
+    for (const QByteArray& line : message.split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.first() == kShow)
+            Q_EMIT showRequested(words.size() == 2 && isToken(words[1]) ? QString::fromLatin1(words[1]) : QString());
+        else if (words.first() == kToggle)
+            Q_EMIT toggleTrackingRequested();
+    }
+}
+
+bool SingleInstance::notifyPrimary(Request request, const QByteArray& activationToken) {
     QLocalSocket socket;
     socket.connectToServer(_serverName);
     if (!socket.waitForConnected(1000)) return false;
-    socket.write(request == Request::toggleTracking ? kToggleMessage : kShowMessage);
+    QByteArray message = request == Request::toggleTracking ? kToggle : kShow;
+    if (request == Request::show && !activationToken.isEmpty()) message += ' ' + activationToken;
+    socket.write(message + '\n');
     if (!socket.waitForBytesWritten(1000)) return false;
     // Wait for the primary to read and hang up, so the message is not lost when we exit.
     socket.waitForDisconnected(1000);

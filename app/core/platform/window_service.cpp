@@ -1,11 +1,19 @@
 #include "core/platform/window_service.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace zorbel {
+namespace {
+
+// How long the compositor or window manager may take to hand the window focus.
+constexpr std::chrono::milliseconds kActivationGrace{750};
+
+}  // namespace
 
 WindowService::WindowService(QWidget* window, QObject* parent) : QObject(parent), _window(window) {
     if (_window) _window->installEventFilter(this);
@@ -48,10 +56,20 @@ void WindowService::minimize() {
     if (_window) _window->showMinimized();
 }
 
-void WindowService::focus() {
+void WindowService::focus(const QString& activationToken) {
     if (!_window) return;
     _window->raise();
+    // Qt's Wayland plugin reads the token for its activation request from this variable and
+    // clears it once used; a token it did not use (no xdg-activation in the compositor) is not
+    // left behind for the processes this one starts.
+    const bool handOver = !activationToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland");
+    if (handOver) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     _window->activateWindow();
+    if (handOver) qunsetenv("XDG_ACTIVATION_TOKEN");
+    // Without a token, with one the compositor refused, or under a focus-stealing policy.
+    QTimer::singleShot(kActivationGrace, _window, [window = _window] {
+        if (window && !window->isActiveWindow()) QApplication::alert(window);
+    });
 }
 
 void WindowService::destroy() {

@@ -30,7 +30,10 @@ public:
     void hide();
     // To the taskbar or dock.
     void minimize();
-    void focus();
+    // Raises and activates the window. On Wayland the compositor decides: `activationToken` (from
+    // the launcher of a later launch) is what lets it agree. Where the window still is not active
+    // shortly after, it asks for attention instead.
+    void focus(const QString& activationToken = QString());
     bool isVisible() const { return _window && _window->isVisible(); }
     // While on, the close button only emits closeRequested.
     void setPreventClose(bool prevent) { _preventClose = prevent; }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include <QPointer>
+
 
 #include "core/di/service_registry.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/autostart_service.h"
+#include "core/platform/idle_detector.h"
 #include "core/utils/async.h"
 #include "features/settings/domain/reminder_settings_listener.h"
 #include "features/settings/domain/settings_repository.h"
@@ -32,6 +35,22 @@ SettingsController::SettingsController(SettingsRepository& settings, AutostartSe
 void SettingsController::onInit() {
     Lifecycle::onInit();
     startDetached(_load(), "loading the settings");
+    startDetached(_checkIdlePause(), "asking whether idle time can be told");
+}
+
+QCoro::Task<void> SettingsController::_checkIdlePause() {
+    if (!_registry.isRegistered<IdleDetector>()) co_return;
+    IdleDetector& idle = _registry.find<IdleDetector>();
+    const QPointer<SettingsController> self(this);
+    try {
+        co_await idle.idleSeconds();
+    } catch (...) {
+        // A failed query says nothing about whether the system can tell.
+        co_return;
+    }
+    // The screen may have closed, taking this controller with it, while the host answered.
+    if (!self) co_return;
+    _set(_idlePauseAvailable, idle.idleTimeAvailable(), &SettingsController::idlePauseAvailableChanged);
 }
 
 QCoro::Task<void> SettingsController::_load() {

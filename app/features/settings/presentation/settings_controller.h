@@ -40,9 +40,13 @@ public:
     bool globalHotkeyEnabled() const { return _globalHotkeyEnabled; }
     bool weeklyReportEnabled() const { return _weeklyReportEnabled; }
     QString languageCode() const { return _languageCode; }
+    // False once the host said this system cannot tell the idle time, so automatic pause never
+    // happens; asked once when the controller is built.
+    bool idlePauseAvailable() const { return _idlePauseAvailable; }
 
     void onInit() override;
     QCoro::Task<void> _load();
+    QCoro::Task<void> _checkIdlePause();
 
     QCoro::Task<void> setLanguage(QString code);
     QCoro::Task<void> setReminderMode(ReminderMode mode);
@@ -71,6 +75,7 @@ Q_SIGNALS:
     void globalHotkeyEnabledChanged();
     void weeklyReportEnabledChanged();
     void languageCodeChanged();
+    void idlePauseAvailableChanged();
 
 private:
     // A break reminder length: at least a minute, and the reminders told.
@@ -96,6 +101,7 @@ private:
     bool _globalHotkeyEnabled = false;
     bool _weeklyReportEnabled = false;
     QString _languageCode = QStringLiteral("system");
+    bool _idlePauseAvailable = true;
 };
 
 }  // namespace zorbel

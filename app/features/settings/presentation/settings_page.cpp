@@ -176,6 +176,15 @@ SettingsPage::SettingsPage(const AppLocalizations& l10n, SettingsController& set
     tiles->addWidget(stepperTile(l10n.idlePauseAfter(), "idleStepper", l10n, settings,
                                  &SettingsController::idleThreshold, &SettingsController::idleThresholdChanged,
                                  &SettingsController::setIdleThreshold, seconds(60), &SettingsPage::_minutesText));
+    // Where nothing reports the idle time (a compositor without idle protocols and no desktop
+    // service), the threshold never triggers: said where it is set.
+    auto* noIdle = reminderHint(l10n.noIdleTime());
+    noIdle->setObjectName(QStringLiteral("noIdleTimeHint"));
+    noIdle->setAccessibleName(l10n.noIdleTime());
+    noIdle->setVisible(!settings.idlePauseAvailable());
+    connect(&settings, &SettingsController::idlePauseAvailableChanged, noIdle,
+            [noIdle, &settings] { noIdle->setVisible(!settings.idlePauseAvailable()); });
+    tiles->addWidget(noIdle);
     tiles->addWidget(stepperTile(l10n.dailyGoal(), "goalStepper", l10n, settings, &SettingsController::dailyGoal,
                                  &SettingsController::dailyGoalChanged, &SettingsController::setDailyGoal, minutes(30),
                                  &SettingsPage::_goalText));
