@@ -9,7 +9,8 @@ The memory walk drives the screens over the accessibility bus, so its figures in
 accessibility bridge; the start-up and CPU figures are taken without it.
 
 Run inside the test environment, after a build:
-    tests/support/test-env.sh bench/whole_program.py [build/bundle/zorbel] [seconds per CPU figure]
+    tests/support/test-env.sh bench/whole_program.py [build/bundle/zorbel] [seconds per CPU figure] [--quick]
+(--quick: one start-up and three statistics visits, for the test suite's smoke run.)
 """
 import os
 import sys
@@ -27,7 +28,8 @@ import pyatspi  # noqa: E402
 from x11 import Display, wait_for  # noqa: E402
 
 PROJECTS, TASKS_PER_PROJECT, SESSIONS = 40, 5, 30_000
-REPEATS = 50
+QUICK = "--quick" in sys.argv
+REPEATS = 3 if QUICK else 50
 
 
 def press(app, name):
@@ -80,17 +82,18 @@ def memory_walk(binary, home, display):
         proc.wait()
     print(f"PSS after start-up:                        {after_start:6.1f} MiB")
     print(f"PSS after every screen once, back home:    {after_every_screen:6.1f} MiB")
-    print(f"PSS after the statistics {REPEATS} more times:     {after_repeats:6.1f} MiB", flush=True)
+    print(f"PSS after {REPEATS} more statistics visits:     {after_repeats:6.1f} MiB", flush=True)
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else measure_tick_cpu.DEFAULT_BINARY)
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
+    arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+    binary = os.path.abspath(arguments[0] if arguments else measure_tick_cpu.DEFAULT_BINARY)
+    seconds = float(arguments[1]) if len(arguments) > 1 else 60.0
     display = Display()
     print(f"binary: {binary}; {PROJECTS} projects, {PROJECTS * TASKS_PER_PROJECT} tasks, {SESSIONS} sessions")
     with tempfile.TemporaryDirectory() as home:
         large_board.create(home, binary, PROJECTS, TASKS_PER_PROJECT, SESSIONS)
-        measure_startup.measure(binary, home, 7, display)
+        measure_startup.measure(binary, home, 1 if QUICK else 7, display)
         memory_walk(binary, home, display)
         measure_tick_cpu.measure(binary, "CPU per minute", home, display, seconds)
 
