@@ -108,7 +108,10 @@ TEST_F(HistoryPageTest, EditingShortensTheSpanAndRefusesWhatCannotBe) {
     WorkSession first = page->controller().sessions().at(1);  // 09:00–10:00, 50 active, 10 idle
     SessionDialog dialog(l10n, page->controller(), first);
     auto fields = dialog.findChildren<QLineEdit*>();
-    ASSERT_EQ(fields.size(), 4);  // start date, start time, end date, end time
+    ASSERT_EQ(fields.size(), 4);
+    QStringList names;
+    for (auto* f : fields) names << f->accessibleName();
+    EXPECT_EQ(names, (QStringList{"Start date", "Start time", "End date", "End time"})) << "each field read apart";
     QPushButton* save = nullptr;
     for (auto* b : dialog.findChildren<QPushButton*>())
         if (b->text() == "Save") save = b;

@@ -68,6 +68,10 @@
     X(taskLabel) /* "Task" */ \
     X(startLabel) /* "Start" */ \
     X(endLabel) /* "End" */ \
+    X(startDateLabel) /* "Start date" */ \
+    X(startTimeLabel) /* "Start time" */ \
+    X(endDateLabel) /* "End date" */ \
+    X(endTimeLabel) /* "End time" */ \
     X(saveAction) /* "Save" */ \
     X(endNotAfterStart) /* "The end must come after the start" */ \
     X(endInFuture) /* "The end cannot be in the future" */ \

@@ -75,6 +75,10 @@ QString AppLocalizationsEn::projectLabel() const { return QStringLiteral("Projec
 QString AppLocalizationsEn::taskLabel() const { return QStringLiteral("Task"); }
 QString AppLocalizationsEn::startLabel() const { return QStringLiteral("Start"); }
 QString AppLocalizationsEn::endLabel() const { return QStringLiteral("End"); }
+QString AppLocalizationsEn::startDateLabel() const { return QStringLiteral("Start date"); }
+QString AppLocalizationsEn::startTimeLabel() const { return QStringLiteral("Start time"); }
+QString AppLocalizationsEn::endDateLabel() const { return QStringLiteral("End date"); }
+QString AppLocalizationsEn::endTimeLabel() const { return QStringLiteral("End time"); }
 QString AppLocalizationsEn::saveAction() const { return QStringLiteral("Save"); }
 QString AppLocalizationsEn::endNotAfterStart() const { return QStringLiteral("The end must come after the start"); }
 QString AppLocalizationsEn::endInFuture() const { return QStringLiteral("The end cannot be in the future"); }

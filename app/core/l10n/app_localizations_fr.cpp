@@ -76,6 +76,10 @@ QString AppLocalizationsFr::projectLabel() const { return QStringLiteral("Projet
 QString AppLocalizationsFr::taskLabel() const { return QStringLiteral("Tâche"); }
 QString AppLocalizationsFr::startLabel() const { return QStringLiteral("Début"); }
 QString AppLocalizationsFr::endLabel() const { return QStringLiteral("Fin"); }
+QString AppLocalizationsFr::startDateLabel() const { return QStringLiteral("Date de début"); }
+QString AppLocalizationsFr::startTimeLabel() const { return QStringLiteral("Heure de début"); }
+QString AppLocalizationsFr::endDateLabel() const { return QStringLiteral("Date de fin"); }
+QString AppLocalizationsFr::endTimeLabel() const { return QStringLiteral("Heure de fin"); }
 QString AppLocalizationsFr::saveAction() const { return QStringLiteral("Enregistrer"); }
 QString AppLocalizationsFr::endNotAfterStart() const { return QStringLiteral("La fin doit venir après le début"); }
 QString AppLocalizationsFr::endInFuture() const { return QStringLiteral("La fin ne peut pas être dans le futur"); }

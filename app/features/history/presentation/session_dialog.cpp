@@ -52,10 +52,10 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
     const DateTime end = _session.endedAt.value_or(_session.startedAt);
     const QString dateFormat = _locale.dateFormat(QLocale::ShortFormat);
     const auto local = [](DateTime t) { return QDateTime::fromMSecsSinceEpoch(t.millisSinceEpochFloor()); };
-    _startDate = field(local(_session.startedAt).date().toString(dateFormat), l10n.startLabel(), this);
-    _startTime = field(local(_session.startedAt).time().toString(kTimeFormat), l10n.startLabel(), this);
-    _endDate = field(local(end).date().toString(dateFormat), l10n.endLabel(), this);
-    _endTime = field(local(end).time().toString(kTimeFormat), l10n.endLabel(), this);
+    _startDate = field(local(_session.startedAt).date().toString(dateFormat), l10n.startDateLabel(), this);
+    _startTime = field(local(_session.startedAt).time().toString(kTimeFormat), l10n.startTimeLabel(), this);
+    _endDate = field(local(end).date().toString(dateFormat), l10n.endDateLabel(), this);
+    _endTime = field(local(end).time().toString(kTimeFormat), l10n.endTimeLabel(), this);
 
     _error = new QLabel(this);
     _error->setObjectName(QStringLiteral("dialogError"));
