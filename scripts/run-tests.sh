@@ -2,9 +2,31 @@
 # Installs what is missing, builds, and runs every test inside a private test environment:
 # Xvfb with a tray, private D-Bus session and system buses, a PulseAudio null sink and a
 # temporary HOME, so nothing touches the user's own files or desktop.
+#
+# With CI=true the suite runs with warnings as errors, then a second time built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (the benchmark smoke runs are left out of that
+# second pass: they measure the instrumented program, not ours). `--sanitize` runs that second
+# pass alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+run_sanitized() {
+  scripts/build.sh sanitize
+  tests/support/test-env.sh ctest --preset sanitize --timeout 600 --label-exclude bench "$@"
+}
+
+if [ "${1:-}" = "--sanitize" ]; then
+  shift
+  run_sanitized "$@"
+  exit
+fi
+
 preset=default
 [ "${CI:-}" = "true" ] && preset=ci
 scripts/build.sh "$preset"
-exec tests/support/test-env.sh ctest --preset "$preset" --timeout 300 "$@"
+status=0
+tests/support/test-env.sh ctest --preset "$preset" --timeout 300 "$@" || status=$?
+if [ "${CI:-}" = "true" ]; then
+  run_sanitized "$@" || status=$?
+fi
+exit "$status"
