@@ -56,7 +56,8 @@ constexpr org_kde_kwin_idle_timeout_listener kKdeListener{onKdeIdle, onKdeResume
 }  // namespace
 
 std::unique_ptr<WaylandIdleSource> WaylandIdleSource::create() {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
+    // "wayland" or "wayland-egl", whichever plugin the user chose.
+    if (!qGuiApp || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     if (!native) return nullptr;
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
