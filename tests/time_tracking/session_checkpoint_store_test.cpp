@@ -109,5 +109,61 @@ TEST_F(SessionCheckpointStoreTest, ReadingRules) {
     }
 }
 
+// What cannot be trusted is moved out of the way whole, in one write, under numbered keys of its
+// own; everything else in the file stays as it was.
+TEST_F(SessionCheckpointStoreTest, SettingAsideMovesTheValuesAsFoundAndLeavesTheRest) {
+    ASSERT_TRUE(preferences.write({{QStringLiteral("idle_threshold_sec"), 300},
+                                   {QStringLiteral("session_ckpt_started_at_ms"), QStringLiteral("soon")},
+                                   {QStringLiteral("session_ckpt_updated_at_ms"), 2000},
+                                   {QStringLiteral("session_ckpt_task_id"), 7},
+                                   {QStringLiteral("session_unsaved/1000"), QStringLiteral("2000;1000;0;;")},
+                                   {QStringLiteral("session_unsaved/3000"), QStringLiteral("4000;-1;0;;")},
+                                   {QStringLiteral("session_unsaved/later"), QStringLiteral("1;2;3;;")},
+                                   {QStringLiteral("session_unsaved/5000"), QStringLiteral("6000;9;9;2;")}}));
+
+    EXPECT_EQ(await(store.setAsideCheckpoint()),
+              QStringLiteral("session_ckpt_started_at_ms=soon; session_ckpt_updated_at_ms=2000; session_ckpt_task_id=7"));
+    EXPECT_EQ(await(store.setAsideUnreadableUnsaved()),
+              (QStringList{QStringLiteral("session_unsaved/3000=4000;-1;0;;"), QStringLiteral("session_unsaved/later=1;2;3;;")}));
+    const auto waiting = await(store.unsaved());
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(await(store.setAsideUnsaved(waiting[1])), QStringLiteral("session_unsaved/5000=6000;9;9;2;"));
+    EXPECT_TRUE(await(store.setAsideUnreadableUnsaved()).isEmpty()) << "nothing left to move";
+
+    const QMap<QString, QString> expected{
+        {QStringLiteral("idle_threshold_sec"), QStringLiteral("300")},
+        {QStringLiteral("session_unsaved/1000"), QStringLiteral("2000;1000;0;;")},
+        {QStringLiteral("session_set_aside/1"),
+         QStringLiteral("session_ckpt_started_at_ms=soon; session_ckpt_updated_at_ms=2000; session_ckpt_task_id=7")},
+        {QStringLiteral("session_set_aside/2"), QStringLiteral("session_unsaved/3000=4000;-1;0;;")},
+        {QStringLiteral("session_set_aside/3"), QStringLiteral("session_unsaved/later=1;2;3;;")},
+        {QStringLiteral("session_set_aside/4"), QStringLiteral("session_unsaved/5000=6000;9;9;2;")}};
+    EXPECT_EQ(onDisk(), expected);
+    EXPECT_EQ(await(store.read()), std::nullopt);
+}
+
+TEST(SessionCheckpointPlausibility, CountedTimeMustFitItsSpanAndStartInThePast) {
+    const DateTime start = DateTime::fromMillisSinceEpoch(1'000'000);
+    const DateTime now = start + 1h;
+    struct Case {
+        const char* name;
+        SessionCheckpoint session;
+        bool trusted;
+    };
+    const std::vector<Case> cases{
+        {"counted time equals the span", {start, start + 20s, 15s, 5s, {}, {}}, true},
+        {"up to one interval more", {start, start + 20s, 25s, 5s, {}, {}}, true},
+        {"more than that", {start, start + 20s, 25s, 5001ms, {}, {}}, false},
+        {"starts now", {now, now, 0s, 0s, {}, {}}, true},
+        {"starts in the future", {now + 1ms, now + 1s, 0s, 0s, {}, {}}, false},
+        {"negative active time", {start, start + 20s, -1ms, 0s, {}, {}}, false},
+        {"negative idle time", {start, start + 20s, 0s, -1ms, {}, {}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(implausibilityOf(c.session, now, 10s) == nullptr, c.trusted);
+    }
+}
+
 }  // namespace
 }  // namespace zorbel

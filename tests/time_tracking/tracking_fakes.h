@@ -119,6 +119,19 @@ public:
         unsavedSessions.erase(session.startedAt.millisSinceEpochFloor());
         co_return;
     }
+    QStringList setAside;
+    QCoro::Task<QString> setAsideCheckpoint() override {
+        stored.reset();
+        setAside << QStringLiteral("checkpoint");
+        co_return setAside.back();
+    }
+    QCoro::Task<QString> setAsideUnsaved(SessionCheckpoint session) override {
+        unsavedSessions.erase(session.startedAt.millisSinceEpochFloor());
+        setAside << QStringLiteral("unsaved");
+        co_return setAside.back();
+    }
+    // Everything in memory can be understood.
+    QCoro::Task<QStringList> setAsideUnreadableUnsaved() override { co_return QStringList(); }
     QString location() const override { return QStringLiteral("memory"); }
 };
 

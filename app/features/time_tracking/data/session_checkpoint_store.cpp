@@ -71,10 +71,18 @@ std::optional<SessionCheckpoint> SharedPrefsSessionCheckpointStore::readNow() co
     return checkpoint;
 }
 
+namespace {
+
+QStringList checkpointKeys() {
+    using Store = SharedPrefsSessionCheckpointStore;
+    return {key(Store::kStartedAtKey), key(Store::kUpdatedAtKey), key(Store::kActiveKey),
+            key(Store::kIdleKey),      key(Store::kProjectIdKey), key(Store::kTaskIdKey)};
+}
+
+}  // namespace
+
 void SharedPrefsSessionCheckpointStore::clearNow() {
-    const QStringList keys{key(kStartedAtKey), key(kUpdatedAtKey), key(kActiveKey),
-                           key(kIdleKey),      key(kProjectIdKey), key(kTaskIdKey)};
-    if (!_preferences.write({}, keys)) throw std::runtime_error("the session checkpoint could not be cleared");
+    if (!_preferences.write({}, checkpointKeys())) throw std::runtime_error("the session checkpoint could not be cleared");
 }
 
 namespace {
@@ -146,6 +154,55 @@ QCoro::Task<void> SharedPrefsSessionCheckpointStore::forgetUnsaved(SessionCheckp
     if (!_preferences.write({}, {unsavedKey(session)}))
         throw std::runtime_error("the recovered session could not be removed from the preferences file");
     co_return;
+}
+
+void SharedPrefsSessionCheckpointStore::_setAside(const QStringList& texts, const QStringList& removals) {
+    const QString group = QLatin1String(kSetAsideGroup);
+    const QStringList taken = _preferences.keysInGroup(group);
+    std::vector<std::pair<QString, QVariant>> values;
+    int n = 0;
+    for (const QString& text : texts) {
+        do ++n;
+        while (taken.contains(QString::number(n)));
+        values.emplace_back(group + u'/' + QString::number(n), text);
+    }
+    if (!_preferences.write(values, removals))
+        throw std::runtime_error("the recovered session could not be set aside in the preferences file");
+}
+
+QCoro::Task<QString> SharedPrefsSessionCheckpointStore::setAsideCheckpoint() {
+    QStringList present;
+    QStringList parts;
+    for (const QString& k : checkpointKeys()) {
+        if (!_preferences.contains(k)) continue;
+        present << k;
+        parts << k + u'=' + _preferences.getString(k).value_or(QStringLiteral("(not text)"));
+    }
+    const QString text = parts.join(QStringLiteral("; "));
+    _setAside({text}, present);
+    co_return text;
+}
+
+QCoro::Task<QString> SharedPrefsSessionCheckpointStore::setAsideUnsaved(SessionCheckpoint session) {
+    const QString k = unsavedKey(session);
+    const QString text = k + u'=' + _preferences.getString(k).value_or(QString());
+    _setAside({text}, {k});
+    co_return text;
+}
+
+QCoro::Task<QStringList> SharedPrefsSessionCheckpointStore::setAsideUnreadableUnsaved() {
+    const QString group = QLatin1String(kUnsavedGroup);
+    QStringList texts;
+    QStringList keys;
+    for (const QString& start : _preferences.keysInGroup(group)) {
+        const QString k = group + u'/' + start;
+        const std::optional<QString> value = _preferences.getString(k);
+        if (value && parseUnsaved(start, *value)) continue;
+        keys << k;
+        texts << k + u'=' + value.value_or(QStringLiteral("(not text)"));
+    }
+    if (!texts.isEmpty()) _setAside(texts, keys);
+    co_return texts;
 }
 
 QString SharedPrefsSessionCheckpointStore::location() const { return _preferences.filePath(); }

@@ -19,6 +19,9 @@ public:
     // One key per session waiting to be stored: "<group>/<start ms>" holds
     // "<end ms>;<active ms>;<idle ms>;<project id>;<task id>", ids empty when none.
     static constexpr const char* kUnsavedGroup = "session_unsaved";
+    // Recovered sessions that could not be trusted: "<group>/<n>" holds the keys and values it
+    // was found under, as "key=value" joined by "; ".
+    static constexpr const char* kSetAsideGroup = "session_set_aside";
 
     explicit SharedPrefsSessionCheckpointStore(PreferencesStore& preferences) : _preferences(preferences) {}
 
@@ -28,6 +31,9 @@ public:
     QCoro::Task<void> keepUnsaved(SessionCheckpoint session) override;
     QCoro::Task<std::vector<SessionCheckpoint>> unsaved() override;
     QCoro::Task<void> forgetUnsaved(SessionCheckpoint session) override;
+    QCoro::Task<QString> setAsideCheckpoint() override;
+    QCoro::Task<QString> setAsideUnsaved(SessionCheckpoint session) override;
+    QCoro::Task<QStringList> setAsideUnreadableUnsaved() override;
     QString location() const override;
 
     // The synchronous work behind the tasks above.
@@ -36,6 +42,9 @@ public:
     void clearNow();
 
 private:
+    // Writes the texts under the next free set-aside keys and removes `removals`, in one write.
+    void _setAside(const QStringList& texts, const QStringList& removals);
+
     PreferencesStore& _preferences;
 };
 

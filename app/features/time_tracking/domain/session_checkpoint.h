@@ -20,4 +20,9 @@ struct SessionCheckpoint {
     bool operator==(const SessionCheckpoint&) const = default;
 };
 
+// Why a session recovered from a checkpoint cannot be what was tracked, or null when it can be:
+// a negative duration, a start after `now`, or more counted time than passed between its start
+// and its last update, give or take `lag` (a checkpoint may lag behind the time it counts).
+const char* implausibilityOf(const SessionCheckpoint& session, DateTime now, Duration lag);
+
 }  // namespace zorbel

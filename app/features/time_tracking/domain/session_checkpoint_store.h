@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QCoro/QCoroTask>
+#include <QStringList>
 
 #include "features/time_tracking/domain/session_checkpoint.h"
 
@@ -30,9 +31,17 @@ public:
     // Sessions recovered from a checkpoint that could not be stored yet wait here, on disk, for
     // the next try, where a new session's checkpoint cannot replace them. Keyed by their start.
     virtual QCoro::Task<void> keepUnsaved(SessionCheckpoint session) = 0;
-    // Entries that cannot be understood are left out (and left in place).
+    // Entries that cannot be understood are left out (setAsideUnreadableUnsaved moves them).
     virtual QCoro::Task<std::vector<SessionCheckpoint>> unsaved() = 0;
     virtual QCoro::Task<void> forgetUnsaved(SessionCheckpoint session) = 0;
+
+    // A recovered session that cannot be trusted is never stored, and not tried again either:
+    // it is moved, as it stands on disk, to keys of its own where nothing reads it, so it is
+    // still there to be looked at. Each answers the values it moved, as text for the console.
+    virtual QCoro::Task<QString> setAsideCheckpoint() = 0;
+    virtual QCoro::Task<QString> setAsideUnsaved(SessionCheckpoint session) = 0;
+    // Every waiting entry that cannot be understood; one text each.
+    virtual QCoro::Task<QStringList> setAsideUnreadableUnsaved() = 0;
 
     // Where the checkpoint is kept, to tell the user when it cannot be written.
     virtual QString location() const = 0;
