@@ -163,6 +163,8 @@ void BM_DailyActivity371(benchmark::State& state) {
 class FixedClock final : public Clock {
 public:
     DateTime now() const override { return DateTime::fromLocal(kAnchorDay, 18); }
+    Duration monotonic() const override { return Duration::zero(); }
+    Duration boottime() const override { return Duration::zero(); }
 };
 
 // From building the screen (which builds its controllers and starts the first load, as opening it

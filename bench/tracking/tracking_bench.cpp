@@ -20,10 +20,10 @@ using namespace zorbel;
 using namespace std::chrono_literals;
 
 void BM_TimelineObserve(benchmark::State& state) {
-    SessionTimeline timeline(DateTime::fromMillisSinceEpoch(0), 300s);
-    DateTime now = DateTime::fromMillisSinceEpoch(0);
+    ClockReading now{DateTime::fromMillisSinceEpoch(0), 0s, 0s};
+    SessionTimeline timeline(now, 300s);
     for (auto _ : state) {
-        now = now + 1s;
+        now = {now.wall + 1s, now.monotonic + 1s, now.boottime + 1s};
         timeline.observe(now, false, 0s);
         benchmark::DoNotOptimize(timeline.active());
     }

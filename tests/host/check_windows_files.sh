@@ -73,9 +73,9 @@ for file in "${qt_sources[@]}" "$source_dir"/host/{platform_backends,engine_wind
 done
 echo "ok: ${#qt_sources[@]} Windows files and the host files that use them pass the syntax check"
 
-# The application library's Windows backends (login-start entry, hot key), and the factories that
+# The application library's Windows backends (login-start entry, hot key, clocks), and the factories that
 # choose them, as Windows sees them.
-app_windows=("$source_dir"/app/core/platform/windows/*.cpp "$source_dir"/app/core/platform/{autostart_entry,global_shortcut_backend}.cpp)
+app_windows=("$source_dir"/app/core/platform/windows/*.cpp "$source_dir"/app/core/utils/windows/*.cpp "$source_dir"/app/core/platform/{autostart_entry,global_shortcut_backend}.cpp)
 for file in "${app_windows[@]}"; do
   echo "checking ${file#"$source_dir"/} against the Qt headers"
   "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -DUNICODE -D_UNICODE -I"$source_dir" -I"$source_dir/app" \

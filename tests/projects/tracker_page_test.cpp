@@ -151,6 +151,38 @@ TEST_F(TrackerPageTest, GoalBarShowsTheRoundedShareAndStaysFullBeyondTheGoal) {
     }
 }
 
+// The line under the button says what a crash would lose, and what the last run left that was
+// not counted; each goes when it no longer holds.
+TEST_F(TrackerPageTest, StorageWarningSaysWhatIsAtRiskAndWhatWasSetAside) {
+    // The last run left a checkpoint claiming years of work in twenty seconds.
+    checkpoints.stored = SessionCheckpoint{testing::local(14, 8), testing::local(14, 8) + 20s, 100000h, 0s, 1, {}};
+    tracking.onClose();
+    tracking.onInit();
+    ASSERT_TRUE(waitUntil([&] { return !tracking.recoveryProblem().isEmpty(); }));
+    EXPECT_TRUE(storedToday().empty());
+    showPage();
+    const QString setAside = QStringLiteral(
+        "A session left by the last run could not be read and was not counted; its values are kept in memory.");
+    EXPECT_EQ(shown("storageWarning"), setAside);
+    EXPECT_EQ(named("storageWarning")->accessibleName(), setAside);
+
+    checkpoints.failSaves = true;
+    auto* button = named<QPushButton>("trackButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tracking.status() == TrackingStatus::running; }));
+    EXPECT_EQ(shown("storageWarning"),
+              QStringLiteral("The running session is not protected against a crash: memory cannot be written.\n") + setAside);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tracking.status() == TrackingStatus::stopped; }));
+    EXPECT_EQ(shown("storageWarning"), setAside) << "nothing is at risk once the session is stored";
+
+    page.reset();
+    showPage("fr");
+    EXPECT_EQ(shown("storageWarning"),
+              QStringLiteral("Une session laissée par la dernière exécution était illisible et n’a pas été comptée ; "
+                             "ses valeurs sont conservées dans memory."));
+}
+
 TEST_F(TrackerPageTest, ReminderLineFollowsTheRemindersAndEveryTextIsFrenchInFrench) {
     StubReminders reminders;
     showPage("fr", &reminders);

@@ -14,18 +14,18 @@ private:
 
 std::unique_ptr<TimerHandle> ManualScheduler::periodic(Duration interval, std::function<void()> callback) {
     const long id = _nextId++;
-    _timers.emplace(id, Entry{_clock.now() + interval, interval, std::move(callback)});
+    _timers.emplace(id, Entry{_clock.monotonic() + interval, interval, std::move(callback)});
     return std::make_unique<Handle>(*this, id);
 }
 
 std::unique_ptr<TimerHandle> ManualScheduler::oneShot(Duration delay, std::function<void()> callback) {
     const long id = _nextId++;
-    _timers.emplace(id, Entry{_clock.now() + delay, Duration::zero(), std::move(callback)});
+    _timers.emplace(id, Entry{_clock.monotonic() + delay, Duration::zero(), std::move(callback)});
     return std::make_unique<Handle>(*this, id);
 }
 
 void ManualScheduler::advance(Duration d) {
-    const DateTime end = _clock.now() + d;
+    const Duration end = _clock.monotonic() + d;
     for (;;) {
         auto next = _timers.end();
         for (auto it = _timers.begin(); it != _timers.end(); ++it) {
@@ -33,7 +33,7 @@ void ManualScheduler::advance(Duration d) {
                 next = it;
         }
         if (next == _timers.end()) break;
-        _clock.set(next->second.due);
+        _clock.advance(next->second.due - _clock.monotonic());
         auto callback = next->second.callback;  // the callback may cancel its own timer
         if (next->second.interval > Duration::zero())
             next->second.due = next->second.due + next->second.interval;
@@ -41,7 +41,7 @@ void ManualScheduler::advance(Duration d) {
             _timers.erase(next);
         callback();
     }
-    _clock.set(end);
+    _clock.advance(end - _clock.monotonic());
 }
 
 }  // namespace zorbel::testing

@@ -12,17 +12,24 @@ using std::chrono::seconds;
 
 const DateTime kStart = DateTime::fromMillisSinceEpoch(1'780'000'000'000);
 
-// One thing the timeline is told, `at` seconds after the start: a poll with the suspension flag
-// and the seconds since the last input, or a sleep/lock (true) or wake/unlock (false) event.
+// One thing the timeline is told, `at` seconds of running time after the start: a poll with the
+// suspension flag and the seconds since the last input, or a sleep/lock (true) or wake/unlock
+// (false) event. By then the machine has been suspended for `slept` seconds in all (the boot-time
+// clock runs that far ahead of the monotonic one), and the wall clock has been set `wallSetBy`
+// seconds forward (or back).
 struct Step {
     enum Kind { poll, event } kind;
     double at;
     bool suspended;
     double inputIdleFor = 0;
+    double slept = 0;
+    double wallSetBy = 0;
 };
 
 Step pollAt(double at, double inputIdleFor, bool suspended = false) { return {Step::poll, at, suspended, inputIdleFor}; }
 Step eventAt(double at, bool suspended) { return {Step::event, at, suspended}; }
+Step afterSleep(Step step, double slept) { return step.slept = slept, step; }
+Step afterWallSet(Step step, double by) { return step.wallSetBy = by, step; }
 
 struct TimelineCase {
     const char* name;
@@ -33,7 +40,11 @@ struct TimelineCase {
 };
 
 Duration secondsOf(double s) { return Duration(std::llround(s * 1e6)); }
-DateTime at(double secondsAfterStart) { return kStart + secondsOf(secondsAfterStart); }
+
+// The clocks' readings at a step; both durations count from the segment's start.
+ClockReading readingOf(const Step& step) {
+    return {kStart + secondsOf(step.at + step.slept + step.wallSetBy), secondsOf(step.at), secondsOf(step.at + step.slept)};
+}
 
 // Polls once a second from `from` to `to` (inclusive); the last input was at `lastInput`
 // (input at every poll while the user works, so pass the poll's own instant then).
@@ -114,12 +125,40 @@ std::vector<TimelineCase> cases() {
         result.push_back(c);
     }
     {
-        // Clock set back an hour at 100 s: nothing added there; counting resumes from the new
-        // reference.
-        TimelineCase c{"clock set back", {}, seconds(101), seconds(0), false};
+        // The wall clock set an hour back, then forward, while the user works: only the time
+        // that ran is counted.
+        TimelineCase c{"wall clock set back and forward", {}, seconds(102), seconds(0), false};
         working(c.steps, 1, 100);
-        c.steps.push_back(pollAt(100 - 3600, 0));
-        c.steps.push_back(pollAt(101 - 3600, 0));
+        c.steps.push_back(afterWallSet(pollAt(101, 0), -3600));
+        c.steps.push_back(afterWallSet(pollAt(102, 0), 3600));
+        result.push_back(c);
+    }
+    {
+        // Suspended for two hours without a notice: the monotonic clock stood still, the
+        // boot-time clock did not, and the idle counter shows only the seconds since waking.
+        TimelineCase c{"unannounced suspend", {}, seconds(62), seconds(7200), false};
+        working(c.steps, 1, 60);
+        c.steps.push_back(afterSleep(pollAt(61, 0.5), 7200));
+        c.steps.push_back(afterSleep(pollAt(62, 0), 7200));
+        result.push_back(c);
+    }
+    {
+        // Announced, and then really suspended: the notice makes the rest of the gap idle, the
+        // suspension itself is idle once, not twice.
+        TimelineCase c{"announced sleep counted once", {}, secondsOf(11.1), secondsOf(7200.9), false};
+        working(c.steps, 1, 10);
+        c.steps.push_back(eventAt(10.1, true));
+        c.steps.push_back(afterSleep(eventAt(11, false), 7200));
+        c.steps.push_back(afterSleep(pollAt(12, 0), 7200));
+        result.push_back(c);
+    }
+    {
+        // Input stopped at 100 s; the idle counter passes the threshold at 400 s of running
+        // time, an unannounced sleep of an hour lying in between: no second move.
+        TimelineCase c{"unannounced suspend while without input", {}, seconds(100), seconds(3600 + 300), true};
+        working(c.steps, 1, 100);
+        everySecond(c.steps, 101, 200, 100);
+        for (int t = 201; t <= 400; ++t) c.steps.push_back(afterSleep(pollAt(t, t - 100), 3600));
         result.push_back(c);
     }
     {
@@ -141,24 +180,21 @@ std::vector<TimelineCase> cases() {
 TEST(SessionTimeline, EdgeCases) {
     for (const TimelineCase& c : cases()) {
         SCOPED_TRACE(c.name);
-        SessionTimeline timeline(kStart, seconds(300));
-        Duration positiveGaps{0};
-        DateTime last = kStart;
+        SessionTimeline timeline(ClockReading{kStart, Duration::zero(), Duration::zero()}, seconds(300));
         for (const Step& step : c.steps) {
             if (step.kind == Step::poll)
-                timeline.observe(at(step.at), step.suspended, secondsOf(step.inputIdleFor));
+                timeline.observe(readingOf(step), step.suspended, secondsOf(step.inputIdleFor));
             else
-                timeline.setSuspended(at(step.at), step.suspended);
-            if (at(step.at) > last) positiveGaps += at(step.at) - last;
-            last = at(step.at);
+                timeline.setSuspended(readingOf(step), step.suspended);
             ASSERT_GE(timeline.active().count(), 0);
             ASSERT_GE(timeline.idle().count(), 0);
         }
         EXPECT_EQ(timeline.active(), c.active);
         EXPECT_EQ(timeline.idle(), c.idle);
         EXPECT_EQ(timeline.isIdle(), c.isIdle);
-        EXPECT_EQ(timeline.active() + timeline.idle(), positiveGaps);
-        EXPECT_EQ(timeline.lastObservedAt(), at(c.steps.back().at));
+        // Everything since the start is counted once, suspensions included, and nothing else.
+        EXPECT_EQ(timeline.active() + timeline.idle(), readingOf(c.steps.back()).boottime);
+        EXPECT_EQ(timeline.lastObservedAt().wall, readingOf(c.steps.back()).wall);
         EXPECT_EQ(timeline.startedAt(), kStart);
     }
 }

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -37,12 +39,9 @@ protected:
     testing::RecordingNotification notifications;
     testing::ManualClock clock{DateTime::fromMillisSinceEpoch(1'773'129'600'000)};  // 2026-03-10 09:00 in Paris
     testing::ManualScheduler scheduler{clock};
-    // The wall clock set back or forward while the timers run on (a test may build on it).
-    testing::OffsetClock wallClock{clock};
     testing::MemoryCheckpointStore memoryCheckpoints;
-    // What the controller is built with; a test may swap them before build().
+    // What the controller is built with; a test may swap it before build().
     SessionCheckpointStore* checkpointStore = &checkpoints;
-    Clock* controllerClock = &clock;
     std::unique_ptr<TrackingController> controller;
     std::vector<TrackingStatus> statuses;
 
@@ -56,8 +55,8 @@ protected:
 
     void build() {
         controller = std::make_unique<TrackingController>(
-            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, *controllerClock), idle, settings, notifications,
-            *checkpointStore, IsSessionStored(sessions), *controllerClock, scheduler);
+            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, notifications,
+            *checkpointStore, IsSessionStored(sessions), clock, scheduler);
         QObject::connect(controller.get(), &TrackingController::statusChanged,
                          [this](TrackingStatus s) { statuses.push_back(s); });
         controller->onInit();
@@ -90,6 +89,11 @@ protected:
     QStringList unsavedKeysOnDisk() const {
         QSettings file(preferences.filePath(), QSettings::IniFormat);
         return file.allKeys().filter(QStringLiteral("session_unsaved/"));
+    }
+
+    QStringList setAsideKeysOnDisk() const {
+        QSettings file(preferences.filePath(), QSettings::IniFormat);
+        return file.allKeys().filter(QStringLiteral("session_set_aside/"));
     }
 
     QStringList checkpointKeysOnDisk() const {
@@ -226,13 +230,12 @@ TEST_F(TrackingControllerTest, WakingDoesNotUnlockAndUnlockingDoesNotWake) {
 // The machine suspends a tenth of a second after the notice, before any tick can run; the wall
 // clock jumps over the sleep while the timers stand still.
 TEST_F(TrackingControllerTest, SleepRightAfterTheNoticeCountsAsIdle) {
-    controllerClock = &wallClock;
     build();
     await(controller->toggle());
     run(10);
     clock.advance(100ms);
     Q_EMIT idle.stream.powerEvent(PowerEvent::willSleep);
-    wallClock.offset += 30s;
+    clock.suspend(30s);
     Q_EMIT idle.stream.powerEvent(PowerEvent::didWake);
     run(1);
     await(controller->stop());
@@ -492,6 +495,7 @@ TEST_F(TrackingControllerTest, TicksDuringARolloverSaveDoNotSaveTwice) {
     sessions.saveLatch.closed = true;
     run(14);  // rollover at 00:00:00, then four ticks while its save waits
     EXPECT_TRUE(sessions.sessions.empty());
+    EXPECT_EQ(controller->activeElapsed(), 14s) << "the old segment is still shown while it is being saved";
     sessions.saveLatch.open();
     drainEvents();
     ASSERT_EQ(sessions.sessions.size(), 1u);
@@ -551,6 +555,55 @@ TEST_F(TrackingControllerTest, ACheckpointThatCannotBeWrittenIsReportedUntilOneI
     await(controller->stop());
 }
 
+// The warning is about the open session: once it is stored there is nothing a crash could lose,
+// but a stop whose save failed leaves it open and still at risk.
+TEST_F(TrackingControllerTest, TheCrashWarningGoesOnceTheSessionIsStored) {
+    checkpointStore = &memoryCheckpoints;
+    build();
+    memoryCheckpoints.failSaves = true;
+    await(controller->toggle());
+    run(3);
+    sessions.failSaves = true;
+    await(controller->stop());
+    EXPECT_EQ(controller->checkpointProblem(), QStringLiteral("memory")) << "the save failed: still at risk";
+    sessions.failSaves = false;
+    await(controller->stop());
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    EXPECT_TRUE(controller->checkpointProblem().isEmpty());
+}
+
+// A play waits its turn behind a switch whose save is slow; meanwhile the board deletes the
+// project or task it was for.
+TEST_F(TrackingControllerTest, APlayWhoseTargetIsDeletedWhileItWaitsStartsNothing) {
+    struct Case {
+        const char* name;
+        std::optional<qint64> task;
+        std::optional<qint64> deletedProject;
+        std::optional<qint64> deletedTask;
+    };
+    for (const Case& c : {Case{"project deleted", std::nullopt, 3, std::nullopt},
+                          Case{"task deleted", 7, std::nullopt, 7}}) {
+        SCOPED_TRACE(c.name);
+        sessions.sessions.clear();
+        build();
+        await(controller->playTarget(1, std::nullopt));
+        run(2);
+        sessions.saveLatch.closed = true;
+        auto switching = controller->playTarget(2, std::nullopt);
+        auto waiting = controller->playTarget(3, c.task);
+        controller->forgetDeleted(c.deletedProject, c.deletedTask);
+        sessions.saveLatch.open();
+        await(std::move(switching));
+        await(std::move(waiting));
+        EXPECT_TRUE(controller->isTrackingTarget(2, std::nullopt));
+        run(2);
+        await(controller->stop());
+        ASSERT_EQ(sessions.sessions.size(), 2u);
+        EXPECT_EQ(sessions.sessions[1].projectId, 2);
+        controller.reset();
+    }
+}
+
 TEST_F(TrackingControllerTest, AnOrderlyEndCheckpointsTheExitInstant) {
     build();
     const DateTime start = clock.now();
@@ -581,17 +634,68 @@ TEST_F(TrackingControllerTest, CheckpointsAtStartEveryTenSecondsAndAfterTheObser
     EXPECT_EQ(*checkpoints.readNow(), (SessionCheckpoint{start, start + 20s, 0s, 20s, 7, std::nullopt}));
 }
 
-TEST_F(TrackingControllerTest, ClockSetBackWritesTheCheckpointAtOnce) {
-    controllerClock = &wallClock;
-    build();
-    await(controller->toggle());
-    run(5);
-    wallClock.offset = -1h;
-    run(1);
-    EXPECT_EQ(checkpoints.readNow()->updatedAt, wallClock.now());
-    EXPECT_EQ(checkpoints.readNow()->activeDuration, 5s) << "the step back adds nothing";
-    run(2);
-    EXPECT_EQ(controller->activeElapsed(), 7s);
+// Twelve seconds of tracking during which, three seconds in, the clocks do something else than
+// run together. Durations follow the clocks that never jump; the wall clock only says where on
+// the calendar the session lies.
+TEST_F(TrackingControllerTest, TimeIsCountedOnClocksThatDoNotJump) {
+    struct Stored {
+        Duration active;
+        Duration idle;
+        Duration startsAfter;  // from the start of tracking, on the wall clock
+        Duration endsAfter;
+    };
+    struct Case {
+        const char* name;
+        DateTime start;
+        std::function<void()> atThreeSeconds;
+        std::vector<Stored> stored;
+    };
+    const DateTime morning = local(2026, 3, 10, 9);
+    const DateTime beforeMidnight = local(2026, 3, 10, 23, 59);
+    const std::vector<Case> cases{
+        {"normal ticks", morning, [] {}, {{12s, 0s, 0s, 12s}}},
+        {"wall clock set an hour forward", morning, [this] { clock.set(clock.now() + 1h); },
+         {{12s, 0s, 0s, 1h + 12s}}},
+        // The end is no earlier than the counted time allows.
+        {"wall clock set an hour back", morning, [this] { clock.set(clock.now() - 1h); }, {{12s, 0s, 0s, 12s}}},
+        {"unannounced suspend of two hours", morning, [this] { clock.suspend(2h); }, {{12s, 2h, 0s, 2h + 12s}}},
+        {"announced sleep of two hours",
+         morning,
+         [this] {
+             Q_EMIT idle.stream.powerEvent(PowerEvent::willSleep);
+             clock.suspend(2h);
+             Q_EMIT idle.stream.powerEvent(PowerEvent::didWake);
+         },
+         {{12s, 2h, 0s, 2h + 12s}}},
+        // The next tick finds itself on the next day and splits there.
+        {"wall clock set forward across midnight", beforeMidnight, [this] { clock.set(clock.now() + 1h); },
+         {{4s, 0s, 0s, 1h + 4s}, {8s, 0s, 1h + 4s, 1h + 12s}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sessions.sessions.clear();
+        clock.set(c.start);
+        build();
+        await(controller->toggle());
+        run(3);
+        c.atThreeSeconds();
+        run(9);
+        const auto checkpoint = checkpoints.readNow();
+        ASSERT_TRUE(checkpoint);
+        EXPECT_LE(checkpoint->activeDuration + checkpoint->idleDuration, checkpoint->updatedAt - checkpoint->startedAt)
+            << "the checkpoint's counted time fits between its start and its update";
+        await(controller->stop());
+        ASSERT_EQ(sessions.sessions.size(), c.stored.size());
+        for (size_t i = 0; i < c.stored.size(); ++i) {
+            SCOPED_TRACE(i);
+            const WorkSession& s = sessions.sessions[i];
+            EXPECT_EQ(s.activeDuration, c.stored[i].active);
+            EXPECT_EQ(s.idleDuration, c.stored[i].idle);
+            EXPECT_EQ(s.startedAt, c.start + c.stored[i].startsAfter);
+            EXPECT_EQ(s.endedAt, c.start + c.stored[i].endsAfter);
+        }
+        controller.reset();
+    }
 }
 
 // Recovery of a checkpoint left by an earlier run, before today's total is first loaded.
@@ -604,7 +708,10 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
         int savedSessions;
         bool keysRemain;
         Duration todayActive;
+        // Not trusted: moved to the set-aside keys, said on the screen, never stored.
+        bool setAside = false;
     };
+    const qint64 inAnHourMs = clock.now().millisSinceEpochFloor() + 3'600'000;
     const std::vector<Case> cases{
         {"active time, no task",
          {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
@@ -622,11 +729,31 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
         {"not an integer",
          {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
           {"session_ckpt_active_ms", QStringLiteral("lots")}},
-         false, 0, true, 0s},
+         false, 0, false, 0s, true},
         {"instant out of range",
          {{"session_ckpt_started_at_ms", QVariant::fromValue<qint64>(9'000'000'000'000'000'000LL)},
           {"session_ckpt_updated_at_ms", startMs}, {"session_ckpt_active_ms", 5000}},
-         false, 0, true, 0s},
+         false, 0, false, 0s, true},
+        {"years of work in twenty seconds",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", QVariant::fromValue<qint64>(100'000'000'000'000LL)}},
+         false, 0, false, 0s, true},
+        {"counted time up to one checkpoint interval beyond the span",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", 25'000}, {"session_ckpt_idle_ms", 5'000}},
+         false, 1, false, 25s},
+        {"a millisecond more",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", 25'001}, {"session_ckpt_idle_ms", 5'000}},
+         false, 0, false, 0s, true},
+        {"start in the future",
+         {{"session_ckpt_started_at_ms", inAnHourMs}, {"session_ckpt_updated_at_ms", inAnHourMs + 20'000},
+          {"session_ckpt_active_ms", 20'000}},
+         false, 0, false, 0s, true},
+        {"negative idle time",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", 20'000}, {"session_ckpt_idle_ms", -5}},
+         false, 0, false, 0s, true},
         {"save fails: moved aside to wait for the next try",
          {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
           {"session_ckpt_active_ms", 20'000}},
@@ -648,11 +775,20 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
         if (c.savedSessions == 1) {
             const WorkSession& s = sessions.sessions[1];
             EXPECT_EQ(s.startedAt, DateTime::fromMillisSinceEpoch(startMs));
-            EXPECT_EQ(s.activeDuration + s.idleDuration, *s.endedAt - s.startedAt);
+            EXPECT_GE(*s.endedAt - s.startedAt, s.activeDuration + s.idleDuration);
             EXPECT_EQ(s.taskId, std::nullopt);
         }
+        const QStringList setAside = setAsideKeysOnDisk();
+        EXPECT_EQ(setAside.size(), c.setAside ? 1 : 0);
+        EXPECT_EQ(controller->recoveryProblem(), c.setAside ? preferences.filePath() : QString());
+        if (c.setAside && !setAside.isEmpty()) {
+            // Kept as it was found, to be looked at.
+            const QString kept = QSettings(preferences.filePath(), QSettings::IniFormat).value(setAside[0]).toString();
+            EXPECT_TRUE(kept.contains(QStringLiteral("session_ckpt_started_at_ms=") + c.keys[0].second.toString()))
+                << kept.toStdString();
+        }
         controller.reset();
-        preferences.write({}, checkpointKeysOnDisk() + unsavedKeysOnDisk());
+        preferences.write({}, checkpointKeysOnDisk() + unsavedKeysOnDisk() + setAside);
     }
 }
 
@@ -685,6 +821,31 @@ TEST_F(TrackingControllerTest, RecoveredSessionThatCannotBeStoredWaitsOnDiskUnti
     EXPECT_EQ(sessions.sessions.back().activeDuration, 12s);
     EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
     EXPECT_TRUE(unsavedKeysOnDisk().isEmpty());
+}
+
+// Sessions waiting on disk are held to the same rules as a checkpoint: the ones that cannot be
+// trusted or read are moved aside once, not stored and not tried again at every stop.
+TEST_F(TrackingControllerTest, WaitingSessionsThatCannotBeTrustedAreSetAsideOnce) {
+    const qint64 startMs = local(2026, 3, 10, 8).millisSinceEpochFloor();
+    const auto unsavedKey = [](qint64 start) { return QStringLiteral("session_unsaved/%1").arg(start); };
+    ASSERT_TRUE(preferences.write({
+        {unsavedKey(startMs), QStringLiteral("%1;20000;0;;").arg(startMs + 20'000)},
+        {unsavedKey(startMs + 60'000), QStringLiteral("%1;100000000000000;0;3;").arg(startMs + 80'000)},
+        {unsavedKey(startMs + 120'000), QStringLiteral("%1;-20000;0;;").arg(startMs + 140'000)},
+        {QStringLiteral("session_unsaved/yesterday"), QStringLiteral("1;2;3;;")},
+    }));
+    build();
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 20s);
+    EXPECT_TRUE(unsavedKeysOnDisk().isEmpty());
+    EXPECT_EQ(setAsideKeysOnDisk().size(), 3);
+    EXPECT_EQ(controller->recoveryProblem(), preferences.filePath());
+
+    await(controller->toggle());
+    run(2);
+    await(controller->toggle());  // a stop tries the waiting sessions again: none is left
+    EXPECT_EQ(sessions.sessions.size(), 2u);
+    EXPECT_EQ(setAsideKeysOnDisk().size(), 3);
 }
 
 TEST_F(TrackingControllerTest, RecoveredSessionWaitingOnDiskIsStoredAtTheNextStop) {
@@ -769,6 +930,35 @@ TEST_F(TrackingControllerTest, StopWithoutASessionStillClearsAndRefreshes) {
     EXPECT_TRUE(sessions.sessions.size() == 1u) << "nothing saved";
 }
 
+// The database refuses every insert across midnight (disk full, read-only, a restore staged):
+// the rollover is tried at every tick, and meanwhile the time goes on being shown and checkpointed.
+TEST_F(TrackingControllerTest, ARolloverThatCannotSaveKeepsShowingAndCheckpointing) {
+    const DateTime start = local(2026, 3, 10, 23, 59, 50);
+    clock.set(start);
+    build();
+    await(controller->toggle());
+    sessions.failSaves = true;
+    run(10 + 30 * 60);
+    EXPECT_TRUE(sessions.sessions.empty());
+    EXPECT_EQ(controller->activeElapsed(), 30min + 10s);
+    EXPECT_TRUE(controller->saveFailed()) << "the user is told";
+    const auto checkpoint = checkpoints.readNow();
+    ASSERT_TRUE(checkpoint);
+    EXPECT_EQ(checkpoint->startedAt, start);
+    EXPECT_GE(checkpoint->updatedAt, local(2026, 3, 11, 0, 30) - 10s) << "a crash now loses seconds, not half an hour";
+    EXPECT_EQ(checkpoint->activeDuration, checkpoint->updatedAt - start);
+
+    sessions.failSaves = false;
+    run(1);
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].startedAt, start);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 30min + 11s);
+    EXPECT_FALSE(controller->saveFailed());
+    run(3);
+    EXPECT_EQ(controller->activeElapsed(), 3s);
+    EXPECT_EQ(checkpoints.readNow()->startedAt, local(2026, 3, 11, 0, 30, 1));
+}
+
 TEST_F(TrackingControllerTest, FailedRolloverIsTriedAgainAtTheNextTick) {
     clock.set(local(2026, 3, 10, 23, 59, 58));
     build();
@@ -822,16 +1012,14 @@ TEST_F(TrackingControllerTest, TodayFollowsTheCalendarWhileStopped) {
 TEST_F(TrackingControllerTest, ADayMissedBySleepIsNoticedAtWakeAndAtStart) {
     sessions.sessions.push_back(WorkSession{1, local(2026, 3, 10, 9), local(2026, 3, 10, 17), 8h, 0s, {}, {}});
     settings.goal = 8h;
-    controllerClock = &wallClock;
-    clock.set(local(2026, 3, 10, 20));
     for (const bool wake : {true, false}) {
         SCOPED_TRACE(wake ? "wake" : "start");
-        wallClock.offset = 0s;
+        clock.set(local(2026, 3, 10, 20));
         notifications.shown.clear();
         build();
         controller->setGoalMessages(QStringLiteral("Daily goal reached"), QStringLiteral("body"));
         EXPECT_EQ(controller->todayActive(), 8h);
-        wallClock.offset = 13h;
+        clock.suspend(13h);
         if (wake) {
             Q_EMIT idle.stream.powerEvent(PowerEvent::didWake);
             drainEvents();
@@ -848,18 +1036,17 @@ TEST_F(TrackingControllerTest, ADayMissedBySleepIsNoticedAtWakeAndAtStart) {
 }
 
 TEST_F(TrackingControllerTest, ClockSetBackAcrossMidnightNeverStoresASessionEndingBeforeItStarts) {
-    controllerClock = &wallClock;
     clock.set(local(2026, 3, 11, 0, 0, 30));
     build();
     await(controller->toggle());
     run(1);
-    wallClock.offset = -10min;  // now 23:50:31 the day before
+    clock.set(clock.now() - 10min);  // now 23:50:31 the day before
     run(120);
     await(controller->stop());
     ASSERT_EQ(sessions.sessions.size(), 1u) << "no split at the step back";
     const WorkSession& s = sessions.sessions[0];
     EXPECT_EQ(s.startedAt, local(2026, 3, 11, 0, 0, 30));
-    EXPECT_EQ(s.activeDuration, 120s) << "the tick across the step back adds nothing";
+    EXPECT_EQ(s.activeDuration, 121s) << "every second that ran, however the wall clock moved";
     EXPECT_GE(*s.endedAt - s.startedAt, s.activeDuration + s.idleDuration);
 }
 

@@ -135,18 +135,6 @@ public:
     QString location() const override { return QStringLiteral("memory"); }
 };
 
-// A clock that reads `offset` away from another: the wall clock set back or forward while the
-// timers, which run on the monotonic clock, go on as before.
-class OffsetClock final : public Clock {
-public:
-    explicit OffsetClock(const Clock& base) : _base(base) {}
-    Duration offset{0};
-    DateTime now() const override { return _base.now() + offset; }
-
-private:
-    const Clock& _base;
-};
-
 // The power stream with a count of its listeners, to see that subscriptions do not pile up.
 class CountingPowerEventStream final : public PowerEventStream {
 public:

@@ -139,6 +139,9 @@ public:
     virtual QString weeklyReportBody(const QString& total, qint64 sessions) const = 0;
     // The running session cannot be checkpointed to the preferences file at `path`.
     virtual QString sessionNotProtected(const QString& path) const = 0;
+    // A session recovered from the last run could not be trusted and was set aside uncounted in
+    // the preferences file at `path`.
+    virtual QString recoveredSessionSetAside(const QString& path) const = 0;
     // The accessible name of one part of a setting's control: "Daily goal: Increase".
     virtual QString settingPart(const QString& setting, const QString& part) const = 0;
 };

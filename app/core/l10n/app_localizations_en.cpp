@@ -44,6 +44,10 @@ QString AppLocalizationsEn::sessionNotProtected(const QString& path) const {
     return QStringLiteral("The running session is not protected against a crash: %1 cannot be written.").arg(path);
 }
 
+QString AppLocalizationsEn::recoveredSessionSetAside(const QString& path) const {
+    return QStringLiteral("A session left by the last run could not be read and was not counted; its values are kept in %1.").arg(path);
+}
+
 QString AppLocalizationsEn::weeklyReportBody(const QString& total, qint64 sessions) const {
     return QStringLiteral("Last week: %1 across %2 sessions.").arg(total, QString::number(sessions));
 }

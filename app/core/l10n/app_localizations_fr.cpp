@@ -45,6 +45,10 @@ QString AppLocalizationsFr::sessionNotProtected(const QString& path) const {
     return QStringLiteral("La session en cours n’est pas protégée contre un plantage : impossible d’écrire %1.").arg(path);
 }
 
+QString AppLocalizationsFr::recoveredSessionSetAside(const QString& path) const {
+    return QStringLiteral("Une session laissée par la dernière exécution était illisible et n’a pas été comptée ; ses valeurs sont conservées dans %1.").arg(path);
+}
+
 QString AppLocalizationsFr::weeklyReportBody(const QString& total, qint64 sessions) const {
     return QStringLiteral("Semaine passée : %1 sur %2 sessions.").arg(total, QString::number(sessions));
 }

@@ -3,10 +3,17 @@
 #include <algorithm>
 
 namespace zorbel {
+namespace {
 
-void SessionTimeline::_account(DateTime now, bool inputInGap, Duration inputIdleFor) {
-    // A clock that stood still or was set back adds nothing; counting restarts from `now`.
-    const Duration gap = now - _lastObservedAt;
+// The time the machine ran between two readings; the input-idle counter runs on the same time.
+Duration runningBetween(const ClockReading& from, const ClockReading& to) {
+    return std::max(to.monotonic - from.monotonic, Duration::zero());
+}
+
+}  // namespace
+
+void SessionTimeline::_account(const ClockReading& now, bool inputInGap, Duration inputIdleFor) {
+    const Duration gap = runningBetween(_lastObservedAt, now);
     if (gap > Duration::zero()) {
         if (_isIdle) {
             _idle += gap;
@@ -19,12 +26,14 @@ void SessionTimeline::_account(DateTime now, bool inputInGap, Duration inputIdle
     } else if (inputInGap) {
         _activeSinceInput = Duration::zero();
     }
+    // Asleep without notice (no sleep signal, a paused virtual machine): nobody worked then.
+    _idle += std::max(now.boottime - _lastObservedAt.boottime - gap, Duration::zero());
     _lastObservedAt = now;
 }
 
-void SessionTimeline::observe(DateTime now, bool suspended, Duration inputIdleFor) {
+void SessionTimeline::observe(const ClockReading& now, bool suspended, Duration inputIdleFor) {
     inputIdleFor = std::max(inputIdleFor, Duration::zero());
-    const Duration gap = now - _lastObservedAt;
+    const Duration gap = runningBetween(_lastObservedAt, now);
     // The idle counter fell, or is younger than the gap: someone touched the keyboard or mouse.
     const bool inputInGap = inputIdleFor < _lastInputIdleFor || (gap > Duration::zero() && inputIdleFor < gap);
     _account(now, inputInGap, inputIdleFor);
@@ -46,7 +55,7 @@ void SessionTimeline::observe(DateTime now, bool suspended, Duration inputIdleFo
     _isIdle = _suspended || _inputIdle;
 }
 
-void SessionTimeline::setSuspended(DateTime now, bool suspended) {
+void SessionTimeline::setSuspended(const ClockReading& now, bool suspended) {
     _account(now, false, _lastInputIdleFor);
     _suspended = suspended;
     _isIdle = _suspended || _inputIdle;

@@ -1,44 +1,50 @@
 #pragma once
 
+#include "core/utils/clock.h"
 #include "core/utils/date_time.h"
 
 namespace zorbel {
 
-// Splits the wall-clock time between observations of one session segment into active and idle
-// time. Idleness from missing input is only noticed once the threshold has passed, so at that
-// moment the time without input that was counted as active (at most the threshold's worth) is
-// moved to idle. That holds whether or not a sleep or a lock came in between: time without input
-// is idle by the same rule either way. Sleep and lock themselves are known at once and make the
-// time from then on idle without moving anything.
+// Splits the time between observations of one session segment into active and idle time.
+// Durations come from the monotonic and boot-time clocks, never from the wall clock: a clock set
+// forward or back moves where the segment sits on the calendar, not how long it lasted. What
+// the boot-time clock runs ahead of the monotonic one, the machine spent suspended: idle, whether
+// or not a sleep was announced.
+//
+// Idleness from missing input is only noticed once the threshold has passed, so at that moment
+// the time without input that was counted as active (at most the threshold's worth) is moved to
+// idle. That holds whether or not a sleep or a lock came in between: time without input is idle
+// by the same rule either way. Sleep and lock themselves are known at once and make the time from
+// then on idle without moving anything.
 class SessionTimeline {
 public:
-    SessionTimeline(DateTime startedAt, Duration idleThreshold)
-        : _startedAt(startedAt), _idleThreshold(idleThreshold), _lastObservedAt(startedAt) {}
+    SessionTimeline(ClockReading startedAt, Duration idleThreshold)
+        : _startedAt(startedAt.wall), _idleThreshold(idleThreshold), _lastObservedAt(startedAt) {}
 
     // A poll: `suspended` is asleep or locked as last reported, `inputIdleFor` the time since the
     // last keyboard or mouse input. The gap since the previous observation is classified by the
     // state decided at that previous observation.
-    void observe(DateTime now, bool suspended, Duration inputIdleFor);
+    void observe(const ClockReading& now, bool suspended, Duration inputIdleFor);
     // A sleep, wake, lock or unlock at `now`: the gap up to it is classified by the state before
     // it, the time after it by the new one. Nothing is known about input here, so the input side
     // of the state stays as the last poll left it.
-    void setSuspended(DateTime now, bool suspended);
+    void setSuspended(const ClockReading& now, bool suspended);
 
     DateTime startedAt() const { return _startedAt; }
     Duration active() const { return _active; }
     Duration idle() const { return _idle; }
-    DateTime lastObservedAt() const { return _lastObservedAt; }
+    const ClockReading& lastObservedAt() const { return _lastObservedAt; }
     bool isIdle() const { return _isIdle; }
 
 private:
-    // Adds the positive gap up to `now`; `inputInGap` tells whether input came during it.
-    void _account(DateTime now, bool inputInGap, Duration inputIdleFor);
+    // Adds the gap up to `now`; `inputInGap` tells whether input came during it.
+    void _account(const ClockReading& now, bool inputInGap, Duration inputIdleFor);
 
     DateTime _startedAt;
     Duration _idleThreshold;
     Duration _active{0};
     Duration _idle{0};
-    DateTime _lastObservedAt;
+    ClockReading _lastObservedAt;
     bool _isIdle = false;
     bool _suspended = false;
     bool _inputIdle = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 
 #include <QPointer>
 
@@ -104,10 +105,9 @@ void TrackingController::onClose() {
 
 void TrackingController::checkpointNow() {
     if (!_timeline) return;
-    const DateTime now = _clock.now();
+    const ClockReading now = _clock.read();
     _timeline->setSuspended(now, _suspended());
-    _lastCheckpointAt = now;
-    startDetached(_writeCheckpoint(now), "session checkpoint");
+    _checkpointAt(now);
 }
 
 void TrackingController::reloadToday() { startDetached(_refreshToday(), "reloading today's total"); }
@@ -127,9 +127,15 @@ QCoro::Task<void> TrackingController::toggle() {
 
 QCoro::Task<void> TrackingController::playTarget(qint64 projectId, std::optional<qint64> taskId) {
     QPointer<TrackingController> self = this;
+    ++_playsWaiting;
     co_await _gate->acquire();
     if (!self) co_return;
     auto release = releaseOnExit(self, *_gate);
+    // The board may have deleted the target while this play waited for its turn.
+    const bool deleted = _deletedWhilePlaysWait.projects.contains(projectId) ||
+                         (taskId && _deletedWhilePlaysWait.tasks.contains(*taskId));
+    if (--_playsWaiting == 0) _deletedWhilePlaysWait = {};
+    if (deleted) co_return;
     if (_status != TrackingStatus::stopped) {
         const bool sameTarget = _currentProjectId == projectId && _currentTaskId == taskId;
         auto job = _stopLocked();
@@ -146,6 +152,10 @@ QCoro::Task<void> TrackingController::playTarget(qint64 projectId, std::optional
 }
 
 void TrackingController::forgetDeleted(std::optional<qint64> projectId, std::optional<qint64> taskId) {
+    if (_playsWaiting > 0) {
+        if (projectId) _deletedWhilePlaysWait.projects.insert(*projectId);
+        if (taskId) _deletedWhilePlaysWait.tasks.insert(*taskId);
+    }
     std::optional<qint64> project = _currentProjectId;
     std::optional<qint64> task = _currentTaskId;
     if (projectId && project == projectId) {
@@ -231,13 +241,34 @@ QCoro::Task<void> TrackingController::_recoverThenRefresh() {
 QCoro::Task<void> TrackingController::_recoverPendingSession() {
     QPointer<TrackingController> self = this;
     std::optional<SessionCheckpoint> checkpoint;
+    std::string untrusted;
     try {
         auto job = _checkpoints.read();
         checkpoint = co_await job;
+    } catch (const UnreadableCheckpointError& e) {
+        untrusted = e.what();
     } catch (...) {
-        // Unreadable: left in place; the next session start overwrites it.
+        // The file itself could not be read: left in place; the next session start overwrites it.
     }
     if (!self) co_return;
+    if (checkpoint) {
+        if (const char* reason = implausibilityOf(*checkpoint, _clock.now(), kCheckpointInterval)) untrusted = reason;
+    }
+    if (!untrusted.empty()) {
+        checkpoint.reset();
+        try {
+            auto job = _checkpoints.setAsideCheckpoint();
+            const QString values = co_await job;
+            if (!self) co_return;
+            _reportSetAside(values, untrusted.c_str());
+        } catch (const std::exception& e) {
+            // Not stored all the same; it stays under the checkpoint keys until a session
+            // overwrites them.
+            if (!self) co_return;
+            _reportSetAside(QStringLiteral("(still in the checkpoint keys: %1)").arg(QString::fromUtf8(e.what())),
+                            untrusted.c_str());
+        }
+    }
     if (checkpoint) {
         // Moved aside before anything is stored, so a new session's checkpoint can never
         // replace it, and a crash in the middle of storing it never loses it.
@@ -277,12 +308,26 @@ QCoro::Task<void> TrackingController::_storeUnsaved() {
     auto done = ScopeExit([self] {
         if (self) self->_storingUnsaved = false;
     });
+    std::exception_ptr firstError;
+    try {
+        auto unreadable = _checkpoints.setAsideUnreadableUnsaved();
+        const QStringList moved = co_await unreadable;
+        if (!self) co_return;
+        for (const QString& values : moved) _reportSetAside(values, "unreadable");
+    } catch (...) {
+        firstError = std::current_exception();
+    }
     auto list = _checkpoints.unsaved();
     const std::vector<SessionCheckpoint> waiting = co_await list;
-    std::exception_ptr firstError;
     for (const SessionCheckpoint& session : waiting) {
         if (!self) co_return;
         try {
+            if (const char* reason = implausibilityOf(session, _clock.now(), kCheckpointInterval)) {
+                auto aside = _checkpoints.setAsideUnsaved(session);
+                const QString values = co_await aside;
+                if (self) _reportSetAside(values, reason);
+                continue;
+            }
             auto stored = _isStored(session);
             if (!co_await stored) {
                 auto save = _saveWorkSession.call(sessionFromCheckpoint(session));
@@ -312,20 +357,19 @@ void TrackingController::_start() {
     if (_timeline) return;
     _cancelTimerAndSubscription();
     _loadSettings();
-    const DateTime now = _clock.now();
+    const ClockReading now = _clock.read();
     _timeline.emplace(now, _idleThreshold);
-    _setDayBounds(now);
+    _setDayBounds(now.wall);
     _asleep = false;
     _locked = false;
     ++_segment;
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(TrackingStatus::running);
-    _lastCheckpointAt = now;
-    startDetached(_writeCheckpoint(now), "session checkpoint");
+    _checkpointAt(now);
     // A start on a later day than the loaded total (the program stayed open overnight) reloads
     // it before the goal is judged.
     if (!_todayStart || *_todayStart != *_dayStart) {
-        _todayDate = now.localDate();
+        _todayDate = now.wall.localDate();
         Q_EMIT dayChanged();
         startDetached(_refreshToday(), "reloading today's total");
     }
@@ -345,11 +389,11 @@ QCoro::Task<void> TrackingController::_stopLocked() {
     QPointer<TrackingController> self = this;
     _tickTimer.reset();
     if (_timeline) {
-        const DateTime now = _clock.now();
+        const ClockReading now = _clock.read();
         // Closes the last gap with the state the previous tick or event decided.
         _timeline->setSuspended(now, _suspended());
         try {
-            auto job = _saveWorkSession.call(_segmentEndingAt(now));
+            auto job = _saveWorkSession.call(_segmentEndingAt(now.wall));
             co_await job;
         } catch (const std::exception& e) {
             if (!self) co_return;
@@ -373,6 +417,8 @@ QCoro::Task<void> TrackingController::_stopLocked() {
     _asleep = false;
     _locked = false;
     _setSaveFailed(false);
+    // The session is stored: a crash has nothing left to lose.
+    _setCheckpointProblem(QString());
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(TrackingStatus::stopped);
     try {
@@ -392,7 +438,7 @@ QCoro::Task<void> TrackingController::_stopLocked() {
 }
 
 QCoro::Task<void> TrackingController::_tick() {
-    if (!_timeline || _gate->isHeld()) co_return;
+    if (!_timeline || _heldByOtherThanRollover()) co_return;
     QPointer<TrackingController> self = this;
     const std::uint64_t segment = _segment;
     double idleSeconds = 0.0;
@@ -404,77 +450,110 @@ QCoro::Task<void> TrackingController::_tick() {
         idleSeconds = 0.0;
     }
     // The segment this tick was asked for may have been stopped or replaced meanwhile.
-    if (!self || segment != _segment || !_timeline || _gate->isHeld()) co_return;
+    if (!self || segment != _segment || !_timeline || _heldByOtherThanRollover()) co_return;
 
-    const DateTime now = _clock.now();
+    const ClockReading now = _clock.read();
     _timeline->observe(now, _suspended(), Duration(std::llround(std::max(idleSeconds, 0.0) * 1e6)));
 
     // Only forward across midnight: a clock set back before the segment's day carries on without
-    // a split (a split there would store a session that ends before it starts).
-    if (_nextDayStart && now >= *_nextDayStart) {
+    // a split (a split there would store a session that ends before it starts). While a rollover
+    // saves, or after one could not, the old segment goes on being shown and checkpointed: a
+    // crash then loses seconds, not everything since midnight.
+    if (!_rollingOver && _nextDayStart && now.wall >= *_nextDayStart) {
         auto job = _rolloverDay(now);
-        co_await job;
-        co_return;
+        const bool rolledOver = co_await job;
+        if (!self || rolledOver || segment != _segment || !_timeline) co_return;
     }
 
     _publishTimeline();
-    _maybeNotifyGoal(now);
+    _maybeNotifyGoal(now.wall);
     // Every tenth tick: the idle poll's round trip makes tick instants jitter by a few
     // milliseconds, and a strict 10 s comparison would then skip to the eleventh tick about
-    // half the time. A clock set back also writes at once, rather than waiting for it to catch up.
-    if (!_lastCheckpointAt || now - *_lastCheckpointAt >= kCheckpointInterval - kTickInterval / 2 ||
-        now < *_lastCheckpointAt) {
-        _lastCheckpointAt = now;
-        startDetached(_writeCheckpoint(now), "session checkpoint");
-    }
+    // half the time. Counted on the boot-time clock, so the first tick after a suspension writes.
+    if (!_lastCheckpointAt || now.boottime - *_lastCheckpointAt >= kCheckpointInterval - kTickInterval / 2)
+        _checkpointAt(now);
 }
 
-QCoro::Task<void> TrackingController::_rolloverDay(DateTime now) {
+QCoro::Task<bool> TrackingController::_rolloverDay(ClockReading now) {
     QPointer<TrackingController> self = this;
     const std::uint64_t segment = _segment;
     co_await _gate->acquire();
-    if (!self) co_return;
+    if (!self) co_return false;
     auto release = releaseOnExit(self, *_gate);
-    if (segment != _segment || !_timeline) co_return;
+    if (segment != _segment || !_timeline) co_return false;
+    _rollingOver = true;
+    auto done = ScopeExit([self] {
+        if (self) self->_rollingOver = false;
+    });
 
     const bool wasIdle = _timeline->isIdle();
     if (_timeline->active() > Duration::zero() || _timeline->idle() > Duration::zero()) {
-        auto job = _saveWorkSession.call(_segmentEndingAt(now));
-        co_await job;
-        if (!self) co_return;
+        try {
+            auto job = _saveWorkSession.call(_segmentEndingAt(now.wall));
+            co_await job;
+        } catch (const std::exception& e) {
+            // The segment stays open and the next tick tries again.
+            qWarning("zorbel: the session could not be saved at midnight: %s", e.what());
+            if (self) _setSaveFailed(true);
+            co_return false;
+        }
+        if (!self) co_return false;
+        _setSaveFailed(false);
     }
     ++_segment;
     _timeline.emplace(now, _idleThreshold);
     if (_suspended()) _timeline->setSuspended(now, true);
-    _setDayBounds(now);
+    _setDayBounds(now.wall);
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(wasIdle ? TrackingStatus::paused : TrackingStatus::running);
     _goalNotifiedAt.reset();
-    _lastCheckpointAt = now;
-    auto checkpoint = _writeCheckpoint(now);
+    _lastCheckpointAt = now.boottime;
+    auto checkpoint = _writeCheckpoint(now.wall);
     co_await checkpoint;
-    if (!self) co_return;
+    if (!self) co_return true;
 
-    _todayDate = now.localDate();
+    _todayDate = now.wall.localDate();
     Q_EMIT dayChanged();
     auto refresh = _refreshToday();
     co_await refresh;
+    co_return true;
 }
 
 QCoro::Task<void> TrackingController::_writeCheckpoint(DateTime at) {
     if (!_timeline) co_return;
     QPointer<TrackingController> self = this;
-    SessionCheckpoint checkpoint{_timeline->startedAt(), at,           _timeline->active(),
-                                 _timeline->idle(),      _currentProjectId, _currentTaskId};
+    const std::uint64_t segment = _segment;
+    const Duration active = _timeline->active();
+    const Duration idle = _timeline->idle();
+    // Like a stored session, it never ends before its counted time has passed, so the counted
+    // time always fits between its start and its last update.
+    SessionCheckpoint checkpoint{_timeline->startedAt(),
+                                 endNoEarlierThanCounted(_timeline->startedAt(), at, active, idle),
+                                 active,
+                                 idle,
+                                 _currentProjectId,
+                                 _currentTaskId};
     try {
         auto job = _checkpoints.save(checkpoint);
         co_await job;
-        if (self) _setCheckpointProblem(QString());
+        if (self && segment == _segment) _setCheckpointProblem(QString());
     } catch (...) {
         // Tracking goes on and the next checkpoint tries again, but the user is told that a
-        // crash would now lose the session.
-        if (self) _setCheckpointProblem(_checkpoints.location());
+        // crash would now lose the session (unless it was stored meanwhile).
+        if (self && segment == _segment) _setCheckpointProblem(_checkpoints.location());
     }
+}
+
+bool TrackingController::_heldByOtherThanRollover() const { return _gate->isHeld() && !_rollingOver; }
+
+void TrackingController::_checkpointAt(const ClockReading& at) {
+    _lastCheckpointAt = at.boottime;
+    startDetached(_writeCheckpoint(at.wall), "session checkpoint");
+}
+
+void TrackingController::_reportSetAside(const QString& values, const char* reason) {
+    qWarning("zorbel: a session recovered from the last run was not counted (%s): %s", reason, qPrintable(values));
+    _setRecoveryProblem(_checkpoints.location());
 }
 
 void TrackingController::_maybeNotifyGoal(DateTime now) {
@@ -500,14 +579,11 @@ void TrackingController::_onPowerEvent(PowerEvent event) {
     if (!_timeline) return;
     // The accounting changes at the event's instant, however soon the machine sleeps and however
     // late the next tick comes.
-    _timeline->setSuspended(_clock.now(), _suspended());
+    _timeline->setSuspended(_clock.read(), _suspended());
     if (_gate->isHeld()) return;
     _publishTimeline();
-    if (_suspended()) {
-        // Written now: a sleep may follow within a fraction of a second.
-        _lastCheckpointAt = _timeline->lastObservedAt();
-        startDetached(_writeCheckpoint(*_lastCheckpointAt), "session checkpoint");
-    }
+    // Written now: a sleep may follow within a fraction of a second.
+    if (_suspended()) _checkpointAt(_timeline->lastObservedAt());
 }
 
 void TrackingController::_publishTimeline() {
@@ -565,6 +641,12 @@ void TrackingController::_setSaveFailed(bool value) {
     if (value == _saveFailed) return;
     _saveFailed = value;
     Q_EMIT saveFailedChanged(_saveFailed);
+}
+
+void TrackingController::_setRecoveryProblem(const QString& value) {
+    if (value == _recoveryProblem) return;
+    _recoveryProblem = value;
+    Q_EMIT recoveryProblemChanged(_recoveryProblem);
 }
 
 void TrackingController::_setCheckpointProblem(const QString& value) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 
 // moc cannot parse the C++20 library headers QCoro pulls in.
 #ifndef Q_MOC_RUN
@@ -14,6 +15,7 @@
 
 #include "core/di/lifecycle.h"
 #include "core/platform/power_event.h"
+#include "core/utils/clock.h"
 #include "core/utils/date_time.h"
 #include "features/time_tracking/domain/get_today_active_duration.h"
 #include "features/time_tracking/domain/is_session_stored.h"
@@ -24,7 +26,6 @@
 
 namespace zorbel {
 
-class Clock;
 class IdleDetector;
 class Notifier;
 class OperationGate;
@@ -50,6 +51,9 @@ class TrackingController : public QObject, public Lifecycle {
     // Where the checkpoint could not be written (the running session is not protected against a
     // crash), or empty while checkpoints are written.
     Q_PROPERTY(QString checkpointProblem READ checkpointProblem NOTIFY checkpointProblemChanged)
+    // Where a session recovered from the last run was set aside uncounted because it could not
+    // be trusted (shown for the rest of the run), or empty.
+    Q_PROPERTY(QString recoveryProblem READ recoveryProblem NOTIFY recoveryProblemChanged)
     // Derived: todayActive + activeElapsed, and its share of the daily goal.
     Q_PROPERTY(zorbel::Duration todayTotal READ todayTotal NOTIFY todayTotalChanged)
     Q_PROPERTY(double goalProgress READ goalProgress NOTIFY todayTotalChanged)
@@ -74,6 +78,7 @@ public:
     std::optional<qint64> currentTaskId() const { return _currentTaskId; }
     bool saveFailed() const { return _saveFailed; }
     QString checkpointProblem() const { return _checkpointProblem; }
+    QString recoveryProblem() const { return _recoveryProblem; }
 
     Duration todayTotal() const { return _todayActive + _activeElapsed; }
     double goalProgress() const;
@@ -112,6 +117,7 @@ Q_SIGNALS:
     void todayTotalChanged(zorbel::Duration value);
     void saveFailedChanged(bool value);
     void checkpointProblemChanged(const QString& value);
+    void recoveryProblemChanged(const QString& value);
     // The local calendar day moved on (midnight, a start on a later day, a wake from sleep);
     // today's total is being reloaded for it, and anything else keyed to the day follows.
     void dayChanged();
@@ -132,11 +138,18 @@ private:
     void _start();
     QCoro::Task<void> _stopLocked();
     QCoro::Task<void> _tick();
-    QCoro::Task<void> _rolloverDay(DateTime now);
+    // Whether the old segment was stored and a new one began.
+    QCoro::Task<bool> _rolloverDay(ClockReading now);
     QCoro::Task<void> _writeCheckpoint(DateTime at);
+    // Writes the checkpoint for `at` without waiting, and counts the next interval from it.
+    void _checkpointAt(const ClockReading& at);
+    // On the console with its values, and on the tracker screen.
+    void _reportSetAside(const QString& values, const char* reason);
     void _maybeNotifyGoal(DateTime now);
     void _onPowerEvent(PowerEvent event);
     bool _suspended() const { return _asleep || _locked; }
+    // Ticks go on while a rollover saves the old segment, and stand aside for starts and stops.
+    bool _heldByOtherThanRollover() const;
     void _startTicking();
     void _cancelTimerAndSubscription();
     void _publishTimeline();
@@ -153,6 +166,7 @@ private:
     void _setTodayActive(Duration value);
     void _setSaveFailed(bool value);
     void _setCheckpointProblem(const QString& value);
+    void _setRecoveryProblem(const QString& value);
 
     SaveWorkSession _saveWorkSession;
     GetTodayActiveDuration _getTodayActiveDuration;
@@ -174,6 +188,7 @@ private:
 
     bool _saveFailed = false;
     QString _checkpointProblem;
+    QString _recoveryProblem;
 
     std::unique_ptr<TimerHandle> _tickTimer;
     std::unique_ptr<TimerHandle> _dayTimer;
@@ -183,7 +198,8 @@ private:
     // Asleep and locked are separate: a wake does not unlock, and an unlock does not wake.
     bool _asleep = false;
     bool _locked = false;
-    std::optional<DateTime> _lastCheckpointAt;
+    // On the boot-time clock: a wall clock set back must not hold checkpoints back.
+    std::optional<Duration> _lastCheckpointAt;
     std::optional<DateTime> _dayStart;
     // Start of the next local day: a tick at or after it (or before _dayStart) is on another
     // date, found without a calendar lookup on every tick.
@@ -203,6 +219,14 @@ private:
     //   so a tick whose idle query comes back afterwards leaves everything alone.
     std::unique_ptr<OperationGate> _gate;
     std::uint64_t _segment = 0;
+    bool _rollingOver = false;
+    // Plays waiting for the gate, and what the board deleted meanwhile (ids are never reused):
+    // a play whose target is gone when its turn comes starts nothing.
+    int _playsWaiting = 0;
+    struct {
+        std::set<qint64> projects;
+        std::set<qint64> tasks;
+    } _deletedWhilePlaysWait;
     // Recovered sessions are being stored: a second run would see the same ones as not stored
     // yet and store them twice.
     bool _storingUnsaved = false;
