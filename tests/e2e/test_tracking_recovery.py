@@ -29,8 +29,11 @@ class TrackingRecoveryTest(ZorbelTestCase):
         # The same button now stops.
         self.assertIsNotNone(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON), "the button did not turn into Stop")
 
+    def prefs_path(self):
+        return os.path.join(self.home, ".config", "zorbel", "preferences.ini")
+
     def prefs(self):
-        path = os.path.join(self.home, ".config", "zorbel", "preferences.ini")
+        path = self.prefs_path()
         if not os.path.exists(path):
             return ""
         with open(path) as f:
@@ -72,6 +75,29 @@ class TrackingRecoveryTest(ZorbelTestCase):
         self.assertEqual(idle_ms, 0)
         self.assertGreaterEqual(ended_at, started_at + active_ms)
         self.assertTrue(wait_for(lambda: "session_ckpt_" not in self.prefs()), "the checkpoint was not cleared")
+
+    def test_a_checkpoint_claiming_years_of_work_is_set_aside_not_stored(self):
+        os.makedirs(os.path.dirname(self.prefs_path()), exist_ok=True)
+        started = int(time.time() * 1000) - 3_600_000
+        with open(self.prefs_path(), "w") as f:
+            f.write("[General]\n"
+                    f"session_ckpt_started_at_ms={started}\n"
+                    f"session_ckpt_updated_at_ms={started + 20_000}\n"
+                    "session_ckpt_active_ms=100000000000000\n")
+        p = self.start()
+        app = atspi.application(p.pid)
+        self.assertIsNotNone(app, "zorbel did not join the accessibility bus")
+        warning = ("A session left by the last run could not be read and was not counted; "
+                   f"its values are kept in {self.prefs_path()}.")
+        self.assertIsNotNone(atspi.find(app, warning, pyatspi.ROLE_LABEL),
+                             f"no such line; labels: {atspi.names(app, pyatspi.ROLE_LABEL)}")
+        prefs = self.prefs()
+        self.assertEqual([line for line in prefs.splitlines() if line.startswith("session_ckpt_")], [], prefs)
+        self.assertIn("session_ckpt_active_ms=100000000000000", prefs, "the values are kept to be looked at")
+        self.assertEqual(self.sessions(), [])
+        p.kill()
+        self.assertIn("session_ckpt_active_ms=100000000000000", p.proc.communicate()[1].decode(errors="replace"),
+                      "the values are printed")
 
 
 if __name__ == "__main__":
