@@ -13,6 +13,10 @@ from test_desktop_shell import ZorbelTestCase  # noqa: E402
 from x11 import wait_for, xdotool  # noqa: E402
 
 
+def prefs_path(home):
+    return os.path.join(home, ".config", "zorbel", "preferences.ini")
+
+
 class TrackingRecoveryTest(ZorbelTestCase):
     def start(self):
         p = super().start()
@@ -29,11 +33,8 @@ class TrackingRecoveryTest(ZorbelTestCase):
         # The same button now stops.
         self.assertIsNotNone(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON), "the button did not turn into Stop")
 
-    def prefs_path(self):
-        return os.path.join(self.home, ".config", "zorbel", "preferences.ini")
-
     def prefs(self):
-        path = self.prefs_path()
+        path = prefs_path(self.home)
         if not os.path.exists(path):
             return ""
         with open(path) as f:
@@ -77,9 +78,9 @@ class TrackingRecoveryTest(ZorbelTestCase):
         self.assertTrue(wait_for(lambda: "session_ckpt_" not in self.prefs()), "the checkpoint was not cleared")
 
     def test_a_checkpoint_claiming_years_of_work_is_set_aside_not_stored(self):
-        os.makedirs(os.path.dirname(self.prefs_path()), exist_ok=True)
+        os.makedirs(os.path.dirname(prefs_path(self.home)), exist_ok=True)
         started = int(time.time() * 1000) - 3_600_000
-        with open(self.prefs_path(), "w") as f:
+        with open(prefs_path(self.home), "w") as f:
             f.write("[General]\n"
                     f"session_ckpt_started_at_ms={started}\n"
                     f"session_ckpt_updated_at_ms={started + 20_000}\n"
@@ -88,7 +89,7 @@ class TrackingRecoveryTest(ZorbelTestCase):
         app = atspi.application(p.pid)
         self.assertIsNotNone(app, "zorbel did not join the accessibility bus")
         warning = ("A session left by the last run could not be read and was not counted; "
-                   f"its values are kept in {self.prefs_path()}.")
+                   f"its values are kept in {prefs_path(self.home)}.")
         self.assertIsNotNone(atspi.find(app, warning, pyatspi.ROLE_LABEL),
                              f"no such line; labels: {atspi.names(app, pyatspi.ROLE_LABEL)}")
         prefs = self.prefs()
