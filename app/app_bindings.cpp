@@ -60,6 +60,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     // Nothing here touches the disk: the database opens on its worker at the first statement.
     auto& database = registry.put(std::make_unique<AppDatabase>(_databasePath));
     registry.putExisting<Clock>(_clock);
+    registry.putExisting<Scheduler>(_scheduler);
     auto& sessionEvents = registry.put(std::make_unique<SessionStoreEvents>());
     registry.put<SessionRepository>(std::make_unique<SessionRepositoryImpl>(
         std::make_unique<SessionLocalDataSource>(database), _clock, &sessionEvents));

@@ -82,7 +82,8 @@ DatabaseOpenError::DatabaseOpenError(QString path, QString cause)
       _path(std::move(path)),
       _cause(std::move(cause)) {}
 
-AppDatabase::AppDatabase(QString filePath) : _filePath(std::move(filePath)) {
+AppDatabase::AppDatabase(QString filePath, int busyTimeout)
+    : _filePath(std::move(filePath)), _busyTimeout(busyTimeout) {
     _worker = std::thread([this] { _workerLoop(); });
 }
 
@@ -151,7 +152,7 @@ SQLite::Database& AppDatabase::_connection() {
         // SQLite takes UTF-8 file names on every platform.
         auto db = std::make_unique<SQLite::Database>(
             _filePath.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
-        db->setBusyTimeout(busyTimeoutMs);
+        db->setBusyTimeout(_busyTimeout);
         _verifySchema(*db, _filePath);
         _migrate(*db);
         if (_writesRefused) exec(*db, QStringLiteral("PRAGMA query_only = ON;"));

@@ -53,8 +53,15 @@ class AppDatabase {
 public:
     static constexpr int schemaVersion = 3;
 
+    // How long a statement waits for a lock held by another process (a reader, a backup tool, a
+    // sync client) before it fails. Such holds last seconds; waiting out ten of them means a
+    // screen's load rarely needs its retry, and a lock that never ends still turns into a visible
+    // error instead of a screen that waits for good.
+    static constexpr int busyTimeoutMs = 10000;
+
     // Nothing touches the disk here; the directory is created when the file is first opened.
-    explicit AppDatabase(QString filePath);
+    // Tests of a lock that outlasts the wait pass a shorter `busyTimeout`.
+    explicit AppDatabase(QString filePath, int busyTimeout = busyTimeoutMs);
     // Runs the jobs already submitted, then stops the worker. Their results still reach the
     // submitters' event loops.
     ~AppDatabase();
@@ -62,10 +69,6 @@ public:
     AppDatabase& operator=(const AppDatabase&) = delete;
 
     const QString& filePath() const { return _filePath; }
-
-    // How long a statement waits for a lock held by another process (a reader, a backup tool)
-    // before it fails.
-    static constexpr int busyTimeoutMs = 5000;
 
     // Checks, without writing anything, that the file at `filePath` (if there is one) is a
     // database this version may open and upgrade; throws DatabaseIncompatibleError otherwise.
@@ -136,6 +139,7 @@ private:
                            const std::function<void(const SqlRow&)>& onRow);
 
     const QString _filePath;
+    const int _busyTimeout;
     std::unique_ptr<SQLite::Database> _db;  // owned by the worker thread
     bool _writesRefused = false;            // worker thread only
 

@@ -27,6 +27,7 @@
 #include "await.h"
 #include "core/l10n/app_localizations.h"
 #include "core/utils/clock.h"
+#include "core/utils/scheduler.h"
 #include "database/app_database.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
@@ -174,8 +175,9 @@ void BM_OpenScreenToFirstChart(benchmark::State& state) {
     ProjectRepositoryImpl projectRepository(std::make_unique<ProjectLocalDataSource>(*f.db), f.clock);
     const AppLocalizations& l10n = lookupAppLocalizations(QStringLiteral("en"));
     const FixedClock clock;
+    QtScheduler scheduler;
     for (auto _ : state) {
-        StatsController controller(GetPeriodStats(*f.stats), GetDailyActivity(*f.stats), clock);
+        StatsController controller(GetPeriodStats(*f.stats), GetDailyActivity(*f.stats), clock, scheduler);
         ProjectsController projects(projectRepository);
         StatsPage page(l10n, controller, projects, [] {});
         page.resize(620, 760);

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
+#include "core/widgets/load_error_view.h"
 #include "core/widgets/message_bar.h"
 #include "data_test_support.h"
 #include "features/data_management/data_management_bindings.h"
@@ -51,6 +53,11 @@ protected:
     QPushButton* button(const char* name) { return _window.findChild<QPushButton*>(QLatin1String(name)); }
     MessageBar* bar() { return _window.findChild<MessageBar*>(); }
     bool barShows(const QString& text) { return bar() && bar()->isVisible() && bar()->text() == text; }
+    LoadErrorView* failure() { return _window.findChild<LoadErrorView*>(QStringLiteral("loadError")); }
+    QString failureShown() {
+        if (!failure() || !failure()->isVisible()) return {};
+        return failure()->findChild<QLabel*>(QStringLiteral("loadErrorMessage"))->text();
+    }
 
     testing::DataStack _stack;
     testing::FakeFileDialogs* _dialogs = nullptr;
@@ -95,7 +102,7 @@ TEST_F(DataActionsPanelTest, FourNamedButtonsInBothLanguagesWrappingWith8PxGaps)
     EXPECT_EQ(button("backupButton")->y(), csv->geometry().bottom() + 1 + 8);
 }
 
-TEST_F(DataActionsPanelTest, OutcomesShowTheirMessageForThreeSecondsAndCancelShowsNothing) {
+TEST_F(DataActionsPanelTest, SuccessesShowTheirMessageForThreeSecondsAndCancelShowsNothing) {
     build("en");
     _dialogs->answers = {std::nullopt};
     QTest::mouseClick(button("exportCsvButton"), Qt::LeftButton);
@@ -110,10 +117,6 @@ TEST_F(DataActionsPanelTest, OutcomesShowTheirMessageForThreeSecondsAndCancelSho
     EXPECT_GE(bar()->y() + bar()->height(), _window.height() - 24) << "at the bottom of the window";
     ASSERT_TRUE(waitUntil([&] { return !bar()->isVisible(); }, std::chrono::seconds(4)));
 
-    // No answer left: the dialog fails.
-    QTest::mouseClick(button("backupButton"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Something went wrong")); }));
-
     const QString backup = _stack.dir.filePath(QStringLiteral("b.sqlite"));
     _dialogs->answers = {backup, backup};
     QTest::mouseClick(button("backupButton"), Qt::LeftButton);
@@ -122,13 +125,38 @@ TEST_F(DataActionsPanelTest, OutcomesShowTheirMessageForThreeSecondsAndCancelSho
     ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Restored — restart the app to load it")); }));
 }
 
+TEST_F(DataActionsPanelTest, AFailureStaysWithItsReasonAndRetryRunsTheSameActionAgain) {
+    build("en");
+    // A folder that does not exist: the export cannot be written.
+    const QString nowhere = _stack.dir.filePath(QStringLiteral("missing/e.csv"));
+    _dialogs->answers = {nowhere};
+    QTest::mouseClick(button("exportCsvButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !failureShown().isEmpty(); }));
+    EXPECT_EQ(failureShown(), QStringLiteral("Something went wrong"));
+    EXPECT_TRUE(failure()->reason().contains(nowhere)) << failure()->reason().toStdString();
+    auto* retry = failure()->findChild<QPushButton*>(QStringLiteral("retryButton"));
+    EXPECT_EQ(retry->accessibleName(), QStringLiteral("Retry"));
+    EXPECT_FALSE(bar() && bar()->isVisible()) << "said once, where it stays";
+
+    const QString there = _stack.dir.filePath(QStringLiteral("e.csv"));
+    _dialogs->answers = {there};
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Done")); }));
+    EXPECT_EQ(_dialogs->asked.size(), 2) << "the export again, not another action";
+    EXPECT_EQ(_dialogs->asked.last(), QStringLiteral("zorbel-export.csv"));
+    EXPECT_TRUE(QFile::exists(there));
+    EXPECT_TRUE(failureShown().isEmpty());
+}
+
 TEST_F(DataActionsPanelTest, FrenchMessages) {
     build("fr");
     _dialogs->answers = {_stack.dir.filePath(QStringLiteral("e.json"))};
     QTest::mouseClick(button("exportJsonButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Terminé")); }));
+    // No answer left: the dialog fails.
     QTest::mouseClick(button("restoreButton"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return barShows(QStringLiteral("Une erreur est survenue")); }));
+    ASSERT_TRUE(waitUntil([&] { return failureShown() == QStringLiteral("Une erreur est survenue"); }));
+    EXPECT_EQ(failure()->findChild<QPushButton*>(QStringLiteral("retryButton"))->text(), QStringLiteral("Réessayer"));
 }
 
 // The whole application shell: the home screen's data button opens the data screen, whose

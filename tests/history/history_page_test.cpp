@@ -8,8 +8,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <SQLiteCpp/Database.h>
 
 #include "await.h"
+#include "core/utils/async.h"
+#include "core/utils/retry_once.h"
+#include "core/widgets/load_error_view.h"
 #include "database/app_database.h"
 #include "features/history/presentation/history_controller.h"
 #include "features/history/presentation/history_page.h"
@@ -37,8 +41,10 @@ DateTime at(int hour, int minute = 0) { return DateTime::fromLocal(LocalDate{202
 class HistoryPageTest : public ::testing::Test {
 protected:
     testing::TempDatabaseDir dir;
-    AppDatabase database{dir.path()};
+    // Another connection's lock fails a statement after a fraction of a second, not ten.
+    AppDatabase database{dir.path(), 300};
     testing::ManualClock clock{at(18)};
+    testing::ManualScheduler scheduler{clock};
     SessionStoreEvents events;
     SessionRepositoryImpl sessions{std::make_unique<SessionLocalDataSource>(database), clock, &events};
     ProjectRepositoryImpl projects{std::make_unique<ProjectLocalDataSource>(database), clock};
@@ -53,7 +59,7 @@ protected:
         await(sessions.saveSession(WorkSession{std::nullopt, at(14), at(15), 1h, {}, {}, {}}));
         QObject::connect(&events, &SessionStoreEvents::sessionsChanged, [this] { ++announced; });
         announced = 0;
-        auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, at(0),
+        auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, scheduler, at(0),
                                                               at(0) + 24h, std::nullopt);
         page = std::make_unique<HistoryPage>(l10n, std::move(controller), [] {});
         ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 2; }));
@@ -75,6 +81,24 @@ TEST_F(HistoryPageTest, ListsNewestFirstWithNamesAndTheDayTotal) {
     EXPECT_EQ(names[1]->text(), "Writing");
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("dayTotal"))->text(), "01:50:00");
     EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("overlapMark")).size(), 0);
+}
+
+TEST_F(HistoryPageTest, ALockOutlastingTheRetryShowsTheErrorAndRetryListsTheSessions) {
+    SQLite::Database other(dir.path().toStdString(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE;");
+    startDetached(page->controller().load(), "reloading the history under a lock");
+    ASSERT_TRUE(waitUntil([&] { return scheduler.activeTimers() == 1; })) << "the first read waits to retry";
+    scheduler.advance(kLoadRetryDelay);
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<LoadErrorView*>(QStringLiteral("loadError")); }));
+    EXPECT_TRUE(spans().empty()) << "no stale rows beside the error";
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("emptyHistory")), nullptr);
+
+    other.exec("COMMIT;");
+    await(sessions.saveSession(WorkSession{std::nullopt, at(16), at(17), 1h, {}, {}, {}}));
+    page->findChild<QPushButton*>(QStringLiteral("retryButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return spans().size() == 3; }));
+    EXPECT_TRUE(page->controller().loadError().isEmpty());
+    EXPECT_EQ(page->findChild<LoadErrorView*>(QStringLiteral("loadError")), nullptr);
 }
 
 TEST_F(HistoryPageTest, DeleteThenUndoPutsBackTheSameValues) {

@@ -58,7 +58,8 @@ protected:
     }
 
     TempDatabaseDir dir;
-    AppDatabase database{dir.path()};
+    // Another connection's lock fails a statement after a fraction of a second, not ten.
+    AppDatabase database{dir.path(), 300};
     ManualClock clock{local(14, 10)};
     ManualScheduler scheduler{clock};
     SessionRepositoryImpl sessions{std::make_unique<SessionLocalDataSource>(database), clock};
@@ -70,7 +71,7 @@ protected:
     MemoryCheckpointStore checkpoints;
     TrackingController tracking{SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
                                 notifications, checkpoints, IsSessionStored(sessions), clock, scheduler};
-    ProjectBoardController board{projectStore, taskStore, sessions, tracking, clock};
+    ProjectBoardController board{projectStore, taskStore, sessions, tracking, clock, scheduler};
     bool loaded = [this] {
         QObject::connect(&board, &ProjectBoardController::todayChanged, [this] { loaded = true; });
         return false;

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <SQLiteCpp/Database.h>
 
+#include "core/l10n/app_localizations.h"
+#include "core/utils/async.h"
+#include "core/utils/retry_once.h"
+#include "core/widgets/load_error_view.h"
+#include "features/projects/presentation/project_board_list.h"
 #include "projects/board_fixture.h"
 
 namespace zorbel {
@@ -10,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::await;
 using testing::local;
+using testing::waitUntil;
 using ProjectBoardTest = testing::BoardFixture;
 
 TEST_F(ProjectBoardTest, NamesAreStoredTrimmedAndBlankNamesCreateNothing) {
@@ -189,6 +196,30 @@ TEST_F(ProjectBoardTest, AFailedStoreCallLeavesTheBoardAsItWas) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].projectId, p);
     EXPECT_EQ(stored[0].activeDuration, 4s);
+}
+
+TEST_F(ProjectBoardTest, ALockOutlastingTheRetryShowsTheErrorUntilALaterLoadReadsTheBoard) {
+    await(board.createProject(QStringLiteral("P")));
+    ProjectBoardList list(false, lookupAppLocalizations(QStringLiteral("en")), board, tracking);
+    SQLite::Database other(dir.path().toStdString(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE;");
+    const int timers = scheduler.activeTimers();
+    startDetached(board.load(), "loading the board under a lock");
+    ASSERT_TRUE(waitUntil([&] { return scheduler.activeTimers() == timers + 1; })) << "the first read waits to retry";
+    EXPECT_TRUE(board.loadError().isEmpty());
+    scheduler.advance(kLoadRetryDelay);
+    ASSERT_TRUE(waitUntil([&] { return !board.loadError().isEmpty(); }));
+    EXPECT_EQ(scheduler.activeTimers(), timers) << "retried once, not again";
+    auto* failed = list.findChild<LoadErrorView*>(QStringLiteral("loadError"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->reason(), board.loadError());
+    EXPECT_EQ(list.findChild<QWidget*>(QStringLiteral("noProjects")), nullptr);
+
+    other.exec("COMMIT;");
+    await(board.load());
+    EXPECT_TRUE(board.loadError().isEmpty());
+    ASSERT_EQ(board.projects().size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return !list.findChild<LoadErrorView*>(QStringLiteral("loadError")); }));
 }
 
 TEST_F(ProjectBoardTest, AtMidnightTheTotalsFollowTheNewDay) {

@@ -1,11 +1,13 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 
 #include <QCoro/QCoroSignal>
 #include <gtest/gtest.h>
 
 #include "await.h"
+#include "core/utils/retry_once.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/presentation/stats_controller.h"
 #include "manual_time.h"
@@ -14,6 +16,7 @@ namespace zorbel {
 namespace {
 
 using std::chrono::hours;
+using std::chrono::milliseconds;
 using testing::drainEvents;
 using testing::waitUntil;
 
@@ -25,10 +28,13 @@ Q_SIGNALS:
 
 // Answers the controller's queries in whatever order the test chooses. The figures say which
 // query they answer: the period and range come from the real range rules, the total carries
-// the project filter (in minutes) and the heatmap's single entry the filter too.
+// the project filter (in minutes) and the heatmap's single entry the filter too. The next
+// `failingStats` figure queries and `failingDaily` heatmap queries fail as a locked database does.
 class GatedStats final : public StatsRepository {
 public:
     bool autoRelease = true;
+    int failingStats = 0;
+    int failingDaily = 0;
     int statsCalls = 0;
     int dailyCalls = 0;
     std::deque<std::unique_ptr<Gate>> pending;
@@ -43,7 +49,9 @@ public:
     QCoro::Task<PeriodStats> statsFor(StatsPeriod period, DateTime anchor,
                                       std::optional<std::int64_t> projectId) override {
         ++statsCalls;
+        const bool fail = failingStats > 0 && failingStats-- > 0;
         co_await waitForRelease();
+        if (fail) throw std::runtime_error("database is locked");
         PeriodStats stats;
         stats.period = period;
         std::tie(stats.start, stats.end) = StatsRepositoryImpl::_range(period, anchor);
@@ -56,7 +64,9 @@ public:
         ++dailyCalls;
         lastFrom = from;
         lastTo = to;
+        const bool fail = failingDaily > 0 && failingDaily-- > 0;
         co_await waitForRelease();
+        if (fail) throw std::runtime_error("database is locked");
         co_return std::vector<DayActivity>{DayActivity{from, std::chrono::minutes(projectId.value_or(0))}};
     }
 
@@ -76,7 +86,7 @@ protected:
     StatsController& make(DateTime now) {
         _clock.set(now);
         _controller = std::make_unique<StatsController>(GetPeriodStats(_repository), GetDailyActivity(_repository),
-                                                        _clock);
+                                                        _clock, _scheduler);
         _controller->onInit();
         return *_controller;
     }
@@ -87,6 +97,7 @@ protected:
     }
 
     testing::ManualClock _clock{DateTime::fromLocal({2026, 12, 14}, 10)};
+    testing::ManualScheduler _scheduler{_clock};
     GatedStats _repository;
     std::unique_ptr<StatsController> _controller;
 };
@@ -242,6 +253,105 @@ TEST_F(StatsControllerTest, ALoadThatOutlivesTheControllerDoesNothing) {
     _controller.reset();
     _repository.releaseAt(0);
     EXPECT_EQ(_repository.dailyCalls, 0);
+
+    // Nor does the retry of a failed load.
+    _repository.autoRelease = true;
+    _repository.failingStats = 1;
+    make(DateTime::fromLocal({2026, 12, 14}, 10));
+    drainEvents();
+    const int calls = _repository.statsCalls;
+    _controller.reset();
+    _scheduler.advance(kLoadRetryDelay);
+    drainEvents();
+    EXPECT_EQ(_repository.statsCalls, calls);
+}
+
+TEST_F(StatsControllerTest, AFailedQueryIsTriedOnceMoreAfterTheDelayWithoutShowingAnError) {
+    struct Case {
+        const char* name;
+        int failingStats;
+        int failingDaily;
+    };
+    for (const Case k : {Case{"the figures", 1, 0}, Case{"the heatmap", 0, 1}}) {
+        SCOPED_TRACE(k.name);
+        _repository.failingStats = k.failingStats;
+        _repository.failingDaily = k.failingDaily;
+        const int callsBefore = _repository.statsCalls + _repository.dailyCalls;
+        auto& c = make(DateTime::fromLocal({2026, 12, 14}, 10));
+        int errorsShown = 0;
+        QObject::connect(&c, &StatsController::loadErrorChanged, [&] { errorsShown += !c.loadError().isEmpty(); });
+        drainEvents();
+        EXPECT_TRUE(c.loading());
+        _scheduler.advance(kLoadRetryDelay - milliseconds(1));
+        drainEvents();
+        // The figures' failure stops the load before the heatmap is asked for.
+        EXPECT_EQ(_repository.statsCalls + _repository.dailyCalls, callsBefore + (k.failingStats ? 1 : 2))
+            << "no retry before the delay";
+        _scheduler.advance(milliseconds(1));
+        settle();
+        EXPECT_EQ(_repository.statsCalls + _repository.dailyCalls, callsBefore + 3);
+        ASSERT_TRUE(c.stats().has_value());
+        EXPECT_EQ(c.heatmap().size(), 1u);
+        EXPECT_TRUE(c.loadError().isEmpty());
+        EXPECT_EQ(errorsShown, 0);
+    }
+}
+
+TEST_F(StatsControllerTest, TwoFailuresEndTheLoadWithTheReasonAndALaterLoadClearsIt) {
+    struct Case {
+        const char* name;
+        int failingStats;
+        int failingDaily;
+    };
+    for (const Case k : {Case{"the figures", 2, 0}, Case{"the heatmap", 0, 2}}) {
+        SCOPED_TRACE(k.name);
+        _repository.failingStats = k.failingStats;
+        _repository.failingDaily = k.failingDaily;
+        auto& c = make(DateTime::fromLocal({2026, 12, 14}, 10));
+        drainEvents();
+        EXPECT_TRUE(c.loadError().isEmpty()) << "the first failure waits for its retry";
+        _scheduler.advance(kLoadRetryDelay);
+        settle();
+        EXPECT_EQ(c.loadError(), QStringLiteral("database is locked"));
+        EXPECT_EQ(_scheduler.activeTimers(), 0) << "retried once, not again";
+
+        testing::await(c.load());  // what Retry does
+        EXPECT_TRUE(c.loadError().isEmpty());
+        EXPECT_FALSE(c.loading());
+        ASSERT_TRUE(c.stats().has_value());
+        EXPECT_EQ(c.heatmap().size(), 1u);
+    }
+}
+
+TEST_F(StatsControllerTest, ALoadSupersededWhileItWaitsToRetryIsDropped) {
+    _repository.failingStats = 1;
+    auto& c = make(DateTime::fromLocal({2026, 12, 14}, 10));
+    drainEvents();
+    c.setProjectFilter(3);
+    settle();
+    EXPECT_EQ(c.stats()->totalActive, std::chrono::minutes(3));
+    const int calls = _repository.statsCalls;
+    _scheduler.advance(kLoadRetryDelay);
+    drainEvents();
+    EXPECT_EQ(_repository.statsCalls, calls) << "the superseded load is not retried";
+    EXPECT_TRUE(c.loadError().isEmpty());
+    EXPECT_EQ(c.stats()->totalActive, std::chrono::minutes(3));
+
+    // Nor does a load superseded during its retry say over the newer figures that it failed.
+    _repository.autoRelease = false;
+    _repository.failingStats = 2;
+    c.setProjectFilter(4);
+    _repository.releaseAt(0);  // fails
+    _scheduler.advance(kLoadRetryDelay);
+    drainEvents();
+    ASSERT_EQ(_repository.pending.size(), 2u) << "its retry is under way";
+    c.setProjectFilter(5);
+    _repository.releaseAt(2);
+    _repository.releaseAt(3);  // the heatmap of filter 5
+    _repository.releaseAt(1);  // the retry fails
+    EXPECT_TRUE(c.loadError().isEmpty());
+    EXPECT_FALSE(c.loading());
+    EXPECT_EQ(c.stats()->totalActive, std::chrono::minutes(5));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ import configparser
 import datetime
 import os
 import struct
+import subprocess
 import sys
 import time
 import zlib
@@ -33,6 +34,25 @@ def create_database(home):
         time.sleep(1)
     finally:
         first.kill()
+
+
+def hold_database(home, seconds):
+    """Another process that holds the database with an exclusive transaction for that long (or
+    until it is killed), as a backup or sync tool may. Returns once the lock is taken."""
+    holder = subprocess.Popen(
+        [sys.executable, "-c",
+         "import sqlite3, sys, time\n"
+         "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+         "db.execute('BEGIN EXCLUSIVE')\n"
+         "print('locked', flush=True)\n"
+         "time.sleep(float(sys.argv[2]))\n"
+         "db.execute('COMMIT')\n",
+         database_path(home), str(seconds)],
+        stdout=subprocess.PIPE, text=True)
+    if holder.stdout.readline().strip() != "locked":
+        holder.kill()
+        raise AssertionError("the database could not be locked")
+    return holder
 
 
 def set_preference(home, key, value):
@@ -83,6 +103,11 @@ def application(pid):
                 continue
         return None
     return wait_for(find, timeout=30)
+
+
+def showing(node):
+    """Whether the control is on screen: a screen keeps some of its parts hidden until needed."""
+    return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def find(root, predicate, timeout=20):

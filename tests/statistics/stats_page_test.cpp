@@ -9,10 +9,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include "await.h"
 #include "core/l10n/app_localizations.h"
+#include "core/utils/retry_once.h"
+#include "core/widgets/load_error_view.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/presentation/projects_controller.h"
@@ -60,7 +63,8 @@ protected:
     }
     void open(const QString& language) {
         _l10n = &lookupAppLocalizations(language);
-        _controller = std::make_unique<StatsController>(GetPeriodStats(_stats), GetDailyActivity(_stats), _clock);
+        _controller = std::make_unique<StatsController>(GetPeriodStats(_stats), GetDailyActivity(_stats), _clock,
+                                                        _scheduler);
         _projects = std::make_unique<ProjectsController>(_projectRepository);
         _page = std::make_unique<StatsPage>(*_l10n, *_controller, *_projects, [this] { ++_backs; });
         _page->resize(700, 760);
@@ -80,8 +84,10 @@ protected:
     }
 
     testing::TempDatabaseDir _dir;
-    AppDatabase _db{_dir.path()};
+    // Another connection's lock fails a statement after a fraction of a second, not ten.
+    AppDatabase _db{_dir.path(), 300};
     testing::ManualClock _clock{DateTime::fromLocal(kToday, 16)};
+    testing::ManualScheduler _scheduler{_clock};
     SessionRepositoryImpl _sessions{std::make_unique<SessionLocalDataSource>(_db), _clock};
     ProjectRepositoryImpl _projectRepository{std::make_unique<ProjectLocalDataSource>(_db), _clock};
     StatsRepositoryImpl _stats{_sessions};
@@ -216,6 +222,75 @@ TEST_F(StatsPageTest, ProjectFilterMenuListsAllProjectsFirstAndFilters) {
     settle();
     EXPECT_EQ(filter->text(), QStringLiteral("All projects"));
     EXPECT_EQ(card("sessionsCard"), QStringLiteral("0"));
+}
+
+// Another program holds the database with an exclusive transaction, as a backup or sync tool
+// may.
+class ForeignLock {
+public:
+    explicit ForeignLock(const QString& path) : _other(path.toStdString(), SQLite::OPEN_READWRITE) {
+        _other.exec("BEGIN EXCLUSIVE;");
+    }
+    void release() { _other.exec("COMMIT;"); }
+
+private:
+    SQLite::Database _other;
+};
+
+TEST_F(StatsPageTest, ALockReleasedBeforeTheRetryShowsTheFiguresWithoutAnError) {
+    ForeignLock lock(_dir.path());
+    open(QStringLiteral("en"));
+    ASSERT_TRUE(waitUntil([&] { return _scheduler.activeTimers() == 1; })) << "the first read failed and waits";
+    auto* stack = child<QStackedWidget>("bodyStack");
+    EXPECT_TRUE(stack->currentWidget()->findChild<QWidget*>(QStringLiteral("spinner")));
+    lock.release();
+    _scheduler.advance(kLoadRetryDelay);
+    settle();
+    EXPECT_TRUE(_controller->loadError().isEmpty());
+    EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("statsBody"));
+    EXPECT_EQ(card("totalCard"), QStringLiteral("02:30:00"));
+}
+
+TEST_F(StatsPageTest, ALockOutlastingTheRetryShowsTheErrorWhoseRetryButtonLoadsTheFigures) {
+    struct Case {
+        const char* language;
+        QString message;
+        QString retry;
+    };
+    const Case cases[] = {
+        {"en", QStringLiteral("Could not read your sessions"), QStringLiteral("Retry")},
+        {"fr", QStringLiteral("Impossible de lire vos sessions"), QStringLiteral("Réessayer")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.language);
+        ForeignLock lock(_dir.path());
+        open(QString::fromLatin1(k.language));
+        ASSERT_TRUE(waitUntil([&] { return _scheduler.activeTimers() == 1; }));
+        _scheduler.advance(kLoadRetryDelay);
+        ASSERT_TRUE(waitUntil([&] { return !_controller->loadError().isEmpty(); }));
+        EXPECT_FALSE(_controller->loading());
+
+        auto* stack = child<QStackedWidget>("bodyStack");
+        auto* failed = child<LoadErrorView>("loadError");
+        EXPECT_EQ(stack->currentWidget(), failed);
+        EXPECT_EQ(child<QLabel>("loadErrorMessage")->text(), k.message);
+        EXPECT_EQ(failed->accessibleName(), k.message);
+        auto* reason = child<QLabel>("loadErrorReason");
+        EXPECT_TRUE(reason->isVisibleTo(_page.get()));
+        EXPECT_TRUE(reason->text().contains(QStringLiteral("locked"))) << reason->text().toStdString();
+        auto* retry = child<QPushButton>("retryButton");
+        EXPECT_EQ(retry->text(), k.retry);
+        EXPECT_EQ(retry->accessibleName(), k.retry);
+
+        lock.release();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(_controller->loadError().isEmpty());
+        EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("statsBody"));
+        EXPECT_EQ(card("totalCard"), QStringLiteral("02:30:00"));
+        _page.reset();
+        _controller.reset();
+    }
 }
 
 }  // namespace

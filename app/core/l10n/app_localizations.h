@@ -53,6 +53,8 @@
     X(previousPeriod) /* "Previous period" */ \
     X(nextPeriod) /* "Next period" */ \
     X(loading) /* "Loading" */ \
+    X(couldNotReadSessions) /* "Could not read your sessions" (a screen's data failed to load) */ \
+    X(retry) /* "Retry" */ \
     X(activityChart) /* "Activity chart" */ \
     X(activityHeatmap) /* "Activity of the last 53 weeks" */ \
     /* Session history */ \

@@ -95,6 +95,8 @@ QString AppLocalizationsEn::back() const { return QStringLiteral("Back"); }
 QString AppLocalizationsEn::previousPeriod() const { return QStringLiteral("Previous period"); }
 QString AppLocalizationsEn::nextPeriod() const { return QStringLiteral("Next period"); }
 QString AppLocalizationsEn::loading() const { return QStringLiteral("Loading"); }
+QString AppLocalizationsEn::couldNotReadSessions() const { return QStringLiteral("Could not read your sessions"); }
+QString AppLocalizationsEn::retry() const { return QStringLiteral("Retry"); }
 QString AppLocalizationsEn::activityChart() const { return QStringLiteral("Activity chart"); }
 QString AppLocalizationsEn::activityHeatmap() const { return QStringLiteral("Activity of the last 53 weeks"); }
 

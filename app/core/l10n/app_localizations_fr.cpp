@@ -96,6 +96,8 @@ QString AppLocalizationsFr::back() const { return QStringLiteral("Retour"); }
 QString AppLocalizationsFr::previousPeriod() const { return QStringLiteral("Période précédente"); }
 QString AppLocalizationsFr::nextPeriod() const { return QStringLiteral("Période suivante"); }
 QString AppLocalizationsFr::loading() const { return QStringLiteral("Chargement"); }
+QString AppLocalizationsFr::couldNotReadSessions() const { return QStringLiteral("Impossible de lire vos sessions"); }
+QString AppLocalizationsFr::retry() const { return QStringLiteral("Réessayer"); }
 QString AppLocalizationsFr::activityChart() const { return QStringLiteral("Graphique d'activité"); }
 QString AppLocalizationsFr::activityHeatmap() const { return QStringLiteral("Activité des 53 dernières semaines"); }
 

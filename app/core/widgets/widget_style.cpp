@@ -1,7 +1,10 @@
 #include "core/widgets/widget_style.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include "core/theme/app_theme.h"
 
 namespace zorbel {
 
@@ -11,6 +14,18 @@ void setTextColor(QWidget& widget, QRgb color) {
     palette.setColor(QPalette::ButtonText, QColor::fromRgba(color));
     palette.setColor(QPalette::Text, QColor::fromRgba(color));
     widget.setPalette(palette);
+}
+
+void makeOutlinedButton(QPushButton& button) {
+    button.setFont(AppTheme::font(TextRole::labelLarge));
+    button.setCursor(Qt::PointingHandCursor);
+    button.setMinimumHeight(40);
+    button.setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; color: #F5F5F7; border: 1px solid #5CFFFFFF;"
+        " border-radius: 20px; padding: 0 24px; }"
+        "QPushButton:hover { background: #14FFFFFF; }"
+        "QPushButton:pressed { background: #29FFFFFF; }"
+        "QPushButton:focus { border-color: #F5F5F7; }"));
 }
 
 void makeTransparent(QScrollArea& scroll) {

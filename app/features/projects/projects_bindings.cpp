@@ -1,6 +1,7 @@
 #include "features/projects/projects_bindings.h"
 
 #include "core/di/service_registry.h"
+#include "core/utils/scheduler.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
 #include "features/projects/presentation/project_board_controller.h"
@@ -16,7 +17,8 @@ void registerProjectBoard(ServiceRegistry& registry, const Clock& clock) {
         auto board = std::make_unique<ProjectBoardController>(registry.find<ProjectRepository>(),
                                                               registry.find<TaskRepository>(),
                                                               registry.find<SessionRepository>(),
-                                                              registry.find<TrackingController>(), clock);
+                                                              registry.find<TrackingController>(), clock,
+                                                              registry.find<Scheduler>());
         // Sessions corrected, added or removed by hand change today's totals per project.
         if (registry.isRegistered<SessionStoreEvents>()) {
             ProjectBoardController* target = board.get();

@@ -1,6 +1,7 @@
 #include "features/statistics/statistics_bindings.h"
 
 #include "core/di/service_registry.h"
+#include "core/utils/scheduler.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/presentation/projects_controller.h"
 #include "features/statistics/data/stats_repository_impl.h"
@@ -13,7 +14,8 @@ void registerStatistics(ServiceRegistry& registry, const Clock& clock) {
     registry.put<StatsRepository>(std::make_unique<StatsRepositoryImpl>(registry.find<SessionRepository>()));
     registry.lazyPut<StatsController>([&registry, &clock] {
         auto& stats = registry.find<StatsRepository>();
-        return std::make_unique<StatsController>(GetPeriodStats(stats), GetDailyActivity(stats), clock);
+        return std::make_unique<StatsController>(GetPeriodStats(stats), GetDailyActivity(stats), clock,
+                                                 registry.find<Scheduler>());
     });
     registry.lazyPut<ProjectsController>(
         [&registry] { return std::make_unique<ProjectsController>(registry.find<ProjectRepository>()); });

@@ -2,13 +2,15 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
-#include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/load_error_view.h"
 #include "core/widgets/message_bar.h"
+#include "core/widgets/widget_style.h"
 #include "features/data_management/presentation/data_management_controller.h"
 
 namespace zorbel {
@@ -20,7 +22,7 @@ QString messageOf(DataOpResult result, const AppLocalizations& l10n) {
     switch (result) {
     case DataOpResult::success: return l10n.dataDone();
     case DataOpResult::restartNeeded: return l10n.dataRestartNeeded();
-    case DataOpResult::error: return l10n.dataError();
+    case DataOpResult::error:
     case DataOpResult::cancelled: break;
     }
     return {};
@@ -29,24 +31,25 @@ QString messageOf(DataOpResult result, const AppLocalizations& l10n) {
 }  // namespace
 
 DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, ServiceRegistry& registry, QWidget* parent)
-    : QWidget(parent), _l10n(l10n) {
+    : QWidget(parent),
+      _l10n(l10n),
+      _controller(registry.find<DataManagementController>()),
+      _failed(new LoadErrorView(l10n.dataError(), l10n.retry(), [this] { _run(_lastAction); }, this)) {
     setObjectName(QStringLiteral("dataActions"));
-    auto& controller = registry.find<DataManagementController>();
-    auto* layout = new FlowLayout(kGap, this);
-    const auto addButton = [&](const QString& text, const char* name, auto action) {
-        auto* button = new QPushButton(text, this);
+    auto* buttons = new QWidget(this);
+    auto* layout = new FlowLayout(kGap, buttons);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kGap);
+    column->addWidget(buttons);
+    column->addWidget(_failed);
+    _failed->hide();
+    const auto addButton = [&](const QString& text, const char* name, Action action) {
+        auto* button = new QPushButton(text, buttons);
         button->setObjectName(QLatin1String(name));
         button->setAccessibleName(text);
-        button->setFont(AppTheme::font(TextRole::labelLarge));
-        button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumHeight(40);
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { background: transparent; color: #F5F5F7; border: 1px solid #5CFFFFFF;"
-            " border-radius: 20px; padding: 0 24px; }"
-            "QPushButton:hover { background: #14FFFFFF; }"
-            "QPushButton:pressed { background: #29FFFFFF; }"
-            "QPushButton:focus { border-color: #F5F5F7; }"));
-        connect(button, &QPushButton::clicked, this, [this, &controller, action] { _run((controller.*action)()); });
+        makeOutlinedButton(*button);
+        connect(button, &QPushButton::clicked, this, [this, action] { _run(action); });
         layout->addWidget(button);
     };
     addButton(l10n.exportCsv(), "exportCsvButton", &DataManagementController::exportCsv);
@@ -55,14 +58,22 @@ DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, ServiceRegistry
     addButton(l10n.restore(), "restoreButton", &DataManagementController::restore);
 }
 
-void DataActionsPanel::_run(QCoro::Task<DataOpResult> operation) {
+void DataActionsPanel::_run(Action action) {
+    if (!action) return;
+    _lastAction = action;
+    _failed->hide();
     auto show = [](QPointer<DataActionsPanel> panel, QCoro::Task<DataOpResult> running) -> QCoro::Task<> {
         const DataOpResult result = co_await running;
         // The screen may have closed meanwhile; then there is nothing to say it on.
         if (!panel || result == DataOpResult::cancelled) co_return;
+        if (result == DataOpResult::error) {
+            panel->_failed->setReason(panel->_controller.lastError());
+            panel->_failed->show();
+            co_return;
+        }
         MessageBar::showIn(*panel, messageOf(result, panel->_l10n));
     };
-    startDetached(show(QPointer<DataActionsPanel>(this), std::move(operation)), "a data action");
+    startDetached(show(QPointer<DataActionsPanel>(this), (_controller.*action)()), "a data action");
 }
 
 }  // namespace zorbel

@@ -6,18 +6,13 @@
 #include <QSaveFile>
 
 #include "core/platform/file_dialog_service.h"
+#include "core/utils/retry_once.h"
 
 namespace zorbel {
 namespace {
 
-DataOpResult failed(const char* action, const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        qWarning("zorbel: %s failed: %s", action, e.what());
-    } catch (...) {
-        qWarning("zorbel: %s failed", action);
-    }
+DataOpResult failed(const char* action, const QString& reason) {
+    qWarning("zorbel: %s failed: %s", action, qPrintable(reason));
     return DataOpResult::error;
 }
 
@@ -51,7 +46,9 @@ QCoro::Task<DataOpResult> DataManagementController::_withChosenFile(const char* 
     } catch (...) {
         error = std::current_exception();
     }
-    co_return failed(action, error);
+    const QString reason = failureReason(error);
+    if (self) _lastError = reason;
+    co_return failed(action, reason);
 }
 
 QCoro::Task<DataOpResult> DataManagementController::backup() {

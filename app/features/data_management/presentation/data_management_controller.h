@@ -30,6 +30,8 @@ public:
     QCoro::Task<DataOpResult> restore();
     QCoro::Task<DataOpResult> exportCsv();
     QCoro::Task<DataOpResult> exportJson();
+    // Why the last action that ended in `error` failed, for the screen to say beneath its message.
+    const QString& lastError() const { return _lastError; }
 
     // Asks where to save, then produces the text (so it holds the data of the moment the user
     // confirmed) and writes it whole: a failure leaves no partial file and an existing file at the
@@ -48,6 +50,7 @@ private:
     std::shared_ptr<DataExportService> _exporter;
     std::shared_ptr<BackupService> _backup;
     FileDialogService& _dialogs;
+    QString _lastError;
 };
 
 }  // namespace zorbel

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "core/utils/clock.h"
+#include "core/utils/retry_once.h"
 #include "features/history/domain/session_correction.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
@@ -13,13 +14,14 @@
 namespace zorbel {
 
 HistoryController::HistoryController(SessionRepository& sessions, ProjectRepository& projects, TaskRepository& tasks,
-                                     const Clock& clock, DateTime from, DateTime to,
+                                     const Clock& clock, Scheduler& scheduler, DateTime from, DateTime to,
                                      std::optional<std::int64_t> projectFilter, QObject* parent)
     : QObject(parent),
       _sessionStore(sessions),
       _projectStore(projects),
       _taskStore(tasks),
       _clock(clock),
+      _scheduler(scheduler),
       _from(from),
       _to(to),
       _projectFilter(projectFilter) {}
@@ -40,17 +42,41 @@ QString HistoryController::taskName(std::optional<std::int64_t> id) const {
     return {};
 }
 
+void HistoryController::_setLoadError(const QString& reason) {
+    if (_loadError == reason) return;
+    _loadError = reason;
+    Q_EMIT loadErrorChanged();
+}
+
 QCoro::Task<void> HistoryController::load() {
     QPointer<HistoryController> self = this;
-    auto projectsJob = _projectStore.activeProjects();
-    std::vector<Project> projects = co_await projectsJob;
-    if (!self) co_return;
-    auto tasksJob = _taskStore.activeTasks();
-    std::vector<Task> tasks = co_await tasksJob;
-    if (!self) co_return;
-    auto sessionsJob = _sessionStore.sessionsBetween(_from, _to);
-    std::vector<WorkSession> sessions = co_await sessionsJob;
-    if (!self) co_return;
+    const std::uint64_t generation = ++_generation;
+    const std::function<bool()> current = [self, generation] { return self && self->_generation == generation; };
+    _setLoadError({});
+    std::vector<Project> projects;
+    std::vector<Task> tasks;
+    std::vector<WorkSession> sessions;
+    std::exception_ptr error;
+    try {
+        auto projectsJob = retryOnce(_scheduler, "loading the history's projects", current,
+                                     [this] { return _projectStore.activeProjects(); });
+        projects = co_await projectsJob;
+        if (!current()) co_return;
+        auto tasksJob = retryOnce(_scheduler, "loading the history's tasks", current,
+                                  [this] { return _taskStore.activeTasks(); });
+        tasks = co_await tasksJob;
+        if (!current()) co_return;
+        auto sessionsJob = retryOnce(_scheduler, "loading the session history", current,
+                                     [this] { return _sessionStore.sessionsBetween(_from, _to); });
+        sessions = co_await sessionsJob;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!current()) co_return;
+    if (error) {
+        _setLoadError(failureReason(error));
+        co_return;
+    }
     if (_projectFilter)
         std::erase_if(sessions, [this](const WorkSession& s) { return s.projectId != _projectFilter; });
     std::reverse(sessions.begin(), sessions.end());

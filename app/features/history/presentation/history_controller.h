@@ -22,18 +22,20 @@ namespace zorbel {
 
 class Clock;
 class ProjectRepository;
+class Scheduler;
 class SessionRepository;
 class TaskRepository;
 
 // The stored sessions of one period (the statistics screen's, with its project filter), and the
 // corrections made to them. Lives as long as its screen. The running session is not stored yet,
-// so nothing here can touch it.
+// so nothing here can touch it. A failed read is tried once more after a short wait; if that
+// fails too, `loadError` says why until the next load.
 class HistoryController : public QObject {
     Q_OBJECT
 public:
     HistoryController(SessionRepository& sessions, ProjectRepository& projects, TaskRepository& tasks,
-                      const Clock& clock, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter,
-                      QObject* parent = nullptr);
+                      const Clock& clock, Scheduler& scheduler, DateTime from, DateTime to,
+                      std::optional<std::int64_t> projectFilter, QObject* parent = nullptr);
 
     // Newest first.
     const std::vector<WorkSession>& sessions() const { return _sessions; }
@@ -44,7 +46,10 @@ public:
     QString projectName(std::optional<std::int64_t> id) const;
     QString taskName(std::optional<std::int64_t> id) const;
     DateTime now() const;
+    // Why the last load failed; empty while one runs and after one succeeded.
+    const QString& loadError() const { return _loadError; }
 
+    // Never fails: a failure ends in loadError.
     QCoro::Task<void> load();
     // A new session (no id) is stored with its whole span active; an existing one is rewritten.
     // The caller has checked the span.
@@ -55,12 +60,16 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void loadErrorChanged();
 
 private:
+    void _setLoadError(const QString& reason);
+
     SessionRepository& _sessionStore;
     ProjectRepository& _projectStore;
     TaskRepository& _taskStore;
     const Clock& _clock;
+    Scheduler& _scheduler;
     DateTime _from;
     DateTime _to;
     std::optional<std::int64_t> _projectFilter;
@@ -68,6 +77,9 @@ private:
     std::set<std::int64_t> _overlapping;
     std::vector<Project> _projects;
     std::vector<Task> _tasks;
+    QString _loadError;
+    // Incremented by every load; one that a later one has superseded drops its results.
+    std::uint64_t _generation = 0;
 };
 
 }  // namespace zorbel

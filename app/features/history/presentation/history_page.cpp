@@ -19,6 +19,8 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/format_hms.h"
+#include "core/utils/scheduler.h"
+#include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/page_header.h"
@@ -113,6 +115,7 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryCo
     outer->addWidget(column, 1);
 
     connect(_history.get(), &HistoryController::changed, this, &HistoryPage::_rebuild);
+    connect(_history.get(), &HistoryController::loadErrorChanged, this, &HistoryPage::_rebuild);
     _rebuild();
     startDetached(_history->load(), "loading the session history");
 }
@@ -126,6 +129,14 @@ void HistoryPage::_rebuild() {
     }
     const QLocale locale(_l10n.languageName());
     const QColor caption = QColor::fromRgba(AppTheme::kCaption);
+    if (!_history->loadError().isEmpty()) {
+        auto* failed = new LoadErrorView(_l10n.couldNotReadSessions(), _l10n.retry(), [this] {
+            startDetached(_history->load(), "loading the session history");
+        });
+        failed->setReason(_history->loadError());
+        _list->addWidget(failed);
+        return;
+    }
     if (_history->sessions().empty()) {
         auto* empty = text(_l10n.noSessionsInPeriod(), TextRole::bodyMedium, nullptr, caption);
         empty->setObjectName(QStringLiteral("emptyHistory"));
@@ -260,7 +271,7 @@ void openHistoryPage(QWidget& origin, DateTime from, DateTime to, std::optional<
         auto history = std::make_unique<HistoryController>(registry.find<SessionRepository>(),
                                                            registry.find<ProjectRepository>(),
                                                            registry.find<TaskRepository>(), registry.find<Clock>(),
-                                                           from, to, projectFilter);
+                                                           registry.find<Scheduler>(), from, to, projectFilter);
         return new HistoryPage(ZorbelApp::localizationsOf(&nav), std::move(history), [&nav] {
             QMetaObject::invokeMethod(
                 &nav,

@@ -4,6 +4,7 @@
 
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/retry_once.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
 #include "features/time_tracking/domain/session_repository.h"
@@ -13,13 +14,14 @@ namespace zorbel {
 
 ProjectBoardController::ProjectBoardController(ProjectRepository& projects, TaskRepository& tasks,
                                                SessionRepository& sessions, TrackingController& tracking,
-                                               const Clock& clock, QObject* parent)
+                                               const Clock& clock, Scheduler& scheduler, QObject* parent)
     : QObject(parent),
       _projectRepository(projects),
       _taskRepository(tasks),
       _sessions(sessions),
       _tracking(tracking),
-      _clock(clock) {
+      _clock(clock),
+      _scheduler(scheduler) {
     // Today's totals belong to one calendar day: past midnight yesterday's must not stay on show.
     connect(&_tracking, &TrackingController::dayChanged, this,
             [this] { startDetached(refreshToday(), "refreshing today's project totals"); });
@@ -42,33 +44,69 @@ Duration ProjectBoardController::taskToday(std::int64_t taskId) const {
     return it == _todayMsByTask.end() ? Duration{0} : std::chrono::milliseconds(it->second);
 }
 
+void ProjectBoardController::_setLoadError(const QString& reason) {
+    if (_loadError == reason) return;
+    _loadError = reason;
+    Q_EMIT loadErrorChanged();
+}
+
 QCoro::Task<void> ProjectBoardController::load() {
     // The board controller may go with a screen; the store's answers may come back after that.
     QPointer<ProjectBoardController> self(this);
-    auto projectsJob = _projectRepository.activeProjects();
-    std::vector<Project> projects = co_await projectsJob;
-    if (!self) co_return;
-    _projects = std::move(projects);
-    Q_EMIT projectsChanged();
+    const std::uint64_t generation = ++_loadGeneration;
+    const std::function<bool()> current = [self, generation] { return self && self->_loadGeneration == generation; };
+    _setLoadError({});
+    std::exception_ptr error;
+    try {
+        auto projectsJob = retryOnce(_scheduler, "loading the projects", current,
+                                     [this] { return _projectRepository.activeProjects(); });
+        std::vector<Project> projects = co_await projectsJob;
+        if (!current()) co_return;
+        _projects = std::move(projects);
+        Q_EMIT projectsChanged();
 
-    auto tasksJob = _taskRepository.activeTasks();
-    std::vector<Task> tasks = co_await tasksJob;
-    if (!self) co_return;
-    std::map<std::int64_t, std::vector<Task>> grouped;
-    for (Task& task : tasks) grouped[task.projectId].push_back(std::move(task));
-    _tasksByProject = std::move(grouped);
-    Q_EMIT tasksChanged();
-
+        auto tasksJob =
+            retryOnce(_scheduler, "loading the tasks", current, [this] { return _taskRepository.activeTasks(); });
+        std::vector<Task> tasks = co_await tasksJob;
+        if (!current()) co_return;
+        std::map<std::int64_t, std::vector<Task>> grouped;
+        for (Task& task : tasks) grouped[task.projectId].push_back(std::move(task));
+        _tasksByProject = std::move(grouped);
+        Q_EMIT tasksChanged();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!current()) co_return;
+    if (error) {
+        _setLoadError(failureReason(error));
+        co_return;
+    }
     auto refresh = refreshToday();
     co_await refresh;
 }
 
 QCoro::Task<void> ProjectBoardController::refreshToday() {
     QPointer<ProjectBoardController> self(this);
+    const std::uint64_t generation = ++_todayGeneration;
+    const std::function<bool()> current = [self, generation] { return self && self->_todayGeneration == generation; };
     const DateTime now = _clock.now();
-    auto job = _sessions.sessionsBetween(now.localMidnight(), now + std::chrono::seconds(1));
-    const std::vector<WorkSession> sessions = co_await job;
-    if (!self) co_return;
+    std::vector<WorkSession> sessions;
+    std::exception_ptr error;
+    try {
+        auto job = retryOnce(_scheduler, "loading today's project totals", current,
+                             [this, from = now.localMidnight(), to = now + std::chrono::seconds(1)] {
+                                 return _sessions.sessionsBetween(from, to);
+                             });
+        sessions = co_await job;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!current()) co_return;
+    // Stale totals would pass for today's: the board says it could not read them instead.
+    if (error) {
+        _setLoadError(failureReason(error));
+        co_return;
+    }
     std::map<std::int64_t, std::int64_t> byProject;
     std::map<std::int64_t, std::int64_t> byTask;
     for (const WorkSession& session : sessions) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #endif
 #include <QObject>
+#include <QString>
 
 #include "core/di/lifecycle.h"
 #include "core/utils/date_time.h"
@@ -19,18 +21,21 @@ namespace zorbel {
 
 class Clock;
 class ProjectRepository;
+class Scheduler;
 class SessionRepository;
 class TaskRepository;
 class TrackingController;
 
 // The state behind the project board: the active projects, their tasks, and today's stored active
 // time of each. Every value is replaced whole, so a view never sees a half-built map. The running
-// session is not in the totals; the views add it from the tracking controller.
+// session is not in the totals; the views add it from the tracking controller. A failed query is
+// tried once more after a short wait; if that fails too, `loadError` says why until the next load.
 class ProjectBoardController : public QObject, public Lifecycle {
     Q_OBJECT
 public:
     ProjectBoardController(ProjectRepository& projects, TaskRepository& tasks, SessionRepository& sessions,
-                           TrackingController& tracking, const Clock& clock, QObject* parent = nullptr);
+                           TrackingController& tracking, const Clock& clock, Scheduler& scheduler,
+                           QObject* parent = nullptr);
 
     // In the store's name order.
     const std::vector<Project>& projects() const { return _projects; }
@@ -41,6 +46,9 @@ public:
     std::vector<Task> tasksOf(std::int64_t projectId) const;
     Duration projectToday(std::int64_t projectId) const;
     Duration taskToday(std::int64_t taskId) const;
+    // Why the last load (or refresh of today's totals) failed; empty while one runs and after
+    // one succeeded.
+    const QString& loadError() const { return _loadError; }
 
     QCoro::Task<void> load();
     QCoro::Task<void> refreshToday();
@@ -58,18 +66,27 @@ Q_SIGNALS:
     void tasksChanged();
     // Either map of today's totals was replaced.
     void todayChanged();
+    void loadErrorChanged();
 
 private:
+    void _setLoadError(const QString& reason);
+
     ProjectRepository& _projectRepository;
     TaskRepository& _taskRepository;
     SessionRepository& _sessions;
     TrackingController& _tracking;
     const Clock& _clock;
+    Scheduler& _scheduler;
 
     std::vector<Project> _projects;
     std::map<std::int64_t, std::vector<Task>> _tasksByProject;
     std::map<std::int64_t, std::int64_t> _todayMsByProject;
     std::map<std::int64_t, std::int64_t> _todayMsByTask;
+    QString _loadError;
+    // Incremented by every load (and every refresh of the totals); one that a later one has
+    // superseded drops its results.
+    std::uint64_t _loadGeneration = 0;
+    std::uint64_t _todayGeneration = 0;
 };
 
 }  // namespace zorbel

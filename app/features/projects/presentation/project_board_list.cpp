@@ -6,6 +6,8 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/async.h"
+#include "core/widgets/load_error_view.h"
 #include "core/widgets/widget_style.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/projects/presentation/project_card.h"
@@ -47,6 +49,7 @@ ProjectBoardList::ProjectBoardList(bool embedded, const AppLocalizations& l10n, 
     }
     _showProjects();
     connect(&board, &ProjectBoardController::projectsChanged, this, &ProjectBoardList::_showProjects);
+    connect(&board, &ProjectBoardController::loadErrorChanged, this, &ProjectBoardList::_showProjects);
 }
 
 void ProjectBoardList::_showProjects() {
@@ -56,6 +59,14 @@ void ProjectBoardList::_showProjects() {
             w->deleteLater();
         }
         delete item;
+    }
+    if (!_board.loadError().isEmpty()) {
+        auto* failed = new LoadErrorView(_l10n.couldNotReadSessions(), _l10n.retry(), [this] {
+            startDetached(_board.load(), "loading the project board");
+        }, _cards);
+        failed->setReason(_board.loadError());
+        _cardsLayout->addWidget(failed);
+        return;
     }
     if (_board.projects().empty()) {
         auto* none = new QLabel(_l10n.noProjectsYet(), _cards);

@@ -14,7 +14,8 @@ class AppLocalizations;
 class ProjectBoardController;
 class TrackingController;
 
-// The project cards in the board's order, 8 pixels apart, or "No projects yet". Embedded (in the
+// The project cards in the board's order, 8 pixels apart, "No projects yet", or why the board
+// could not be read with a button to try again. Embedded (in the
 // tracker screen) it takes the height of its cards and leaves scrolling to the screen; on its
 // own page it scrolls.
 class ProjectBoardList : public QWidget {

@@ -4,15 +4,17 @@
 
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/retry_once.h"
 
 namespace zorbel {
 
 StatsController::StatsController(GetPeriodStats getPeriodStats, GetDailyActivity getDailyActivity,
-                                 const Clock& clock, QObject* parent)
+                                 const Clock& clock, Scheduler& scheduler, QObject* parent)
     : QObject(parent),
       _getPeriodStats(getPeriodStats),
       _getDailyActivity(getDailyActivity),
       _clock(clock),
+      _scheduler(scheduler),
       _anchor(clock.now()) {}
 
 void StatsController::onInit() { _startLoad(); }
@@ -27,31 +29,50 @@ void StatsController::_setLoading(bool value) {
     Q_EMIT loadingChanged();
 }
 
+void StatsController::_setLoadError(const QString& reason) {
+    if (_loadError == reason) return;
+    _loadError = reason;
+    Q_EMIT loadErrorChanged();
+}
+
 QCoro::Task<void> StatsController::load() {
     // The controller goes with its screen, and a later load may supersede this one at any wait.
     QPointer<StatsController> self(this);
     const std::uint64_t generation = ++_generation;
+    const std::function<bool()> current = [self, generation] { return self && self->_generation == generation; };
+    _setLoadError({});
     _setLoading(true);
-    auto job = _getPeriodStats.call(_period, _anchor, _projectFilter);
-    PeriodStats stats = co_await job;
-    if (!self || generation != _generation) co_return;
-    _stats = std::move(stats);
-    Q_EMIT statsChanged();
-    auto heatmap = _loadHeatmap(generation);
-    co_await heatmap;
-    if (!self || generation != _generation) co_return;
+    std::exception_ptr error;
+    try {
+        auto job = retryOnce(_scheduler, "loading the statistics", current,
+                             [this, period = _period, anchor = _anchor, filter = _projectFilter] {
+                                 return _getPeriodStats.call(period, anchor, filter);
+                             });
+        PeriodStats stats = co_await job;
+        if (!current()) co_return;
+        _stats = std::move(stats);
+        Q_EMIT statsChanged();
+        auto heatmap = _loadHeatmap(current);
+        co_await heatmap;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!current()) co_return;
+    if (error) _setLoadError(failureReason(error));
     _setLoading(false);
 }
 
-QCoro::Task<void> StatsController::_loadHeatmap(std::uint64_t generation) {
-    QPointer<StatsController> self(this);
+QCoro::Task<void> StatsController::_loadHeatmap(std::function<bool()> current) {
     const LocalDate today = _clock.now().localDate();
     const LocalDate endDate = today.addDays(1);
     const DateTime end = DateTime::startOfLocalDay(endDate);
     const DateTime start = DateTime::startOfLocalDay(endDate.addDays(-kHeatmapDays));
-    auto job = _getDailyActivity.call(start, end, _projectFilter);
+    auto job = retryOnce(_scheduler, "loading the activity heatmap", current,
+                         [this, start, end, filter = _projectFilter] {
+                             return _getDailyActivity.call(start, end, filter);
+                         });
     std::vector<DayActivity> heatmap = co_await job;
-    if (!self || generation != _generation) co_return;
+    if (!current()) co_return;
     _heatmap = std::move(heatmap);
     Q_EMIT heatmapChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #endif
 #include <QObject>
+#include <QString>
 
 #include "core/di/lifecycle.h"
 #include "core/utils/date_time.h"
@@ -18,11 +20,14 @@
 namespace zorbel {
 
 class Clock;
+class Scheduler;
 
 // The state of the statistics screen: the kind of period and the period shown, the project
 // filter, the figures of the last completed load and the daily activity of the last 371 days.
 // Every change starts a new load at once; a load that a later one has superseded leaves its
 // results unused, so the figures always end on the last choice however the queries interleave.
+// A failed query is tried once more after a short wait; if that fails too, the load ends with
+// `loadError` until the next one.
 class StatsController : public QObject, public Lifecycle {
     Q_OBJECT
 public:
@@ -30,13 +35,15 @@ public:
     static constexpr int kHeatmapDays = 371;
 
     StatsController(GetPeriodStats getPeriodStats, GetDailyActivity getDailyActivity, const Clock& clock,
-                    QObject* parent = nullptr);
+                    Scheduler& scheduler, QObject* parent = nullptr);
 
     StatsPeriod period() const { return _period; }
     // Any instant inside the period shown.
     DateTime anchor() const { return _anchor; }
     const std::optional<PeriodStats>& stats() const { return _stats; }
     bool loading() const { return _loading; }
+    // Why the last load failed; empty while a load runs and after one succeeded.
+    const QString& loadError() const { return _loadError; }
     std::optional<std::int64_t> projectFilter() const { return _projectFilter; }
     const std::vector<DayActivity>& heatmap() const { return _heatmap; }
     // Whether the period shown has entirely passed, so the next one may be shown.
@@ -62,22 +69,27 @@ Q_SIGNALS:
     // canGoNext follows the figures, so it is announced with them.
     void statsChanged();
     void loadingChanged();
+    void loadErrorChanged();
     void projectFilterChanged();
     void heatmapChanged();
 
 private:
-    QCoro::Task<void> _loadHeatmap(std::uint64_t generation);
+    // `current` tells whether the load that asked is still the latest.
+    QCoro::Task<void> _loadHeatmap(std::function<bool()> current);
     void _setLoading(bool value);
+    void _setLoadError(const QString& reason);
     void _startLoad();
 
     GetPeriodStats _getPeriodStats;
     GetDailyActivity _getDailyActivity;
     const Clock& _clock;
+    Scheduler& _scheduler;
 
     StatsPeriod _period = StatsPeriod::day;
     DateTime _anchor;
     std::optional<PeriodStats> _stats;
     bool _loading = false;
+    QString _loadError;
     std::optional<std::int64_t> _projectFilter;
     std::vector<DayActivity> _heatmap;
     // Incremented by every load; a load whose number is no longer the latest drops its results.

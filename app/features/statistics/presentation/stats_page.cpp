@@ -12,8 +12,10 @@
 #include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/async.h"
 #include "core/utils/format_hms.h"
 #include "core/widgets/glass_panel.h"
+#include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/page_header.h"
@@ -104,8 +106,11 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     spinner->setAccessibleName(l10n.loading());
     spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
     auto* body = new StatsBody(l10n);
+    auto* failed = new LoadErrorView(l10n.couldNotReadSessions(), l10n.retry(),
+                                     [&stats] { startDetached(stats.load(), "loading the statistics"); });
     bodyStack->addWidget(spinnerPage);
     bodyStack->addWidget(body);
+    bodyStack->addWidget(failed);
 
     auto* heatmap = new HeatmapCard;
     heatmap->setAccessibleName(l10n.activityHeatmap());
@@ -150,8 +155,10 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
         nav->setNextEnabled(stats.canGoNext());
         if (figures) body->setStats(*figures, locale);
     };
-    const auto showBodyOrSpinner = [bodyStack, spinnerPage, body, &stats] {
-        bodyStack->setCurrentWidget(!stats.stats() || stats.loading() ? spinnerPage : static_cast<QWidget*>(body));
+    const auto showBodyOrSpinner = [bodyStack, spinnerPage, body, failed, &stats] {
+        failed->setReason(stats.loadError());
+        if (!stats.loadError().isEmpty()) bodyStack->setCurrentWidget(failed);
+        else bodyStack->setCurrentWidget(!stats.stats() || stats.loading() ? spinnerPage : static_cast<QWidget*>(body));
     };
     const auto showHeatmap = [heatmap, heatmapScroll, &stats, locale, &l10n] {
         heatmap->setDays(stats.heatmap());
@@ -170,6 +177,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     connect(&stats, &StatsController::statsChanged, nav, showFigures);
     connect(&stats, &StatsController::statsChanged, bodyStack, showBodyOrSpinner);
     connect(&stats, &StatsController::loadingChanged, bodyStack, showBodyOrSpinner);
+    connect(&stats, &StatsController::loadErrorChanged, bodyStack, showBodyOrSpinner);
     connect(&stats, &StatsController::heatmapChanged, heatmap, showHeatmap);
 }
 
