@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -59,11 +60,20 @@ public:
     ~AppRuntime() override {
         _trackingTray.reset();  // it follows controllers that go with the root view
         delete _root;
+        if (_restartRequested) {
+            // What the next instance must find free goes before it starts: the lock and the
+            // instance socket, and the tray icon (the shortcut went with the root view).
+            _shell.reset();
+            _tray.reset();
+            _singleInstance.reset();
+            startAgain();
+        }
     }
 
     void start() {
         QWidget* window = _context.view()->window();
-        const LaunchOptions options = LaunchOptions::parse(_context.arguments());
+        _arguments = _context.arguments();
+        const LaunchOptions options = LaunchOptions::parse(_arguments);
         if (options.help) {
             std::fputs(qPrintable(LaunchOptions::helpText()), stdout);
             std::fflush(stdout);
@@ -116,7 +126,8 @@ public:
         const QString language = _settings->languageCode();
 
         auto bindings = std::make_unique<AppBindings>(*_settings, *_autostart, *_preferences, _context.messenger(),
-                                                      _context.assetsPath());
+                                                      _context.assetsPath(), AppBindings::defaultDatabasePath(),
+                                                      [this] { restart(); });
         auto* root = new ZorbelApp(std::move(bindings), language, _context.view());
         _root = root;
         auto* layout = new QVBoxLayout(_context.view());
@@ -134,12 +145,31 @@ public:
     }
 
 private:
+    // The same orderly end as a quit (the running session is checkpointed as the root view goes,
+    // and the next start recovers it), then the program starts again once this one has let go
+    // of everything a second instance would find taken.
+    void restart() {
+        _restartRequested = true;
+        _window->destroy();
+    }
+
+    void startAgain() const {
+        // A toggle asked of the first launch was answered by it; the new one only starts.
+        QStringList arguments = _arguments;
+        arguments.removeAll(QStringLiteral("--toggle"));
+        if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
+            std::fprintf(stderr, "zorbel: could not start again: start Zorbel to finish the restore\n");
+        }
+    }
+
     void toggleTracking() {
         if (!_root) return;
         startDetached(_root->registry().find<TrackingController>().toggle(), "toggling tracking on request");
     }
 
     engine::AppContext& _context;
+    QStringList _arguments;
+    bool _restartRequested = false;
     std::unique_ptr<WindowService> _window;
     std::unique_ptr<SingleInstance> _singleInstance;
     std::unique_ptr<PreferencesStore> _preferences;

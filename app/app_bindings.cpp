@@ -9,6 +9,7 @@
 #include "core/platform/autostart_service.h"
 #include "core/platform/file_dialog_service.h"
 #include "core/platform/method_channel_idle_detector.h"
+#include "core/platform/pending_restart.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/update_checker.h"
 #include "core/utils/assets.h"
@@ -43,13 +44,15 @@
 namespace zorbel {
 
 AppBindings::AppBindings(SettingsRepository& settings, AutostartService& autostart, PreferencesStore& preferences,
-                         engine::BinaryMessenger& messenger, QString assetsPath, QString databasePath)
+                         engine::BinaryMessenger& messenger, QString assetsPath, QString databasePath,
+                         std::function<void()> restart)
     : _settings(settings),
       _autostart(autostart),
       _preferences(preferences),
       _messenger(messenger),
       _assetsPath(std::move(assetsPath)),
-      _databasePath(std::move(databasePath)) {}
+      _databasePath(std::move(databasePath)),
+      _restart(std::move(restart)) {}
 
 QString AppBindings::defaultDatabasePath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
@@ -104,7 +107,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
                                                         registry.find<StatsRepository>(),
                                                         registry.find<LocalNotification>(), _preferences, _clock);
     });
-    registerDataManagement(registry, _clock, std::make_unique<QtFileDialogService>());
+    registerDataManagement(registry, _clock, std::make_unique<QtFileDialogService>(), _restart);
     registerSettings(registry);
 }
 
@@ -122,7 +125,7 @@ QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizatio
                       }),
                   "weekly summary");
     return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<ProjectBoardController>(),
-                           registry.find<UpdateChecker>(), &reminders);
+                           registry.find<UpdateChecker>(), &reminders, &registry.find<PendingRestart>());
 }
 
 }  // namespace zorbel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "core/di/root_bindings.h"
@@ -20,8 +22,10 @@ class SettingsRepository;
 // service registry, and the builder of the home screen.
 class AppBindings final : public RootBindings {
 public:
+    // `restart` ends the program in order and starts it again (see PendingRestart).
     AppBindings(SettingsRepository& settings, AutostartService& autostart, PreferencesStore& preferences,
-                engine::BinaryMessenger& messenger, QString assetsPath, QString databasePath = defaultDatabasePath());
+                engine::BinaryMessenger& messenger, QString assetsPath, QString databasePath = defaultDatabasePath(),
+                std::function<void()> restart = {});
 
     // "zorbel.sqlite" in the per-user application-support directory.
     static QString defaultDatabasePath();
@@ -39,6 +43,7 @@ private:
     engine::BinaryMessenger& _messenger;
     QString _assetsPath;
     QString _databasePath;
+    std::function<void()> _restart;
     SystemClock _clock;
     QtScheduler _scheduler;
 };

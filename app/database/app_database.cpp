@@ -13,6 +13,8 @@
 
 #include "database/prepared_statement.h"
 #include "database/tables.h"
+#include "database/work_session_records.h"
+#include "database/writes_refused_error.h"
 
 namespace zorbel {
 namespace {
@@ -213,6 +215,31 @@ void AppDatabase::verifyRestorable(const QString& filePath) {
                                             .arg(version)
                                             .arg(tables.join(QStringLiteral(", "))));
     }
+    _verifySessionRows(db, filePath);
+}
+
+void AppDatabase::_verifySessionRows(SQLite::Database& db, const QString& filePath) {
+    // Every session must be one the totals can count as it is: reading takes a damaged row out
+    // of them and counts a negative duration as none, but a file chosen to replace every row is
+    // refused instead, naming the first row that breaks the rules.
+    const bool hasTask = columnsOf(db, workSessions().name()).contains(QStringLiteral("task_id"));
+    PreparedStatement rows(db, QStringLiteral("SELECT \"id\", \"started_at\", \"ended_at\", \"active_ms\", \"idle_ms\", "
+                                              "\"project_id\", %1 AS \"task_id\", \"created_at\" "
+                                              "FROM \"work_sessions\" ORDER BY \"id\";")
+                                   .arg(hasTask ? QStringLiteral("\"task_id\"") : QStringLiteral("NULL")));
+    while (rows.step()) {
+        QString fault;
+        try {
+            fault = WorkSessionRow::read(rows.row()).fault(true);
+        } catch (const std::runtime_error& e) {
+            fault = QString::fromUtf8(e.what());
+        }
+        if (fault.isEmpty()) continue;
+        const SqlValue* id = rows.row().find(u"id");
+        throw DatabaseIncompatibleError(filePath, QStringLiteral("%1 holds a session that cannot be used (id %2: %3)")
+                                                      .arg(QFileInfo(filePath).fileName(),
+                                                           id ? sqlValueToString(*id) : QStringLiteral("?"), fault));
+    }
 }
 
 QCoro::Task<void> AppDatabase::replaceAtNextStart(std::function<void()> stage) {
@@ -295,6 +322,17 @@ bool AppDatabase::_columnExists(SQLite::Database& db) {
         if (name && std::holds_alternative<QString>(*name) && std::get<QString>(*name) == u"task_id") return true;
     }
     return false;
+}
+
+std::exception_ptr AppDatabase::_refusedOr(std::exception_ptr error) const {
+    if (!_writesRefused) return error;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SQLite::Exception& e) {
+        if (e.getErrorCode() == SQLITE_READONLY) return std::make_exception_ptr(WritesRefusedError());
+    } catch (...) {
+    }
+    return error;
 }
 
 void AppDatabase::_dropConnectionAfter(const std::exception_ptr& error) {

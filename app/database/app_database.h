@@ -75,15 +75,16 @@ public:
     // Start-up calls it before anything can touch the file or the running session's checkpoint.
     static void verifyCompatible(const QString& filePath);
     // Checks, reading only, that the file at `filePath` can stand in for the database: it opens
-    // as SQLite, passes its quick integrity check, and holds this schema or an older one that the
-    // upgrade brings up to date. Throws otherwise.
+    // as SQLite, passes its quick integrity check, holds this schema or an older one that the
+    // upgrade brings up to date, and every session row holds values the totals can count (see
+    // WorkSessionRow::fault). Throws otherwise, naming the first row that does not.
     static void verifyRestorable(const QString& filePath);
 
     // Runs `stage` on the worker, after every statement submitted before it and before any
     // submitted later; once it has succeeded the connection takes no more writes for the rest of
-    // the process (they fail, reads go on), because the file is to be replaced at the next start
-    // and nothing written to the old one may be mistaken for kept. `stage` gets no connection: it
-    // must work even when the database cannot be opened.
+    // the process (they fail with WritesRefusedError, reads go on), because the file is to be
+    // replaced at the next start and nothing written to the old one may be mistaken for kept.
+    // `stage` gets no connection: it must work even when the database cannot be opened.
     QCoro::Task<void> replaceAtNextStart(std::function<void()> stage);
 
     static const Table& workSessions();
@@ -113,6 +114,11 @@ public:
     template <typename Read, typename Row = std::invoke_result_t<Read&, const SqlRow&>>
     static std::vector<Row> selectOn(SQLite::Database& db, const QString& sql, const SqlParams& params,
                                      Read read);
+    // Hands each result row to onRow, which decides what to keep.
+    static void forEachRowOn(SQLite::Database& db, const QString& sql, const SqlParams& params,
+                             const std::function<void(const SqlRow&)>& onRow) {
+        _runSelect(db, sql, params, onRow);
+    }
 
 private:
     class JobAwaiter;
@@ -130,8 +136,12 @@ private:
     SQLite::Database& _connection();
     void _migrate(SQLite::Database& db);
     static void _verifySchema(SQLite::Database& db, const QString& filePath);
+    static void _verifySessionRows(SQLite::Database& db, const QString& filePath);
     // Worker thread only: forgets a connection that an error left unusable.
     void _dropConnectionAfter(const std::exception_ptr& error);
+    // Worker thread only: a write that failed because writes are refused, as WritesRefusedError;
+    // any other error as it is.
+    std::exception_ptr _refusedOr(std::exception_ptr error) const;
     static bool _columnExists(SQLite::Database& db);
     template <typename Fn>
     static auto _inTransaction(SQLite::Database& db, Fn& fn) -> std::invoke_result_t<Fn&, SQLite::Database&>;
@@ -180,7 +190,7 @@ QCoro::Task<R> AppDatabase::_submit(Fn body) {
                 result.emplace(body(db));
             }
         } catch (...) {
-            error = std::current_exception();
+            error = _refusedOr(std::current_exception());
             _dropConnectionAfter(error);
         }
     });

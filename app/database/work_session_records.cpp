@@ -2,6 +2,8 @@
 
 #include "database/record_support.h"
 
+#include <stdexcept>
+
 namespace zorbel {
 namespace {
 
@@ -31,6 +33,35 @@ WorkSessionRow WorkSessionRow::read(const SqlRow& row, QStringView prefix) {
         row.optionalInteger(u"task_id", prefix),
         row.integer(u"created_at", prefix),
     };
+}
+
+std::optional<WorkSessionRow> WorkSessionRow::readIfSound(const SqlRow& row) {
+    try {
+        WorkSessionRow read = WorkSessionRow::read(row);
+        if (read.fault(false).isEmpty()) return read;
+    } catch (const std::runtime_error&) {
+        // A value of another type: the row is left out like one out of range.
+    }
+    return std::nullopt;
+}
+
+QString WorkSessionRow::fault(bool negativeIsFault) const {
+    const auto said = [](const char* what, const char* column, std::int64_t ms) {
+        return QStringLiteral("%1 is %2 (%3)").arg(QLatin1String(column), QLatin1String(what)).arg(ms);
+    };
+    const auto instant = [&said](const char* column, std::int64_t ms) {
+        return ms < kMinInstantMs || ms > kMaxInstantMs ? said("out of range", column, ms) : QString();
+    };
+    const auto duration = [&said, negativeIsFault](const char* column, std::int64_t ms) {
+        if (ms > kMaxInstantMs - kMinInstantMs) return said("out of range", column, ms);
+        if (ms < 0 && negativeIsFault) return said("negative", column, ms);
+        return QString();
+    };
+    for (const QString& found : {instant("started_at", startedAt), endedAt ? instant("ended_at", *endedAt) : QString(),
+                                 duration("active_ms", activeMs), duration("idle_ms", idleMs)}) {
+        if (!found.isEmpty()) return found;
+    }
+    return {};
 }
 
 QJsonObject WorkSessionRow::toJson() const { return records::jsonOf(*this, kFields); }

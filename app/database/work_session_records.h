@@ -25,6 +25,16 @@ struct WorkSessionRow {
 
     // Columns `id`, `started_at`, ... or `prefix.id`, ... ; a NULL in a NOT NULL column throws.
     static WorkSessionRow read(const SqlRow& row, QStringView prefix = {});
+    // The row as read() gives it, or nothing when it cannot stand for a session: a value of
+    // another type or a NULL where one is required, or a fault() other than a negative duration.
+    static std::optional<WorkSessionRow> readIfSound(const SqlRow& row);
+
+    // Stored instants lie in the years 1 to 9999, and no duration is longer than that span.
+    static constexpr std::int64_t kMinInstantMs = -62135596800000LL;
+    static constexpr std::int64_t kMaxInstantMs = 253402300799999LL;
+    // What makes these values unfit for a session ("active_ms is -500000"), or empty when they
+    // are fit. A negative duration counts only when `negativeIsFault`: readers take it as none.
+    QString fault(bool negativeIsFault) const;
 
     QJsonObject toJson() const;
     QString toString() const;

@@ -7,6 +7,7 @@
 #include "data_test_support.h"
 #include "features/data_management/data/backup_service.h"
 #include "features/data_management/data/staged_restore.h"
+#include "database/writes_refused_error.h"
 
 namespace zorbel {
 namespace {
@@ -166,6 +167,47 @@ TEST_F(RestoreTest, BadFilesFailAndLeaveEverythingAsItWas) {
     }
 }
 
+// A session the totals could not count as it is: the whole file is refused, naming its first such
+// row. The table is one without our NOT NULL constraints, as another tool may have made it.
+TEST_F(RestoreTest, SessionRowsThatBreakTheRulesAreRefusedNamingTheFirst) {
+    struct Case {
+        const char* name;
+        const char* row;    // the values of row 2, beside a sound row 1 and another bad row 3
+        const char* named;  // what the refusal says of it
+    };
+    const Case cases[] = {
+        {"negative active time", "(2, 100, 200, -500000, 0, NULL, NULL, 0)", "active_ms is negative"},
+        {"negative idle time", "(2, 100, 200, 0, -1, NULL, NULL, 0)", "idle_ms is negative"},
+        {"active time near 2^63", "(2, 100, 200, 9223372036854775000, 0, NULL, NULL, 0)", "active_ms is out of range"},
+        {"NULL active time", "(2, 100, 200, NULL, 0, NULL, NULL, 0)", "\"active_ms\" is NULL"},
+        {"text active time", "(2, 100, 200, 'abc', 0, NULL, NULL, 0)", "\"active_ms\" holds abc"},
+        {"text start", "(2, 'noon', 200, 0, 0, NULL, NULL, 0)", "\"started_at\" holds noon"},
+        {"start after the year 9999", "(2, 253402300800000, NULL, 0, 0, NULL, NULL, 0)", "started_at is out of range"},
+        {"text project", "(2, 100, 200, 0, 0, 'Alpha', NULL, 0)", "\"project_id\" holds Alpha"},
+    };
+    for (const Case& c : cases) {
+        const QString file = _stack.dir.filePath(QStringLiteral("bad-row.sqlite"));
+        QFile::remove(file);
+        execDirect(file, {QStringLiteral("PRAGMA user_version = 3;"),
+                          QStringLiteral("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER, "
+                                         "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
+                                         "task_id INTEGER, created_at INTEGER);"),
+                          AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement(),
+                          QStringLiteral("INSERT INTO work_sessions VALUES (1, 100, 3600100, 3600000, 0, NULL, NULL, 0);"),
+                          QStringLiteral("INSERT INTO work_sessions VALUES %1;").arg(QLatin1String(c.row)),
+                          QStringLiteral("INSERT INTO work_sessions VALUES (3, 100, 200, -7, 0, NULL, NULL, 0);")});
+        try {
+            await(_backup.restoreFrom(file));
+            ADD_FAILURE() << c.name << ": restored";
+        } catch (const DatabaseIncompatibleError& e) {
+            EXPECT_TRUE(e.cause().contains(QStringLiteral("(id 2: ")) && e.cause().contains(QLatin1String(c.named)))
+                << c.name << ": " << e.cause().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(staged())) << c.name;
+    }
+    // The same file with its rows set right is restored.
+    EXPECT_NO_THROW(await(_backup.restoreFrom(_good)));
+}
 
 TEST_F(RestoreTest, GoodBackupIsStagedAndTheOpenConnectionTakesNoMoreWrites) {
     const QByteArray liveBefore = readFile(_stack.dir.path());
@@ -173,13 +215,14 @@ TEST_F(RestoreTest, GoodBackupIsStagedAndTheOpenConnectionTakesNoMoreWrites) {
 
     EXPECT_EQ(readFile(staged()), readFile(_good));
     EXPECT_FALSE(QFileInfo::exists(staged() + QStringLiteral(".part")));
-    EXPECT_ANY_THROW(addSession(_stack.database, 5000));
+    // Refused as such, so the screens can say why and the running session can wait for the restart.
+    EXPECT_THROW(addSession(_stack.database, 5000), WritesRefusedError);
     EXPECT_EQ(testing::countOf(_stack.database, QStringLiteral("work_sessions")), 3) << "reads go on";
     // A backup of the database as it still is can be taken, and writes stay refused after it.
     const QString copy = _stack.dir.filePath(QStringLiteral("after-restore.sqlite"));
     await(_backup.backupTo(copy));
     EXPECT_EQ(sessionsIn(copy), 3);
-    EXPECT_ANY_THROW(addSession(_stack.database, 6000));
+    EXPECT_THROW(addSession(_stack.database, 6000), WritesRefusedError);
     EXPECT_EQ(readFile(_stack.dir.path()), liveBefore);
 }
 

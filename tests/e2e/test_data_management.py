@@ -4,6 +4,7 @@ next start puts in place. Run by CTest inside tests/support/test-env.sh."""
 import datetime
 import os
 import shutil
+import signal
 import sqlite3
 import sys
 import time
@@ -165,6 +166,72 @@ class DataManagementTest(ZorbelTestCase):
         self.assertEqual(self.sessions(live), [(1_000_000, 60_000), (2_000_000, 120_000)])
         self.assertEqual(self.sessions(live + ".before-restore"), before)
         self.assertFalse(os.path.exists(live + ".restore"))
+
+    def test_after_a_restore_stop_works_and_restart_now_loads_the_backup_with_the_sessions(self):
+        desk.create_database(self.home)
+        live = desk.database_path(self.home)
+        backup = os.path.join(self.home, "zorbel-backup.sqlite")
+        shutil.copyfile(live, backup)
+        self.seed(backup, [(1_000_000, 60_000), (2_000_000, 120_000)])
+
+        p, app = self.start_in_home()
+        atspi.press(atspi.find(app, "Start tracking", pyatspi.ROLE_PUSH_BUTTON))
+        self.assertIsNotNone(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON), "tracking did not start")
+        time.sleep(2)
+        click(self.open_data_section(p, app, "Restore"))
+        field = self.file_name_field(app, "")
+        self.assertIsNotNone(field, "the open dialog has no file name field")
+        field.queryEditableText().setTextContents(backup)
+        atspi.press(self.dialog_button(app, "Open"))
+        self.assertIsNotNone(atspi.find(app, "Restart Zorbel to finish the restore"), "no restart offer in the data section")
+
+        # Back on the tracker screen, Stop stops: the session waits for the restart.
+        atspi.press(atspi.find(app, "Back", pyatspi.ROLE_PUSH_BUTTON))
+        atspi.press(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON))
+        self.assertIsNotNone(atspi.find(app, "Session kept — it will be saved after the restart"), "no kept message")
+        self.assertIsNotNone(atspi.find(app, "Start tracking", pyatspi.ROLE_PUSH_BUTTON), "Stop did not stop")
+        self.assertEqual(self.sessions(live), [], "nothing is written to the database that goes")
+        # A second session runs when the restart comes.
+        atspi.press(atspi.find(app, "Start tracking", pyatspi.ROLE_PUSH_BUTTON))
+        self.assertIsNotNone(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON))
+        time.sleep(2)
+        atspi.press(atspi.find(app, "Restart now", pyatspi.ROLE_PUSH_BUTTON))
+
+        # The old process ends in order; it is not read from (the new one may hold its pipes).
+        self.assertEqual(p.proc.wait(timeout=20), 0)
+        lock = os.path.join(self.home, ".config", "zorbel", "zorbel.lock")
+
+        def new_instance():
+            try:
+                with open(lock) as f:
+                    pid = int(f.readline())
+            except (OSError, ValueError):
+                return None
+            return pid if pid != p.pid else None
+        pid = wait_for(new_instance, timeout=20)
+        self.assertIsNotNone(pid, "no new instance took the lock")
+        self.processes.append(_Pid(pid))
+        self.assertIsNotNone(atspi.application(pid), "the new instance did not come up")
+        self.assertIsNotNone(atspi.find(atspi.application(pid), "Start tracking", pyatspi.ROLE_PUSH_BUTTON))
+        # The backup's rows and both sessions, recovered into the restored database.
+        rows = wait_for(lambda: (lambda r: r if len(r) == 4 else None)(self.sessions(live)), timeout=15)
+        self.assertIsNotNone(rows, f"sessions after the restart: {self.sessions(live)}")
+        self.assertEqual(rows[:2], [(1_000_000, 60_000), (2_000_000, 120_000)])
+        self.assertTrue(all(active >= 1_000 for _, active in rows[2:]), rows)
+        self.assertFalse(os.path.exists(live + ".restore"))
+
+
+class _Pid:
+    """A zorbel this test did not start itself (the restarted one), killed at the end like the others."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def kill(self):
+        try:
+            os.kill(self.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
 
 if __name__ == "__main__":

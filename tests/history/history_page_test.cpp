@@ -19,6 +19,7 @@
 #include "features/history/presentation/history_page.h"
 #include "features/history/presentation/session_dialog.h"
 #include "core/l10n/app_localizations.h"
+#include "core/widgets/message_bar.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/data/task_local_data_source.h"
@@ -125,6 +126,20 @@ TEST_F(HistoryPageTest, DeleteThenUndoPutsBackTheSameValues) {
         EXPECT_EQ(after[i].projectId, before[i].projectId);
     }
     EXPECT_EQ(announced, 2);
+}
+
+// A restore waits for the restart: the delete is refused and said so, and no undo is offered for
+// what was not deleted.
+TEST_F(HistoryPageTest, DeleteRefusedWhileARestoreWaitsSaysSoAndOffersNoUndo) {
+    await(database.replaceAtNextStart([] {}));
+    QToolButton* more = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(1);
+    more->click();
+    more->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"))->actions().at(1)->trigger();
+    MessageBar* bar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (bar = page->findChild<MessageBar*>()) != nullptr; }));
+    EXPECT_EQ(bar->text(), QStringLiteral("Not saved — restart Zorbel to finish the restore first"));
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("undoBar"))->isVisibleTo(page.get()));
+    EXPECT_EQ(stored().size(), 2u);
 }
 
 // The dialog is answered the way a user would: fields typed, Save pressed.

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "core/l10n/app_localizations.h"
+#include "core/platform/pending_restart.h"
 #include "core/platform/update_checker.h"
+#include "core/widgets/message_bar.h"
+#include "database/writes_refused_error.h"
+#include "features/data_management/presentation/refused_change.h"
 #include "core/utils/format_hms.h"
 #include "core/widgets/tabular_label.h"
 #include "features/break_reminder/domain/reminder_status.h"
@@ -51,9 +55,10 @@ public:
 
 class TrackerPageTest : public testing::BoardFixture {
 protected:
-    TrackerPage* showPage(const char* language = "en", ReminderStatus* reminders = nullptr) {
+    TrackerPage* showPage(const char* language = "en", ReminderStatus* reminders = nullptr,
+                          PendingRestart* restart = nullptr) {
         page = std::make_unique<TrackerPage>(lookupAppLocalizations(QLatin1String(language)), tracking, board, updates,
-                                             reminders);
+                                             reminders, restart);
         page->resize(520, 900);
         page->show();
         testing::drainEvents();
@@ -253,6 +258,62 @@ TEST_F(TrackerPageTest, ATickRepaintsOnlyTheRunningTimeTodaysTotalAndTheTrackedR
     qApp->removeEventFilter(&hidden);
     EXPECT_TRUE(hidden.painted.empty());
     EXPECT_EQ(named<TabularLabel>("runningTime")->text(), QStringLiteral("00:00:05")) << "the values still follow";
+}
+
+// Rows another tool or a damaged file left beside a good hour: TODAY keeps the hour, never goes
+// negative or wraps, and says how many rows it left out, in both languages.
+TEST_F(TrackerPageTest, StoredRowsThatCannotBeReadAreLeftOutOfTodayAndCounted) {
+    save(testing::local(14, 8), 1h, std::nullopt, std::nullopt);
+    const std::int64_t nine = testing::local(14, 9).millisSinceEpochFloor();
+    for (const char* active : {"-500000", "9223372036854775000", "'abc'"}) {
+        await(database.execute(QStringLiteral("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, "
+                                              "created_at) VALUES (?, ?, %1, 0, 0);")
+                                   .arg(QLatin1String(active)),
+                               {SqlValue{nine}, SqlValue{nine + 1000}}));
+    }
+    tracking.reloadToday();
+    ASSERT_TRUE(waitUntil([&] { return tracking.unreadableToday() == 2; }));
+    EXPECT_NO_THROW(await(board.refreshToday())) << "the board loads past them";
+    showPage();
+    EXPECT_EQ(named<TabularLabel>("todayTotal")->text(), QStringLiteral("01:00:00"));
+    EXPECT_EQ(shown("unreadableToday"), QStringLiteral("2 stored sessions could not be read"));
+    showPage("fr");
+    EXPECT_EQ(shown("unreadableToday"), QStringLiteral("2 sessions enregistrées n’ont pas pu être lues"));
+}
+
+TEST_F(TrackerPageTest, AfterARestoreIsStagedStopKeepsTheSessionAndTheScreenOffersTheRestart) {
+    int restarts = 0;
+    PendingRestart restart([&restarts] { ++restarts; });
+    showPage("en", nullptr, &restart);
+    auto* banner = page->findChild<QWidget*>(QStringLiteral("restartBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisibleTo(page.get()));
+
+    await(tracking.toggle());
+    tick(5s);
+    // Staged, as a restore does: from here on the database takes no more changes.
+    await(database.replaceAtNextStart([] {}));
+    restart.setNeeded();
+    EXPECT_TRUE(banner->isVisibleTo(page.get()));
+    EXPECT_EQ(shown("restartText"), QStringLiteral("Restart Zorbel to finish the restore"));
+
+    QTest::mouseClick(named<QPushButton>("trackButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tracking.status() == TrackingStatus::stopped; })) << "Stop stops";
+    EXPECT_EQ(shown("storageWarning"), QStringLiteral("Session kept — it will be saved after the restart"));
+    EXPECT_EQ(checkpoints.unsavedSessions.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return tracking.todayActive() == 5s; })) << "today's total still counts it";
+    EXPECT_EQ(named<TabularLabel>("todayTotal")->text(), QStringLiteral("00:00:05"));
+
+    // A board change is refused, and said so.
+    startChange(*page, lookupAppLocalizations(QStringLiteral("en")), board.createProject(QStringLiteral("Alpha")),
+                "adding a project");
+    MessageBar* bar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (bar = page->findChild<MessageBar*>()) != nullptr; }));
+    EXPECT_EQ(bar->text(), QStringLiteral("Not saved — restart Zorbel to finish the restore first"));
+    EXPECT_TRUE(board.projects().empty());
+
+    QTest::mouseClick(named<QPushButton>("restartNowButton"), Qt::LeftButton);
+    EXPECT_EQ(restarts, 1);
 }
 
 }  // namespace

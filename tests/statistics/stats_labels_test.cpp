@@ -1,10 +1,13 @@
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <QDate>
+#include <QLabel>
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include "core/l10n/app_localizations.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/stats_body.h"
@@ -142,6 +145,27 @@ TEST(StatsBodyTest, BusiestLabels) {
     for (const Case& c : cases) {
         EXPECT_EQ(StatsBody::_busiestLabel(c.stats, kEn), c.en);
         EXPECT_EQ(StatsBody::_busiestLabel(c.stats, kFr), c.fr);
+    }
+}
+
+TEST(StatsBodyTest, SaysHowManyStoredSessionsItLeftOut) {
+    struct Case {
+        int unreadable;
+        const char* en;
+        const char* fr;
+    };
+    for (const Case& c : {Case{0, "", ""}, Case{1, "1 stored session could not be read", "1 session enregistrée n’a pas pu être lue"},
+                          Case{3, "3 stored sessions could not be read", "3 sessions enregistrées n’ont pas pu être lues"}}) {
+        for (const char* language : {"en", "fr"}) {
+            StatsBody body(lookupAppLocalizations(QLatin1String(language)));
+            PeriodStats stats;
+            stats.unreadable = c.unreadable;
+            body.setStats(stats, QLocale(QLatin1String(language)));
+            auto* label = body.findChild<QLabel*>(QStringLiteral("unreadableSessions"));
+            ASSERT_NE(label, nullptr);
+            const QString expected = QString::fromUtf8(language == std::string("en") ? c.en : c.fr);
+            EXPECT_EQ(label->isVisibleTo(&body) ? label->text() : QString(), expected) << language << c.unreadable;
+        }
     }
 }
 

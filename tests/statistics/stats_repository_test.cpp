@@ -50,6 +50,10 @@ public:
         ++listings;
         return _inner.sessionsBetween(from, to);
     }
+    QCoro::Task<SessionsRead> readSessionsBetween(DateTime from, DateTime to) override {
+        ++listings;
+        return _inner.readSessionsBetween(from, to);
+    }
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override { return _inner.activeDurationForDay(day); }
     int listings = 0;
 
@@ -95,6 +99,27 @@ struct PeriodCase {
     int count;
     std::optional<int> busiest;
 };
+
+// Rows another tool left beside a good session: the figures keep it, leave the others out and
+// say how many, under every filter, and neither the total nor the heatmap wraps.
+TEST_F(StatsRepositoryTest, RowsThatCannotBeReadAreLeftOutOfTheFiguresAndCounted) {
+    store({{at(kMonday, 9), hours(1), 2}});
+    const std::int64_t ten = at(kMonday, 10).millisSinceEpochFloor();
+    for (const char* active : {"9223372036854775000", "'abc'", "-500000"}) {
+        await(_db.execute(QStringLiteral("INSERT INTO work_sessions (started_at, active_ms, idle_ms, project_id, created_at) "
+                                         "VALUES (?, %1, 0, 2, 0);")
+                              .arg(QLatin1String(active)),
+                          {SqlValue{ten}}));
+    }
+    for (const std::optional<std::int64_t> project : {std::optional<std::int64_t>(), std::optional<std::int64_t>(7)}) {
+        const PeriodStats stats = await(_stats.statsFor(StatsPeriod::week, at(kMonday, 12), project));
+        EXPECT_EQ(stats.unreadable, 2);
+        EXPECT_EQ(stats.totalActive, project ? Duration::zero() : Duration(hours(1)));
+    }
+    const auto days = await(_stats.dailyActivity(at(kMonday, 0), at(kMonday.addDays(1), 0), std::nullopt));
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].active, hours(1));
+}
 
 TEST_F(StatsRepositoryTest, PeriodFiguresFollowTheCalendarAndTheStartOfEachSession) {
     const DateTime fallBackFirstRun = DateTime::fromMillisSinceEpoch(1792888200000);   // 02:30 CEST

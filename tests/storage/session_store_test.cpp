@@ -10,6 +10,7 @@
 #include "features/time_tracking/domain/save_work_session.h"
 #include "manual_time.h"
 #include "storage_test_support.h"
+#include "core/utils/duration_sum.h"
 
 namespace zorbel {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(SessionStoreTest, EmptyTableAnswersNothingAndZero) {
                                                   DateTime::fromLocal({2100, 1, 1})))
                     .empty());
     EXPECT_EQ(dayTotal(_clock.now()), Duration::zero());
-    EXPECT_EQ(await(_today.call()), Duration::zero());
+    EXPECT_EQ(await(_today.call()), DayActive{});
 }
 
 TEST_F(SessionStoreTest, SavedSessionReadsBackCutToMilliseconds) {
@@ -77,12 +78,54 @@ TEST_F(SessionStoreTest, SavedSessionReadsBackCutToMilliseconds) {
     EXPECT_EQ(read.startedAt, DateTime::fromLocal(kPlainDay, 9));
     EXPECT_EQ(read.endedAt, DateTime::fromMillisSinceEpoch(-1));
     EXPECT_EQ(read.activeDuration, milliseconds(1));
-    EXPECT_EQ(read.idleDuration, milliseconds(-1));
+    // A negative duration reads as none.
+    EXPECT_EQ(read.idleDuration, Duration::zero());
     EXPECT_EQ(read.projectId, 3);
     EXPECT_FALSE(read.taskId.has_value());
 
     const auto createdAt = testing::rowsOf(_db, "SELECT created_at FROM work_sessions;").at(0).integer(u"created_at");
     EXPECT_EQ(createdAt, _clock.now().millisSinceEpochFloor());
+}
+
+// Rows another tool (or a damaged file) left: a table without the NOT NULL constraints of ours,
+// so NULL and text can stand where numbers belong.
+TEST_F(SessionStoreTest, DamagedRowsAreLeftOutAndCountedAndNoTotalGoesNegativeOrWraps) {
+    const std::int64_t nine = DateTime::fromLocal(kPlainDay, 9).millisSinceEpochFloor();
+    const std::int64_t hour = 3'600'000;
+    testing::execDirect(
+        _dir.path(),
+        {QStringLiteral("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER, "
+                        "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, task_id INTEGER, "
+                        "created_at INTEGER);"),
+         QStringLiteral("CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, color TEXT, "
+                        "archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);"),
+         QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, project_id INTEGER NOT NULL, "
+                        "name TEXT NOT NULL, archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);"),
+         QStringLiteral("PRAGMA user_version = 3;"),
+         // The good hour, and beside it: a negative active time, one near 2^63, a NULL and a text.
+         QStringLiteral("INSERT INTO work_sessions VALUES (1, %1, %2, %3, 0, NULL, NULL, %1);").arg(nine).arg(nine + hour).arg(hour),
+         QStringLiteral("INSERT INTO work_sessions VALUES (2, %1, %1, -500000, 0, NULL, NULL, %1);").arg(nine + 1),
+         QStringLiteral("INSERT INTO work_sessions VALUES (3, %1, %1, 9223372036854775000, 0, NULL, NULL, %1);").arg(nine + 2),
+         QStringLiteral("INSERT INTO work_sessions VALUES (4, %1, %1, NULL, 0, NULL, NULL, %1);").arg(nine + 3),
+         QStringLiteral("INSERT INTO work_sessions VALUES (5, %1, %1, 'abc', 0, NULL, NULL, %1);").arg(nine + 4),
+         QStringLiteral("INSERT INTO work_sessions VALUES (6, %1, %1, 1000, 0, NULL, NULL, %1);").arg(
+             DateTime::fromLocal(kPlainDay.addDays(-1), 9).millisSinceEpochFloor())});
+
+    EXPECT_EQ(await(_today.call()), (DayActive{hours(1), 3}));
+    EXPECT_EQ(dayTotal(_clock.now()), hours(1));
+    const SessionsRead read = await(_repository.readSessionsBetween(DateTime::fromLocal(kPlainDay), _clock.now()));
+    EXPECT_EQ(read.unreadable, 3);
+    ASSERT_EQ(read.sessions.size(), 2u);
+    EXPECT_EQ(read.sessions[0].activeDuration, hours(1));
+    EXPECT_EQ(read.sessions[1].activeDuration, Duration::zero());
+    // The day before holds only its own good row.
+    _clock.set(DateTime::fromLocal(kPlainDay.addDays(-1), 12));
+    EXPECT_EQ(await(_today.call()), (DayActive{milliseconds(1000), 0}));
+}
+
+TEST(DurationSumTest, HeldAtTheLongestDurationInsteadOfWrapping) {
+    EXPECT_EQ(addSaturating(Duration::max() - Duration(5), Duration(10)), Duration::max());
+    EXPECT_EQ(addSaturating(Duration(5), Duration(10)), Duration(15));
 }
 
 TEST_F(SessionStoreTest, SpansAreHalfOpenOnTheStartAlone) {
@@ -135,12 +178,12 @@ TEST_P(DayWindowTest, DayRunsFromItsMidnightToTheNextOne) {
     EXPECT_EQ(dayTotal(midnight + hours(12)), expected);
 
     _clock.set(midnight + hours(12));
-    EXPECT_EQ(await(_today.call()), expected);
+    EXPECT_EQ(await(_today.call()).active, expected);
     _clock.set(nextMidnight);
     // The next day holds the session at its midnight and, unless this day is 25 hours long, the
     // one 24 hours after this day's midnight.
     const Duration nextDay = c.expectedLength > hours(24) ? milliseconds(10'000) : milliseconds(110'000);
-    EXPECT_EQ(await(_today.call()), nextDay);
+    EXPECT_EQ(await(_today.call()).active, nextDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, DayWindowTest,
@@ -207,7 +250,7 @@ TEST_F(SessionStoreTest, FailuresReachTheCaller) {
     EXPECT_THROW(await(repository.activeDurationForDay(_clock.now())), DatabaseOpenError);
 }
 
-TEST(StoredNullTest, NullInARequiredColumnFailsTheWholeQuery) {
+TEST(StoredNullTest, NullInARequiredColumnLeavesTheSessionOutAndFailsTheProjects) {
     testing::TempDatabaseDir dir;
     // A current-version file whose tables let NULLs in where the schema forbids them.
     testing::execDirect(dir.path(),
@@ -225,16 +268,11 @@ TEST(StoredNullTest, NullInARequiredColumnFailsTheWholeQuery) {
     SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(db), clock);
     ProjectRepositoryImpl projects(std::make_unique<ProjectLocalDataSource>(db), clock);
 
-    try {
-        await(sessions.sessionsBetween(DateTime::fromMillisSinceEpoch(0), DateTime::fromMillisSinceEpoch(3000)));
-        FAIL() << "the listing should have failed";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("created_at"), std::string::npos) << e.what();
-    }
-    // A span that leaves the bad row out still reads.
-    EXPECT_EQ(await(sessions.sessionsBetween(DateTime::fromMillisSinceEpoch(0), DateTime::fromMillisSinceEpoch(1500)))
-                  .size(),
-              1u);
+    // The session with the NULL is left out and counted; the other one still reads.
+    const SessionsRead read =
+        await(sessions.readSessionsBetween(DateTime::fromMillisSinceEpoch(0), DateTime::fromMillisSinceEpoch(3000)));
+    EXPECT_EQ(read.sessions.size(), 1u);
+    EXPECT_EQ(read.unreadable, 1);
     EXPECT_THROW(await(projects.activeProjects()), std::runtime_error);
 }
 

@@ -9,6 +9,8 @@
 #include "await.h"
 #include "core/platform/preferences_store.h"
 #include "database/app_database.h"
+#include "features/data_management/data/backup_service.h"
+#include "features/data_management/data/staged_restore.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/data/session_local_data_source.h"
@@ -83,6 +85,77 @@ TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
     EXPECT_EQ(stored[1].taskId, std::nullopt);
     EXPECT_EQ(stored[2].startedAt, local(11, 0));
     EXPECT_EQ(stored[2].activeDuration, 10250ms);
+}
+
+// A restore staged while tracking: the old database takes no more writes, so a stop keeps the
+// session in the preferences file; a restart (the controller and its database torn down as at
+// quit, the staged file swapped in) stores it, and the session still running, into the restored
+// database.
+TEST(TrackingControllerOnRealStores, StopAfterARestoreIsStagedKeepsTheSessionForTheRestoredDatabase) {
+    setenv("TZ", "Europe/Paris", 1);
+    tzset();
+    QTemporaryDir dir;
+    const QString live = dir.filePath(QStringLiteral("zorbel.sqlite"));
+    const QString backup = dir.filePath(QStringLiteral("backup.sqlite"));
+    PreferencesStore preferences(dir.filePath(QStringLiteral("preferences.ini")));
+    SharedPrefsSettingsRepository settings(preferences);
+    SharedPrefsSessionCheckpointStore checkpoints(preferences);
+    testing::ManualClock clock(local(10, 9));
+    testing::ManualScheduler scheduler(clock);
+    testing::ScriptedIdleDetector idle;
+    testing::RecordingNotification notifications;
+    {
+        AppDatabase database(backup);
+        SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(database), clock);
+        await(sessions.saveSession(WorkSession{std::nullopt, local(10, 7), local(10, 8), 1h, 0s, std::nullopt, std::nullopt}));
+    }
+    auto database = std::make_unique<AppDatabase>(live);
+    auto sessions = std::make_unique<SessionRepositoryImpl>(std::make_unique<SessionLocalDataSource>(*database), clock);
+    auto controller = std::make_unique<TrackingController>(
+        SaveWorkSession(*sessions), GetTodayActiveDuration(*sessions, clock), idle, settings, notifications,
+        checkpoints, IsSessionStored(*sessions), clock, scheduler);
+    controller->onInit();
+    testing::drainEvents();
+    await(controller->playTarget(3, std::nullopt));
+    scheduler.advance(30s);
+    await(BackupService(*database).restoreFrom(backup));
+
+    await(controller->stop());
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    EXPECT_FALSE(controller->saveFailed());
+    EXPECT_TRUE(controller->keptUntilRestart());
+    EXPECT_EQ(controller->todayActive(), 30s) << "today's total still counts it";
+    const std::vector<SessionCheckpoint> kept = await(checkpoints.unsaved());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].startedAt, local(10, 9));
+    EXPECT_EQ(kept[0].activeDuration, 30s);
+    EXPECT_EQ(kept[0].projectId, 3);
+    EXPECT_TRUE(await(sessions->sessionsBetween(local(10, 0), local(11, 0))).empty()) << "the old file is untouched";
+
+    // Tracking goes on until the restart.
+    await(controller->toggle());
+    scheduler.advance(20s);
+    controller.reset();
+    sessions.reset();
+    database.reset();
+    applyStagedRestore(live);
+
+    AppDatabase restored(live);
+    SessionRepositoryImpl restoredSessions(std::make_unique<SessionLocalDataSource>(restored), clock);
+    TrackingController next(SaveWorkSession(restoredSessions), GetTodayActiveDuration(restoredSessions, clock), idle,
+                            settings, notifications, checkpoints, IsSessionStored(restoredSessions), clock, scheduler);
+    next.onInit();
+    ASSERT_TRUE(waitUntil([&] { return next.todayActive() == 1h + 50s; }));
+    const std::vector<WorkSession> stored = await(restoredSessions.sessionsBetween(local(10, 0), local(11, 0)));
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].activeDuration, 1h);
+    EXPECT_EQ(stored[1].startedAt, local(10, 9));
+    EXPECT_EQ(stored[1].activeDuration, 30s);
+    EXPECT_EQ(stored[2].startedAt, local(10, 9, 0, 30));
+    EXPECT_EQ(stored[2].activeDuration, 20s);
+    EXPECT_TRUE(await(checkpoints.unsaved()).empty());
+    EXPECT_FALSE(checkpoints.readNow());
+    next.onClose();
 }
 
 }  // namespace

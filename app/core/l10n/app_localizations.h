@@ -25,6 +25,10 @@
     X(add) /* "Add" */ \
     X(noProjectsYet) /* "No projects yet" */ \
     X(sessionNotSaved) /* "Could not save the session — it is kept and will be saved at the next stop" */ \
+    X(sessionKeptUntilRestart) /* "Session kept — it will be saved after the restart" */ \
+    X(restartToFinishRestore) /* "Restart Zorbel to finish the restore" */ \
+    X(restartNow) /* "Restart now" */ \
+    X(changeWaitsForRestart) /* "Not saved — restart Zorbel to finish the restore first" */ \
     /* Tracker screen: texts handed to the controllers for their notifications */ \
     X(goalReachedTitle) /* "Daily goal reached 🎉" */ \
     X(goalReachedBody) /* "You've hit your work-time goal for today." */ \
@@ -144,6 +148,8 @@ public:
     // A session recovered from the last run could not be trusted and was set aside uncounted in
     // the preferences file at `path`.
     virtual QString recoveredSessionSetAside(const QString& path) const = 0;
+    // `count` stored sessions (1 or more) could not be read and are left out of the totals shown.
+    virtual QString unreadableSessions(int count) const = 0;
     // The accessible name of one part of a setting's control: "Daily goal: Increase".
     virtual QString settingPart(const QString& setting, const QString& part) const = 0;
 };

@@ -25,6 +25,10 @@ QString AppLocalizationsEn::cancel() const { return QStringLiteral("Cancel"); }
 QString AppLocalizationsEn::add() const { return QStringLiteral("Add"); }
 QString AppLocalizationsEn::noProjectsYet() const { return QStringLiteral("No projects yet"); }
 QString AppLocalizationsEn::sessionNotSaved() const { return QStringLiteral("Could not save the session — it is kept and will be saved at the next stop"); }
+QString AppLocalizationsEn::sessionKeptUntilRestart() const { return QStringLiteral("Session kept — it will be saved after the restart"); }
+QString AppLocalizationsEn::restartToFinishRestore() const { return QStringLiteral("Restart Zorbel to finish the restore"); }
+QString AppLocalizationsEn::restartNow() const { return QStringLiteral("Restart now"); }
+QString AppLocalizationsEn::changeWaitsForRestart() const { return QStringLiteral("Not saved — restart Zorbel to finish the restore first"); }
 
 // Tracker screen: texts handed to the controllers for their notifications
 QString AppLocalizationsEn::goalReachedTitle() const { return QStringLiteral("Daily goal reached 🎉"); }
@@ -46,6 +50,11 @@ QString AppLocalizationsEn::sessionNotProtected(const QString& path) const {
 
 QString AppLocalizationsEn::recoveredSessionSetAside(const QString& path) const {
     return QStringLiteral("A session left by the last run could not be read and was not counted; its values are kept in %1.").arg(path);
+}
+
+QString AppLocalizationsEn::unreadableSessions(int count) const {
+    return count == 1 ? QStringLiteral("1 stored session could not be read")
+                      : QStringLiteral("%1 stored sessions could not be read").arg(count);
 }
 
 QString AppLocalizationsEn::weeklyReportBody(const QString& total, qint64 sessions) const {

@@ -16,6 +16,7 @@ public:
     QString weeklyReportBody(const QString& total, qint64 sessions) const override;
     QString sessionNotProtected(const QString& path) const override;
     QString recoveredSessionSetAside(const QString& path) const override;
+    QString unreadableSessions(int count) const override;
     QString settingPart(const QString& setting, const QString& part) const override;
 };
 

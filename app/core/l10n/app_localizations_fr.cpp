@@ -25,6 +25,10 @@ QString AppLocalizationsFr::cancel() const { return QStringLiteral("Annuler"); }
 QString AppLocalizationsFr::add() const { return QStringLiteral("Ajouter"); }
 QString AppLocalizationsFr::noProjectsYet() const { return QStringLiteral("Aucun projet"); }
 QString AppLocalizationsFr::sessionNotSaved() const { return QStringLiteral("Impossible d’enregistrer la session — elle est conservée et sera enregistrée au prochain arrêt"); }
+QString AppLocalizationsFr::sessionKeptUntilRestart() const { return QStringLiteral("Session conservée — elle sera enregistrée après le redémarrage"); }
+QString AppLocalizationsFr::restartToFinishRestore() const { return QStringLiteral("Redémarrez Zorbel pour terminer la restauration"); }
+QString AppLocalizationsFr::restartNow() const { return QStringLiteral("Redémarrer maintenant"); }
+QString AppLocalizationsFr::changeWaitsForRestart() const { return QStringLiteral("Non enregistré — redémarrez d’abord Zorbel pour terminer la restauration"); }
 
 // Tracker screen: texts handed to the controllers for their notifications
 QString AppLocalizationsFr::goalReachedTitle() const { return QStringLiteral("Objectif atteint 🎉"); }
@@ -47,6 +51,12 @@ QString AppLocalizationsFr::sessionNotProtected(const QString& path) const {
 
 QString AppLocalizationsFr::recoveredSessionSetAside(const QString& path) const {
     return QStringLiteral("Une session laissée par la dernière exécution était illisible et n’a pas été comptée ; ses valeurs sont conservées dans %1.").arg(path);
+}
+
+QString AppLocalizationsFr::unreadableSessions(int count) const {
+    // French keeps the singular for 0 and 1.
+    return count <= 1 ? QStringLiteral("%1 session enregistrée n’a pas pu être lue").arg(count)
+                      : QStringLiteral("%1 sessions enregistrées n’ont pas pu être lues").arg(count);
 }
 
 QString AppLocalizationsFr::weeklyReportBody(const QString& total, qint64 sessions) const {

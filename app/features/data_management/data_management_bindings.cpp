@@ -2,6 +2,7 @@
 
 #include "core/di/service_registry.h"
 #include "core/platform/file_dialog_service.h"
+#include "core/platform/pending_restart.h"
 #include "database/app_database.h"
 #include "features/data_management/presentation/data_management_controller.h"
 #include "features/projects/domain/project_repository.h"
@@ -9,12 +10,15 @@
 
 namespace zorbel {
 
-void registerDataManagement(ServiceRegistry& registry, const Clock& clock, std::unique_ptr<FileDialogService> dialogs) {
+void registerDataManagement(ServiceRegistry& registry, const Clock& clock, std::unique_ptr<FileDialogService> dialogs,
+                            std::function<void()> restart) {
     registry.put<FileDialogService>(std::move(dialogs));
+    registry.put(std::make_unique<PendingRestart>(std::move(restart)));
     registry.lazyPut<DataManagementController>([&registry, &clock] {
         return std::make_unique<DataManagementController>(
             DataExportService(registry.find<SessionRepository>(), registry.find<ProjectRepository>(), clock),
-            BackupService(registry.find<AppDatabase>()), registry.find<FileDialogService>());
+            BackupService(registry.find<AppDatabase>()), registry.find<FileDialogService>(),
+            &registry.find<PendingRestart>());
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace zorbel {
@@ -8,9 +9,11 @@ class Clock;
 class FileDialogService;
 class ServiceRegistry;
 
-// Registers the given file dialogs (permanent) and the data management controller, built by the
-// screen that shows the data actions and disposed with it. Needs the database and the session
-// and project repositories registered first.
-void registerDataManagement(ServiceRegistry& registry, const Clock& clock, std::unique_ptr<FileDialogService> dialogs);
+// Registers the given file dialogs and the PendingRestart that a restore sets, carried out by
+// `restart` (both permanent), and the data management controller, built by the screen that shows
+// the data actions and disposed with it. Needs the database and the session and project
+// repositories registered first.
+void registerDataManagement(ServiceRegistry& registry, const Clock& clock, std::unique_ptr<FileDialogService> dialogs,
+                            std::function<void()> restart = {});
 
 }  // namespace zorbel

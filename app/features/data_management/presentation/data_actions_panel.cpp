@@ -6,17 +6,21 @@
 
 #include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
+#include "core/platform/pending_restart.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/widget_style.h"
 #include "features/data_management/presentation/data_management_controller.h"
+#include "features/data_management/presentation/restart_banner.h"
 
 namespace zorbel {
 namespace {
 
 constexpr int kGap = 8;
+constexpr int kBannerWidth = 360;
 
 QString messageOf(DataOpResult result, const AppLocalizations& l10n) {
     switch (result) {
@@ -56,6 +60,12 @@ DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, ServiceRegistry
     addButton(l10n.exportJson(), "exportJsonButton", &DataManagementController::exportJson);
     addButton(l10n.backup(), "backupButton", &DataManagementController::backup);
     addButton(l10n.restore(), "restoreButton", &DataManagementController::restore);
+    if (registry.isRegistered<PendingRestart>()) {
+        auto* banner = new RestartBanner(l10n, registry.find<PendingRestart>(), this);
+        // On a line of its own under the buttons, while it shows.
+        banner->setMinimumWidth(kBannerWidth);
+        layout->addWidget(banner);
+    }
 }
 
 void DataActionsPanel::_run(Action action) {

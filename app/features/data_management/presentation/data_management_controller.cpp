@@ -7,6 +7,7 @@
 
 #include "core/platform/file_dialog_service.h"
 #include "core/utils/retry_once.h"
+#include "core/platform/pending_restart.h"
 
 namespace zorbel {
 namespace {
@@ -26,10 +27,11 @@ void writeWhole(const QString& path, const QByteArray& text) {
 }  // namespace
 
 DataManagementController::DataManagementController(DataExportService exporter, BackupService backup,
-                                                   FileDialogService& dialogs)
+                                                   FileDialogService& dialogs, PendingRestart* restart)
     : _exporter(std::make_shared<DataExportService>(std::move(exporter))),
       _backup(std::make_shared<BackupService>(std::move(backup))),
-      _dialogs(dialogs) {}
+      _dialogs(dialogs),
+      _restart(restart) {}
 
 QCoro::Task<DataOpResult> DataManagementController::_withChosenFile(const char* action,
                                                                    QCoro::Task<std::optional<QString>> dialog,
@@ -60,7 +62,12 @@ QCoro::Task<DataOpResult> DataManagementController::backup() {
 QCoro::Task<DataOpResult> DataManagementController::restore() {
     return _withChosenFile(
         "restore", _dialogs.openFile(),
-        [service = _backup](QString path) { return service->restoreFrom(std::move(path)); },
+        [service = _backup, restart = _restart](QString path) -> QCoro::Task<void> {
+            auto job = service->restoreFrom(std::move(path));
+            co_await job;
+            // From here on the database takes no more changes, whatever screen is open.
+            if (restart) restart->setNeeded();
+        },
         DataOpResult::restartNeeded);
 }
 

@@ -7,9 +7,11 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "core/di/lifecycle.h"
+#include "core/platform/pending_restart.h"
 #include "features/data_management/data/backup_service.h"
 #include "features/data_management/data/data_export_service.h"
 #include "features/data_management/domain/data_op_result.h"
@@ -24,7 +26,9 @@ class FileDialogService;
 class DataManagementController : public QObject, public Lifecycle {
     Q_OBJECT
 public:
-    DataManagementController(DataExportService exporter, BackupService backup, FileDialogService& dialogs);
+    // `restart`, when given, is told that a restart is needed once a restore is staged.
+    DataManagementController(DataExportService exporter, BackupService backup, FileDialogService& dialogs,
+                             PendingRestart* restart = nullptr);
 
     QCoro::Task<DataOpResult> backup();
     QCoro::Task<DataOpResult> restore();
@@ -51,6 +55,7 @@ private:
     std::shared_ptr<BackupService> _backup;
     FileDialogService& _dialogs;
     QString _lastError;
+    QPointer<PendingRestart> _restart;
 };
 
 }  // namespace zorbel

@@ -31,6 +31,7 @@
 #include "features/projects/domain/task_repository.h"
 #include "features/statistics/presentation/date_labels.h"
 #include "features/time_tracking/domain/session_repository.h"
+#include "features/data_management/presentation/refused_change.h"
 
 namespace zorbel {
 namespace {
@@ -99,7 +100,7 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryCo
         if (!_removed) return;
         const WorkSession session = *_removed;
         _removed.reset();
-        startDetached(_history->undoRemove(session), "putting a session back");
+        startChange(*this, _l10n, _history->undoRemove(session), "putting a session back");
     });
 
     auto* column = new QWidget;
@@ -245,7 +246,7 @@ void HistoryPage::_edit(const WorkSession& session) {
     auto* dialog = new SessionDialog(_l10n, *_history, session, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        startDetached(_history->save(dialog->session()), "saving a corrected session");
+        startChange(*this, _l10n, _history->save(dialog->session()), "saving a corrected session");
     });
     dialog->open();
 }
@@ -254,12 +255,20 @@ void HistoryPage::_delete(const WorkSession& session) {
     _removed = session;
     _undoBar->show();
     _undoTimer->start();
-    startDetached(
+    startChange(
+        *this, _l10n,
         [](QPointer<HistoryPage> self, WorkSession s) -> QCoro::Task<void> {
             auto job = self->_history->remove(s);
             co_await job;
         }(this, session),
-        "deleting a session");
+        "deleting a session",
+        // Nothing was deleted: there is nothing to undo.
+        [self = QPointer<HistoryPage>(this)] {
+            if (!self) return;
+            self->_undoTimer->stop();
+            self->_undoBar->hide();
+            self->_removed.reset();
+        });
 }
 
 void openHistoryPage(QWidget& origin, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {

@@ -15,6 +15,7 @@
 #include "features/projects/presentation/project_board_list.h"
 #include "features/projects/presentation/single_field_dialog.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/data_management/presentation/refused_change.h"
 
 namespace zorbel {
 namespace {
@@ -39,10 +40,11 @@ QToolButton* addButton(const AppLocalizations& l10n, ProjectBoardController& boa
 }  // namespace
 
 void askForNewProject(QWidget& context, const AppLocalizations& l10n, ProjectBoardController& board) {
-    startDetached(showSingleFieldDialog(
-                      context, l10n.cancel(), l10n.add(), l10n.projectName(),
-                      [&board](QString text) { return board.createProject(std::move(text)); }, l10n.projects()),
-                  "adding a project");
+    startChange(context, l10n,
+                showSingleFieldDialog(context, l10n.cancel(), l10n.add(), l10n.projectName(),
+                                      [&board](QString text) { return board.createProject(std::move(text)); },
+                                      l10n.projects()),
+                "adding a project");
 }
 
 ProjectBoardPage::ProjectBoardPage(const AppLocalizations& l10n, ProjectBoardController& board,

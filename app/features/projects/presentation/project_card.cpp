@@ -19,6 +19,7 @@
 #include "features/projects/presentation/single_field_dialog.h"
 #include "features/projects/presentation/task_row_view.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/data_management/presentation/refused_change.h"
 
 namespace zorbel {
 namespace {
@@ -81,13 +82,16 @@ ProjectCard::ProjectCard(const Project& project, bool expanded, const AppLocaliz
         play->setAccessibleDescription(project.name);
         header->addWidget(play);
         auto addTask = [this, id] {
-            startDetached(showSingleFieldDialog(
-                              *this, _l10n.cancel(), _l10n.add(), _l10n.taskName(),
-                              [board = &_board, id](QString text) { return board->createTask(id, std::move(text)); },
-                              _l10n.addTask()),
-                          "adding a task");
+            startChange(*this, _l10n,
+                        showSingleFieldDialog(
+                            *this, _l10n.cancel(), _l10n.add(), _l10n.taskName(),
+                            [board = &_board, id](QString text) { return board->createTask(id, std::move(text)); },
+                            _l10n.addTask()),
+                        "adding a task");
         };
-        auto remove = [&board, project] { startDetached(board.deleteProject(project), "deleting a project"); };
+        auto remove = [this, &board, project] {
+            startChange(*this, _l10n, board.deleteProject(project), "deleting a project");
+        };
         header->addWidget(new MoreMenu({{l10n.addTask(), addTask}, {l10n.deleteItem(), remove}}, project.name, this));
     }
     layout->addLayout(header);

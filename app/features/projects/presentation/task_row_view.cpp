@@ -13,6 +13,7 @@
 #include "features/projects/presentation/play_button.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/data_management/presentation/refused_change.h"
 
 namespace zorbel {
 
@@ -47,8 +48,10 @@ TaskRowView::TaskRowView(const Task& task, const AppLocalizations& l10n, Project
         row->addWidget(play);
     }
     const Task copy = task;
-    row->addWidget(new MoreMenu({{l10n.deleteItem(), [&board, copy] { startDetached(board.deleteTask(copy), "deleting a task"); }}},
-                                task.name, this));
+    const auto remove = [this, &l10n, &board, copy] {
+        startChange(*this, l10n, board.deleteTask(copy), "deleting a task");
+    };
+    row->addWidget(new MoreMenu({{l10n.deleteItem(), remove}}, task.name, this));
 }
 
 }  // namespace zorbel

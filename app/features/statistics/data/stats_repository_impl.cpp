@@ -1,4 +1,5 @@
 #include "features/statistics/data/stats_repository_impl.h"
+#include "core/utils/duration_sum.h"
 
 #include <algorithm>
 
@@ -73,15 +74,18 @@ QCoro::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, DateT
     std::tie(stats.start, stats.end) = _range(period, anchor);
     for (const DateTime& start : _bucketStarts(period, anchor)) stats.buckets.push_back(TimeBucket{start, {}});
 
-    auto job = _sessions.sessionsBetween(stats.start, stats.end);
-    const std::vector<WorkSession> sessions = co_await job;
-    for (const WorkSession& session : sessions) {
+    auto job = _sessions.readSessionsBetween(stats.start, stats.end);
+    const SessionsRead read = co_await job;
+    // Whose project an unreadable row names cannot be known: it is counted under every filter.
+    stats.unreadable = read.unreadable;
+    for (const WorkSession& session : read.sessions) {
         if (!keeps(session, projectId)) continue;
         const int index = _bucketIndex(period, session.startedAt);
         if (index >= 0 && index < static_cast<int>(stats.buckets.size())) {
-            stats.buckets[static_cast<std::size_t>(index)].active += session.activeDuration;
+            Duration& bucket = stats.buckets[static_cast<std::size_t>(index)].active;
+            bucket = addSaturating(bucket, session.activeDuration);
         }
-        stats.totalActive += session.activeDuration;
+        stats.totalActive = addSaturating(stats.totalActive, session.activeDuration);
         ++stats.sessionCount;
     }
     // Strictly greater: a tie goes to the earlier bucket, and empty buckets never qualify.
@@ -110,7 +114,10 @@ QCoro::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(DateTim
     for (const WorkSession& session : sessions) {
         if (!keeps(session, projectId)) continue;
         const qint64 index = daysBetween(firstDate, session.startedAt.localDate());
-        if (index >= 0 && index < count) days[static_cast<std::size_t>(index)].active += session.activeDuration;
+        if (index >= 0 && index < count) {
+            Duration& day = days[static_cast<std::size_t>(index)].active;
+            day = addSaturating(day, session.activeDuration);
+        }
     }
     co_return days;
 }

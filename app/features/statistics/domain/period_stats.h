@@ -19,6 +19,8 @@ struct PeriodStats {
     Duration totalActive{0};
     int sessionCount = 0;
     std::optional<TimeBucket> busiest;  // none when no bucket holds any active time
+    // Stored rows of the period that could not be read: they are in none of the figures.
+    int unreadable = 0;
 
     // Sessions without active time still make a period non-empty.
     bool isEmpty() const { return totalActive == Duration::zero() && sessionCount == 0; }

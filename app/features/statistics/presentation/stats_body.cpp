@@ -40,11 +40,20 @@ StatsBody::StatsBody(const AppLocalizations& l10n, QWidget* parent) : QWidget(pa
     cards->setSpacing(12);
     for (StatCard* card : {_total, _sessions, _busiest}) cards->addWidget(card, 1);
 
+    // Said beside the figures that leave those sessions out.
+    _unreadable = new QLabel(this);
+    _unreadable->setObjectName(QStringLiteral("unreadableSessions"));
+    _unreadable->setFont(AppTheme::font(TextRole::labelSmall));
+    _unreadable->setStyleSheet(QStringLiteral("color: #FFFF9F0A"));
+    _unreadable->setWordWrap(true);
+    _unreadable->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(new GlassPanel(chartArea, 16, 24, 24, this), 1);
     layout->addLayout(cards);
+    layout->addWidget(_unreadable);
 }
 
 void StatsBody::setStats(const PeriodStats& stats, const QLocale& locale) {
@@ -54,6 +63,10 @@ void StatsBody::setStats(const PeriodStats& stats, const QLocale& locale) {
     _total->setValue(formatHms(stats.totalActive));
     _sessions->setValue(QString::number(stats.sessionCount));
     _busiest->setValue(_busiestLabel(stats, locale));
+    const QString unreadable = stats.unreadable > 0 ? _l10n.unreadableSessions(stats.unreadable) : QString();
+    _unreadable->setText(unreadable);
+    _unreadable->setAccessibleName(unreadable);
+    _unreadable->setVisible(!unreadable.isEmpty());
 }
 
 QString StatsBody::_busiestLabel(const PeriodStats& stats, const QLocale& locale) {

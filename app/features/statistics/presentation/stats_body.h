@@ -35,6 +35,7 @@ private:
     StatCard* _total;
     StatCard* _sessions;
     StatCard* _busiest;
+    QLabel* _unreadable;
 };
 
 }  // namespace zorbel

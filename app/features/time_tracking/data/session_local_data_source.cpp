@@ -34,18 +34,20 @@ QCoro::Task<int> SessionLocalDataSource::deleteSession(std::int64_t id) {
     return _db.execute(QStringLiteral("DELETE FROM \"work_sessions\" WHERE \"id\" = ?;"), {toSqlValue(id)});
 }
 
-QCoro::Task<std::vector<WorkSessionRow>> SessionLocalDataSource::sessionsStartedBetween(DateTime from, DateTime to) {
-    return _db.select(QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ? "
-                                     "ORDER BY \"started_at\" ASC;"),
-                      spanParams(from, to), [](const SqlRow& row) { return WorkSessionRow::read(row); });
-}
-
-QCoro::Task<std::int64_t> SessionLocalDataSource::sumActiveMsBetween(DateTime from, DateTime to) {
-    auto job = _db.select(
-        QStringLiteral("SELECT SUM(\"active_ms\") AS \"total\" FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ?;"),
-        spanParams(from, to), [](const SqlRow& row) { return row.optionalInteger(u"total").value_or(0); });
-    const std::vector<std::int64_t> sums = co_await job;
-    co_return sums.empty() ? 0 : sums.front();
+QCoro::Task<StoredSessionRows> SessionLocalDataSource::sessionsStartedBetween(DateTime from, DateTime to) {
+    return _db.run([params = spanParams(from, to)](SQLite::Database& db) {
+        StoredSessionRows read;
+        AppDatabase::forEachRowOn(db,
+                                  QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ? "
+                                                 "ORDER BY \"started_at\" ASC;"),
+                                  params, [&read](const SqlRow& row) {
+                                      if (std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(row))
+                                          read.rows.push_back(std::move(*sound));
+                                      else
+                                          ++read.unreadable;
+                                  });
+        return read;
+    });
 }
 
 }  // namespace zorbel

@@ -11,6 +11,12 @@
 
 namespace zorbel {
 
+// The rows of a span that can stand for sessions, and how many in it cannot (left out).
+struct StoredSessionRows {
+    std::vector<WorkSessionRow> rows;
+    int unreadable = 0;
+};
+
 // Spans are half-open [from, to) on `started_at`, both bounds floored to milliseconds.
 class SessionLocalDataSource {
 public:
@@ -21,10 +27,9 @@ public:
     // Rewrites every column but `id` and `created_at`; answers the number of rows changed.
     QCoro::Task<int> updateSession(std::int64_t id, WorkSessionsCompanion session);
     QCoro::Task<int> deleteSession(std::int64_t id);
-    // Ascending by `started_at`.
-    QCoro::Task<std::vector<WorkSessionRow>> sessionsStartedBetween(DateTime from, DateTime to);
-    // 0 when no session started in the span.
-    QCoro::Task<std::int64_t> sumActiveMsBetween(DateTime from, DateTime to);
+    // Ascending by `started_at`. A row that cannot be read (WorkSessionRow::readIfSound) is
+    // counted and left out, so one damaged row hides none of the others.
+    QCoro::Task<StoredSessionRows> sessionsStartedBetween(DateTime from, DateTime to);
 
 private:
     AppDatabase& _db;

@@ -3,7 +3,6 @@
 #include "database/map_rows.h"
 #include "features/time_tracking/data/work_session_mappers.h"
 
-#include <chrono>
 #include <stdexcept>
 
 namespace zorbel {
@@ -41,19 +40,22 @@ void SessionRepositoryImpl::_announce() {
 }
 
 QCoro::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(DateTime from, DateTime to) {
+    auto job = readSessionsBetween(from, to);
+    co_return (co_await job).sessions;
+}
+
+QCoro::Task<SessionsRead> SessionRepositoryImpl::readSessionsBetween(DateTime from, DateTime to) {
     auto job = _source->sessionsStartedBetween(from, to);
-    const std::vector<WorkSessionRow> rows = co_await job;
-    co_return mapRows(rows, &WorkSessionRowMapper::toEntity);
+    const StoredSessionRows read = co_await job;
+    co_return SessionsRead{mapRows(read.rows, &WorkSessionRowMapper::toEntity), read.unreadable};
 }
 
 QCoro::Task<Duration> SessionRepositoryImpl::activeDurationForDay(DateTime day) {
-    const LocalDate date = day.localDate();
-    const DateTime start = DateTime::startOfLocalDay(date);
-    // The next calendar day's midnight, so a daylight-saving day spans 23 or 25 hours.
-    const DateTime end = DateTime::startOfLocalDay(date.addDays(1));
-    auto job = _source->sumActiveMsBetween(start, end);
-    const std::int64_t totalMs = co_await job;
-    co_return std::chrono::milliseconds(totalMs);
+    // Summed here rather than by SQL's SUM, which fails on a value near the integer limit and
+    // takes negative and non-numeric values as they are.
+    const auto [start, end] = dayOf(day);
+    auto job = sessionsBetween(start, end);
+    co_return totalActive(co_await job);
 }
 
 }  // namespace zorbel

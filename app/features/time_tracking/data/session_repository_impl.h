@@ -23,6 +23,7 @@ public:
     QCoro::Task<void> removeSession(std::int64_t id) override;
     QCoro::Task<void> restoreSession(WorkSession session) override;
     QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) override;
+    QCoro::Task<SessionsRead> readSessionsBetween(DateTime from, DateTime to) override;
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override;
 
 private:

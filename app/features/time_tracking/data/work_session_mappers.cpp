@@ -1,5 +1,6 @@
 #include "features/time_tracking/data/work_session_mappers.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace zorbel {
@@ -9,8 +10,10 @@ WorkSession WorkSessionRowMapper::toEntity(const WorkSessionRow& row) {
     session.id = row.id;
     session.startedAt = DateTime::fromMillisSinceEpoch(row.startedAt);
     if (row.endedAt) session.endedAt = DateTime::fromMillisSinceEpoch(*row.endedAt);
-    session.activeDuration = std::chrono::milliseconds(row.activeMs);
-    session.idleDuration = std::chrono::milliseconds(row.idleMs);
+    // A negative stored duration (written by hand or by another tool) counts as none: a total
+    // never goes below what the other sessions hold.
+    session.activeDuration = std::chrono::milliseconds(std::max<std::int64_t>(row.activeMs, 0));
+    session.idleDuration = std::chrono::milliseconds(std::max<std::int64_t>(row.idleMs, 0));
     session.projectId = row.projectId;
     session.taskId = row.taskId;
     return session;

@@ -2,6 +2,11 @@
 
 namespace zorbel {
 
-QCoro::Task<Duration> GetTodayActiveDuration::call() { return _repository.activeDurationForDay(_clock.now()); }
+QCoro::Task<DayActive> GetTodayActiveDuration::call() {
+    const auto [start, end] = SessionRepository::dayOf(_clock.now());
+    auto job = _repository.readSessionsBetween(start, end);
+    const SessionsRead read = co_await job;
+    co_return DayActive{SessionRepository::totalActive(read.sessions), read.unreadable};
+}
 
 }  // namespace zorbel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -9,6 +10,14 @@
 #include "features/time_tracking/domain/work_session.h"
 
 namespace zorbel {
+
+// The sessions of a span that could be read, and how many stored rows in it could not (a value of
+// the wrong type, an instant or a duration out of range): those are left out of every listing
+// and total rather than failing them.
+struct SessionsRead {
+    std::vector<WorkSession> sessions;
+    int unreadable = 0;
+};
 
 // Finished work sessions. Spans are half-open [from, to) on the start time alone; failures
 // reach the caller through the task.
@@ -23,11 +32,19 @@ public:
     virtual QCoro::Task<void> removeSession(std::int64_t id) = 0;
     // Puts a removed session back exactly as it was, under its own id.
     virtual QCoro::Task<void> restoreSession(WorkSession session) = 0;
-    // Ascending by start.
+    // Ascending by start; rows that cannot be read are left out.
     virtual QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) = 0;
+    // The same sessions, with the number of rows left out. A store that cannot hold an
+    // unreadable row need not override it.
+    virtual QCoro::Task<SessionsRead> readSessionsBetween(DateTime from, DateTime to);
     // Active time of the sessions started on day's local calendar day (23 or 25 hours on
-    // daylight-saving days).
+    // daylight-saving days); never negative, held at the longest duration rather than wrapping.
     virtual QCoro::Task<Duration> activeDurationForDay(DateTime day) = 0;
+
+    // The bounds of day's local calendar day.
+    static std::pair<DateTime, DateTime> dayOf(DateTime day);
+    // The sum of the sessions' active time, held at the longest duration rather than wrapping.
+    static Duration totalActive(const std::vector<WorkSession>& sessions);
 };
 
 }  // namespace zorbel

@@ -24,6 +24,7 @@
 #include "core/widgets/tabular_label.h"
 #include "core/widgets/widget_style.h"
 #include "features/break_reminder/domain/reminder_status.h"
+#include "features/data_management/presentation/restart_banner.h"
 #include "features/projects/presentation/project_board_list.h"
 #include "features/projects/presentation/project_board_page.h"
 #include "features/statistics/presentation/stats_page.h"
@@ -106,7 +107,7 @@ void showText(QLabel* label, const QString& text) {
 }  // namespace
 
 TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& tracking, ProjectBoardController& board,
-                         UpdateChecker& updates, ReminderStatus* reminders, QWidget* parent)
+                         UpdateChecker& updates, ReminderStatus* reminders, PendingRestart* restart, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("trackerPage"));
     // paintEvent covers every pixel with the background, so a tick's repaint starts here
@@ -130,6 +131,8 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     auto* todayCaption = makeLabel(l10n.today().toUpper(), TextRole::labelSmall, "todayCaption", body);
     auto* todayTotal = makeTime(TextRole::titleMedium, "todayTotal", body);
     todayTotal->setAccessibleDescription(l10n.today());
+    auto* unreadable = makeLabel(QString(), TextRole::labelSmall, "unreadableToday", body, kOrange);
+    unreadable->setWordWrap(true);
     auto* autoPause = makeLabel(QString(), TextRole::labelSmall, "autoPauseLine", body, kOrange);
     auto* goal = new QWidget(body);
     goal->setObjectName(QStringLiteral("goal"));
@@ -160,12 +163,14 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     panel->addSpacing(kGap - panel->spacing());
     panel->addWidget(todayCaption);
     panel->addWidget(todayTotal, 0, Qt::AlignHCenter);
+    panel->addWidget(unreadable);
     panel->addWidget(autoPause);
     panel->addWidget(goal);
     panel->addWidget(noGoal);
     panel->addSpacing(kGap - panel->spacing());
     panel->addWidget(button);
     panel->addWidget(storageWarning);
+    if (restart) panel->addWidget(new RestartBanner(l10n, *restart, body));
 
     // The board section under the panel.
     auto* boardHeader = new QWidget;
@@ -258,9 +263,13 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
         goalText->setAccessibleName(text);
         goalBar->setAccessibleName(text);
     };
+    const auto showUnreadable = [unreadable, &l10n](int count) {
+        showText(unreadable, count > 0 ? l10n.unreadableSessions(count) : QString());
+    };
     const auto showStorage = [storageWarning, &tracking, &l10n] {
         QStringList lines;
         if (tracking.saveFailed()) lines << l10n.sessionNotSaved();
+        if (tracking.keptUntilRestart()) lines << l10n.sessionKeptUntilRestart();
         if (!tracking.checkpointProblem().isEmpty()) lines << l10n.sessionNotProtected(tracking.checkpointProblem());
         if (!tracking.recoveryProblem().isEmpty()) lines << l10n.recoveredSessionSetAside(tracking.recoveryProblem());
         showText(storageWarning, lines.join(u'\n'));
@@ -271,6 +280,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     showAutoPause(tracking.idleElapsed());
     showGoal();
     showStorage();
+    showUnreadable(tracking.unreadableToday());
     showText(reminder, reminders ? reminderText(*reminders, l10n) : QString());
     connect(&tracking, &TrackingController::activeElapsedChanged, running, showActive);
     connect(&tracking, &TrackingController::todayTotalChanged, todayTotal, showToday);
@@ -281,6 +291,8 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     connect(&tracking, &TrackingController::saveFailedChanged, storageWarning, showStorage);
     connect(&tracking, &TrackingController::checkpointProblemChanged, storageWarning, showStorage);
     connect(&tracking, &TrackingController::recoveryProblemChanged, storageWarning, showStorage);
+    connect(&tracking, &TrackingController::keptUntilRestartChanged, storageWarning, showStorage);
+    connect(&tracking, &TrackingController::unreadableTodayChanged, unreadable, showUnreadable);
     if (reminders) {
         connect(reminders, &ReminderStatus::changed, reminder,
                 [reminder, reminders, &l10n] { showText(reminder, reminderText(*reminders, l10n)); });

@@ -6,6 +6,7 @@
 namespace zorbel {
 
 class AppLocalizations;
+class PendingRestart;
 class ProjectBoardController;
 class ReminderStatus;
 class TrackingController;
@@ -20,9 +21,10 @@ class TrackerPage : public QWidget {
     Q_OBJECT
 public:
     // `reminders` is null while no break reminder status is registered: the reminder line then
-    // stays empty.
+    // stays empty. With `restart`, the panel offers a restart while one is needed.
     TrackerPage(const AppLocalizations& l10n, TrackingController& tracking, ProjectBoardController& board,
-                UpdateChecker& updates, ReminderStatus* reminders, QWidget* parent = nullptr);
+                UpdateChecker& updates, ReminderStatus* reminders, PendingRestart* restart = nullptr,
+                QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

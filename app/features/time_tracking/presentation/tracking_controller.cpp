@@ -14,8 +14,10 @@
 #include "core/utils/operation_gate.h"
 #include "core/utils/scheduler.h"
 #include "core/utils/scope_exit.h"
+#include "database/writes_refused_error.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
+#include "core/utils/duration_sum.h"
 
 namespace zorbel {
 namespace {
@@ -192,11 +194,21 @@ QCoro::Task<void> TrackingController::_refreshToday() {
     QPointer<TrackingController> self = this;
     const LocalDate day = _clock.now().localDate();
     auto job = _getTodayActiveDuration.call();
-    const Duration total = co_await job;
+    const DayActive stored = co_await job;
     if (!self) co_return;
     _todayDate = day;
     _todayStart = DateTime::startOfLocalDay(day);
+    Duration total = stored.active;
+    const DateTime nextDay = DateTime::startOfLocalDay(day.addDays(1));
+    for (const WorkSession& kept : _keptUntilRestart) {
+        if (kept.startedAt >= *_todayStart && kept.startedAt < nextDay)
+            total = addSaturating(total, kept.activeDuration);
+    }
     _setTodayActive(total);
+    if (stored.unreadable != _unreadableToday) {
+        _unreadableToday = stored.unreadable;
+        Q_EMIT unreadableTodayChanged(_unreadableToday);
+    }
     _armDayTimer();
 }
 
@@ -329,7 +341,10 @@ QCoro::Task<void> TrackingController::_storeUnsaved() {
                 continue;
             }
             auto stored = _isStored(session);
-            if (!co_await stored) {
+            const bool alreadyStored = co_await stored;
+            // The program may be ending meanwhile (a quit, a restart): the session waits on disk.
+            if (!self) co_return;
+            if (!alreadyStored) {
                 auto save = _saveWorkSession.call(sessionFromCheckpoint(session));
                 co_await save;
             }
@@ -347,6 +362,8 @@ QCoro::Task<void> TrackingController::_retryUnsaved() {
     try {
         auto job = _storeUnsaved();
         co_await job;
+    } catch (const WritesRefusedError&) {
+        // They wait for the restart that puts the restored database in place.
     } catch (const std::exception& e) {
         // Kept on disk for the next stop or start.
         qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
@@ -392,21 +409,45 @@ QCoro::Task<void> TrackingController::_stopLocked() {
         const ClockReading now = _clock.read();
         // Closes the last gap with the state the previous tick or event decided.
         _timeline->setSuspended(now, _suspended());
+        const WorkSession session = _segmentEndingAt(now.wall);
+        bool refused = false;
+        QString failure;
         try {
-            auto job = _saveWorkSession.call(_segmentEndingAt(now.wall));
+            auto job = _saveWorkSession.call(session);
             co_await job;
+        } catch (const WritesRefusedError&) {
+            refused = true;
         } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (!self) co_return;
+        if (refused) {
+            // A restore waits for the restart: the session waits with the recovered ones, and the
+            // next start stores it into the restored database.
+            try {
+                auto keep = _checkpoints.keepUnsaved(SessionCheckpoint{session.startedAt, *session.endedAt,
+                                                                       session.activeDuration, session.idleDuration,
+                                                                       session.projectId, session.taskId});
+                co_await keep;
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
             if (!self) co_return;
+            if (failure.isEmpty()) {
+                _keptUntilRestart.push_back(session);
+                if (_keptUntilRestart.size() == 1) Q_EMIT keptUntilRestartChanged(true);
+            }
+        }
+        if (!failure.isEmpty()) {
             // Nothing is lost: the session stays open, ticking and checkpointing, and the next
             // stop tries again.
-            qWarning("zorbel: the session could not be saved: %s", e.what());
+            qWarning("zorbel: the session could not be saved: %s", qPrintable(failure));
             _setSaveFailed(true);
             if (_timeline) {
                 _tickTimer = _scheduler.periodic(kTickInterval, [this] { startDetached(_tick(), "tracking tick"); });
             }
             co_return;
         }
-        if (!self) co_return;
     }
     _cancelTimerAndSubscription();
     ++_segment;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 // moc cannot parse the C++20 library headers QCoro pulls in.
 #ifndef Q_MOC_RUN
@@ -48,6 +49,11 @@ class TrackingController : public QObject, public Lifecycle {
     Q_PROPERTY(std::optional<qint64> currentTaskId READ currentTaskId NOTIFY currentTargetChanged)
     // The last save at stop failed: the session is still open and the next stop tries again.
     Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY saveFailedChanged)
+    // Today's stored rows that could not be read, and so are not in todayActive.
+    Q_PROPERTY(int unreadableToday READ unreadableToday NOTIFY unreadableTodayChanged)
+    // A stop found the database waiting for a restore to be put in place: its session waits in
+    // the preferences file and is stored at the next start.
+    Q_PROPERTY(bool keptUntilRestart READ keptUntilRestart NOTIFY keptUntilRestartChanged)
     // Where the checkpoint could not be written (the running session is not protected against a
     // crash), or empty while checkpoints are written.
     Q_PROPERTY(QString checkpointProblem READ checkpointProblem NOTIFY checkpointProblemChanged)
@@ -77,6 +83,8 @@ public:
     std::optional<qint64> currentProjectId() const { return _currentProjectId; }
     std::optional<qint64> currentTaskId() const { return _currentTaskId; }
     bool saveFailed() const { return _saveFailed; }
+    int unreadableToday() const { return _unreadableToday; }
+    bool keptUntilRestart() const { return !_keptUntilRestart.empty(); }
     QString checkpointProblem() const { return _checkpointProblem; }
     QString recoveryProblem() const { return _recoveryProblem; }
 
@@ -118,6 +126,8 @@ Q_SIGNALS:
     void saveFailedChanged(bool value);
     void checkpointProblemChanged(const QString& value);
     void recoveryProblemChanged(const QString& value);
+    void unreadableTodayChanged(int value);
+    void keptUntilRestartChanged(bool value);
     // The local calendar day moved on (midnight, a start on a later day, a wake from sleep);
     // today's total is being reloaded for it, and anything else keyed to the day follows.
     void dayChanged();
@@ -187,6 +197,9 @@ private:
     std::optional<qint64> _currentTaskId;
 
     bool _saveFailed = false;
+    int _unreadableToday = 0;
+    // Sessions stopped while the database took no writes; today's total still counts them.
+    std::vector<WorkSession> _keptUntilRestart;
     QString _checkpointProblem;
     QString _recoveryProblem;
 
