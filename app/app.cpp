@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
@@ -27,7 +28,9 @@
 #include "engine/app_context.h"
 #include "features/data_management/data/staged_restore.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
+#include "core/l10n/locale_resolution.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
@@ -168,6 +171,16 @@ void reportStartupFailure(QWidget* window, const QString& message) {
     QCoreApplication::exit(1);
 }
 
+// Read only: a refused start writes nothing, so the language comes from the stored setting as
+// it is.
+QString databaseRefusal(const DatabaseIncompatibleError& error) {
+    PreferencesStore preferences(PreferencesStore::defaultFilePath());
+    const QString setting = SharedPrefsSettingsRepository(preferences).languageCode();
+    const AppLocalizations& l10n =
+        lookupAppLocalizations(resolveAppLanguage(setting, QLocale::system().uiLanguages()));
+    return l10n.databaseRefused(error.cause(), error.path());
+}
+
 }  // namespace
 
 void startApplication(engine::AppContext& context) {
@@ -175,7 +188,7 @@ void startApplication(engine::AppContext& context) {
     try {
         runtime->start();
     } catch (const DatabaseIncompatibleError& e) {
-        reportStartupFailure(context.view()->window(), QStringLiteral("%1.\n%2").arg(e.cause(), e.path()));
+        reportStartupFailure(context.view()->window(), databaseRefusal(e));
     } catch (const std::exception& e) {
         reportStartupFailure(context.view()->window(),
                              QStringLiteral("start-up failed: %1").arg(QString::fromUtf8(e.what())));

@@ -44,6 +44,13 @@ public:
     using DatabaseOpenError::DatabaseOpenError;
 };
 
+// The file cannot be read as a database any more: damaged, cut short or replaced while the
+// program runs. What the screens would show from it is not the user's data.
+class DatabaseUnreadableError : public DatabaseOpenError {
+public:
+    using DatabaseOpenError::DatabaseOpenError;
+};
+
 // The one connection to the application's SQLite file. The connection lives on a worker thread
 // of its own for the life of this object; it is opened (and the schema created or upgraded) by
 // the first job, and jobs run one at a time in submission order. Each job's result, or the
@@ -68,8 +75,9 @@ public:
     static constexpr int busyTimeoutMs = 5000;
 
     // Checks, without writing anything, that the file at `filePath` (if there is one) is a
-    // database this version may open and upgrade; throws DatabaseIncompatibleError otherwise.
-    // Start-up calls it before anything can touch the file or the running session's checkpoint.
+    // database this version may open and upgrade; throws DatabaseIncompatibleError otherwise,
+    // and for a file that cannot be read as a database at all (damaged, cut short, a folder in
+    // its place). Start-up calls it before anything can touch the file or the running session's checkpoint.
     static void verifyCompatible(const QString& filePath);
     // Checks, reading only, that the file at `filePath` can stand in for the database: it opens
     // as SQLite, passes its quick integrity check, and holds this schema or an older one that the
@@ -129,6 +137,8 @@ private:
     static void _verifySchema(SQLite::Database& db, const QString& filePath);
     // Worker thread only: forgets a connection that an error left unusable.
     void _dropConnectionAfter(const std::exception_ptr& error);
+    // A file that no longer reads as a database becomes DatabaseUnreadableError, with its path.
+    std::exception_ptr _explained(std::exception_ptr error) const;
     static bool _columnExists(SQLite::Database& db);
     template <typename Fn>
     static auto _inTransaction(SQLite::Database& db, Fn& fn) -> std::invoke_result_t<Fn&, SQLite::Database&>;
@@ -176,7 +186,7 @@ QCoro::Task<R> AppDatabase::_submit(Fn body) {
                 result.emplace(body(db));
             }
         } catch (...) {
-            error = std::current_exception();
+            error = _explained(std::current_exception());
             _dropConnectionAfter(error);
         }
     });

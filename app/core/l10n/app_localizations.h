@@ -139,6 +139,12 @@ public:
     virtual QString weeklyReportBody(const QString& total, qint64 sessions) const = 0;
     // The running session cannot be checkpointed to the preferences file at `path`.
     virtual QString sessionNotProtected(const QString& path) const = 0;
+    // Later launches (and `zorbel --toggle`) cannot hand their requests to this instance.
+    virtual QString instanceUnreachable(const QString& reason) const = 0;
+    // The database file at `path` no longer reads as a database: the totals shown are not the user's.
+    virtual QString databaseUnreadable(const QString& path) const = 0;
+    // Start-up refuses the database file at `path` for `cause` (a sentence without its full stop).
+    virtual QString databaseRefused(const QString& cause, const QString& path) const = 0;
     // The accessible name of one part of a setting's control: "Daily goal: Increase".
     virtual QString settingPart(const QString& setting, const QString& part) const = 0;
 };

@@ -15,6 +15,9 @@ public:
 
     QString weeklyReportBody(const QString& total, qint64 sessions) const override;
     QString sessionNotProtected(const QString& path) const override;
+    QString instanceUnreachable(const QString& reason) const override;
+    QString databaseUnreadable(const QString& path) const override;
+    QString databaseRefused(const QString& cause, const QString& path) const override;
     QString settingPart(const QString& setting, const QString& part) const override;
 };
 

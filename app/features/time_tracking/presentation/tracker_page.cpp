@@ -262,6 +262,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
         QStringList lines;
         if (tracking.saveFailed()) lines << l10n.sessionNotSaved();
         if (!tracking.checkpointProblem().isEmpty()) lines << l10n.sessionNotProtected(tracking.checkpointProblem());
+        if (!tracking.unreadableDatabase().isEmpty()) lines << l10n.databaseUnreadable(tracking.unreadableDatabase());
         showText(storageWarning, lines.join(u'\n'));
     };
     showActive(tracking.activeElapsed());
@@ -279,6 +280,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     connect(&tracking, &TrackingController::dailyGoalChanged, goal, showGoal);
     connect(&tracking, &TrackingController::saveFailedChanged, storageWarning, showStorage);
     connect(&tracking, &TrackingController::checkpointProblemChanged, storageWarning, showStorage);
+    connect(&tracking, &TrackingController::unreadableDatabaseChanged, storageWarning, showStorage);
     if (reminders) {
         connect(reminders, &ReminderStatus::changed, reminder,
                 [reminder, reminders, &l10n] { showText(reminder, reminderText(*reminders, l10n)); });

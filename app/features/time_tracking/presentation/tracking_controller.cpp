@@ -13,6 +13,7 @@
 #include "core/utils/operation_gate.h"
 #include "core/utils/scheduler.h"
 #include "core/utils/scope_exit.h"
+#include "database/app_database.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
 
@@ -182,8 +183,15 @@ QCoro::Task<void> TrackingController::_refreshToday() {
     QPointer<TrackingController> self = this;
     const LocalDate day = _clock.now().localDate();
     auto job = _getTodayActiveDuration.call();
-    const Duration total = co_await job;
+    Duration total{0};
+    try {
+        total = co_await job;
+    } catch (const DatabaseUnreadableError& e) {
+        if (self) _setUnreadableDatabase(e.path());
+        throw;
+    }
     if (!self) co_return;
+    _setUnreadableDatabase(QString());
     _todayDate = day;
     _todayStart = DateTime::startOfLocalDay(day);
     _setTodayActive(total);
@@ -565,6 +573,12 @@ void TrackingController::_setSaveFailed(bool value) {
     if (value == _saveFailed) return;
     _saveFailed = value;
     Q_EMIT saveFailedChanged(_saveFailed);
+}
+
+void TrackingController::_setUnreadableDatabase(const QString& value) {
+    if (value == _unreadableDatabase) return;
+    _unreadableDatabase = value;
+    Q_EMIT unreadableDatabaseChanged(_unreadableDatabase);
 }
 
 void TrackingController::_setCheckpointProblem(const QString& value) {

@@ -50,6 +50,9 @@ class TrackingController : public QObject, public Lifecycle {
     // Where the checkpoint could not be written (the running session is not protected against a
     // crash), or empty while checkpoints are written.
     Q_PROPERTY(QString checkpointProblem READ checkpointProblem NOTIFY checkpointProblemChanged)
+    // The database file that no longer reads as a database (today's total then means nothing),
+    // or empty while it reads.
+    Q_PROPERTY(QString unreadableDatabase READ unreadableDatabase NOTIFY unreadableDatabaseChanged)
     // Derived: todayActive + activeElapsed, and its share of the daily goal.
     Q_PROPERTY(zorbel::Duration todayTotal READ todayTotal NOTIFY todayTotalChanged)
     Q_PROPERTY(double goalProgress READ goalProgress NOTIFY todayTotalChanged)
@@ -74,6 +77,7 @@ public:
     std::optional<qint64> currentTaskId() const { return _currentTaskId; }
     bool saveFailed() const { return _saveFailed; }
     QString checkpointProblem() const { return _checkpointProblem; }
+    QString unreadableDatabase() const { return _unreadableDatabase; }
 
     Duration todayTotal() const { return _todayActive + _activeElapsed; }
     double goalProgress() const;
@@ -112,6 +116,7 @@ Q_SIGNALS:
     void todayTotalChanged(zorbel::Duration value);
     void saveFailedChanged(bool value);
     void checkpointProblemChanged(const QString& value);
+    void unreadableDatabaseChanged(const QString& value);
     // The local calendar day moved on (midnight, a start on a later day, a wake from sleep);
     // today's total is being reloaded for it, and anything else keyed to the day follows.
     void dayChanged();
@@ -153,6 +158,7 @@ private:
     void _setTodayActive(Duration value);
     void _setSaveFailed(bool value);
     void _setCheckpointProblem(const QString& value);
+    void _setUnreadableDatabase(const QString& value);
 
     SaveWorkSession _saveWorkSession;
     GetTodayActiveDuration _getTodayActiveDuration;
@@ -174,6 +180,7 @@ private:
 
     bool _saveFailed = false;
     QString _checkpointProblem;
+    QString _unreadableDatabase;
 
     std::unique_ptr<TimerHandle> _tickTimer;
     std::unique_ptr<TimerHandle> _dayTimer;
