@@ -86,8 +86,17 @@ public:
         const auto request = options.toggle ? SingleInstance::Request::toggleTracking : SingleInstance::Request::show;
         // On Wayland the launcher hands this launch a token that lets a window take focus; it is
         // the running instance's window that should.
-        if (_singleInstance->claim(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN")) ==
-            SingleInstance::Role::secondary) {
+        SingleInstance::Role role = SingleInstance::Role::primary;
+        try {
+            role = _singleInstance->claim(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
+        } catch (const InstanceUnreachableError& e) {
+            // A toggle bound to a key has no screen of its own to say so; a plain launch does.
+            if (!options.toggle) throw;
+            std::fprintf(stderr, "zorbel: cannot toggle tracking: %s\n", e.what());
+            leaveWithoutWindow(window, 1);
+            return;
+        }
+        if (role == SingleInstance::Role::secondary) {
             // The running instance shows itself (or toggles tracking, staying where it is); this
             // one leaves without ever showing a window.
             _window->destroy();
@@ -132,11 +141,22 @@ public:
         _trackingTray = std::make_unique<TrackingTray>(*_tray, registry.find<TrackingController>(),
                                                        registry.find<ProjectBoardController>(),
                                                        registry.find<LanguageSwitcher>());
+        if (!_singleInstance->listenError().isEmpty())
+            showUnreachable(registry.find<LanguageSwitcher>().localizations(), _singleInstance->listenError());
         // Asked for on the command line with no instance running: this one starts tracking.
         if (options.toggle) toggleTracking();
     }
 
 private:
+    // Later launches would fail with nothing shown here: the user hears it from this one.
+    void showUnreachable(const AppLocalizations& l10n, const QString& reason) {
+        auto* box = new QMessageBox(QMessageBox::Warning, l10n.appTitle(), l10n.instanceUnreachable(reason),
+                                    QMessageBox::Ok, _context.view()->window());
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
+
     void toggleTracking() {
         if (!_root) return;
         startDetached(_root->registry().find<TrackingController>().toggle(), "toggling tracking on request");
