@@ -73,9 +73,9 @@ public:
             leaveWithoutWindow(window, 0);
             return;
         }
-        if (!options.unknown.isEmpty()) {
+        if (options.unknown) {
             std::fprintf(stderr, "zorbel: unknown option '%s' (zorbel --help lists the options)\n",
-                         qPrintable(options.unknown));
+                         qPrintable(*options.unknown));
             leaveWithoutWindow(window, 2);
             return;
         }

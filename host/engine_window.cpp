@@ -67,8 +67,8 @@ bool EngineWindow::open(const QString& title, QPoint origin, QSize size) {
 bool EngineWindow::afterCreate() {
     _viewController = engine::ViewController::create(width(), height(), _project, &_error);
     if (!_viewController) return false;
-    _bridge = std::make_unique<IdlePowerBridge>(_viewController->hostMessenger(), createIdleSource(),
-                                                createPowerEventSource(this));
+    _bridge = std::make_unique<IdlePowerBridge>(_viewController->hostMessenger(), createIdleSource(), nullptr);
+    _bridge->makePowerEventsOnFirstListen([this] { return createPowerEventSource(this); });
     attachContent(_viewController->view());
     _viewController->setNextFrameCallback([this] {
         // Only the very first show is ours; once the application has shown the window, hiding
