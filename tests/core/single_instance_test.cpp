@@ -179,6 +179,20 @@ TEST(SingleInstance, TheSocketLivesInAFolderOnlyThisUserCanEnter) {
     }
 }
 
+// Where no safe folder can be had, the instance still runs (it holds the lock) but says why
+// later launches cannot reach it, for the screen to show.
+TEST(SingleInstance, AFolderThatCannotHoldTheSocketIsReported) {
+    QTemporaryDir config;
+    ScopedEnv env("XDG_RUNTIME_DIR", std::nullopt);
+    QFile blocker(QDir(config.path()).filePath(QStringLiteral("run")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance first(config.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    EXPECT_TRUE(first.listenError().contains(QLatin1String("it is not a folder"))) << qPrintable(first.listenError());
+    EXPECT_TRUE(first.listenError().contains(blocker.fileName())) << qPrintable(first.listenError());
+}
+
 // A running instance that takes the connection but never answers (stopped, hung): the later
 // launch gives up within seconds and says why instead of reporting success.
 TEST(SingleInstance, AnInstanceThatDoesNotAnswerIsAFailure) {

@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from test_desktop_shell import ZorbelTestCase  # noqa: E402
+from test_desktop_shell import ZorbelProcess, ZorbelTestCase  # noqa: E402
 import atspi  # noqa: E402
 import pyatspi  # noqa: E402
 import test_tracking_recovery  # noqa: E402
@@ -96,6 +96,20 @@ class FailurePathsTest(ZorbelTestCase):
         os.makedirs(os.path.join(self.config_dir(), "zorbel.lock"))
         err = self.expect_refusal("cannot create the lock file")
         self.assertIn(os.path.join(self.config_dir(), "zorbel.lock"), err)
+
+    def test_a_socket_that_cannot_be_made_is_said_on_screen(self):
+        # No runtime folder, and a file where our own folder for the socket would go.
+        os.makedirs(self.config_dir())
+        with open(os.path.join(self.config_dir(), "run"), "w"):
+            pass
+        p = ZorbelProcess(self.home, extra_env={"XDG_RUNTIME_DIR": None})
+        self.processes.append(p)
+        app = atspi.application(p.pid)
+        self.assertIsNotNone(app, "zorbel did not join the accessibility bus")
+        text = ("Zorbel cannot be reached by a later launch or by \u201czorbel --toggle\u201d while it runs: the folder "
+                f"{os.path.join(self.config_dir(), 'run')} is not safe for its socket: it is not a folder")
+        self.assertIsNotNone(atspi.find(app, text), "the problem is not on screen")
+        self.assertIsNone(p.proc.poll(), "the program must go on")
 
     def test_files_not_ours_to_change_are_left_untouched(self):
         checkpoint = ("[General]\nsession_ckpt_started_at_ms=1780000000000\n"
