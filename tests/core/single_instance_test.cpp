@@ -14,7 +14,10 @@
 #include <optional>
 #include <thread>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -305,4 +308,52 @@ TEST(SingleInstance, AConnectionCarriesOneShortRequest) {
         if (c.payload.size() > 1024 * 1024) EXPECT_LT(sent, c.payload.size()) << "the flood was read to its end";
         EXPECT_LE(commands, c.maxCommands);
     }
+}
+
+// A connection from another local user is dropped before its request is read: the peer's uid
+// is checked on the listening side too (the other user is given the right to reach the socket
+// here, which the folder's mode would otherwise refuse).
+TEST(SingleInstance, ARequestFromAnotherUserIsDropped) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    constexpr uid_t kNobody = 65534;
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    int toggles = 0;
+    QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++toggles; });
+    // Made before the fork: the child only makes system calls.
+    const sockaddr_un address = addressOf(first.serverPath());
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Another user who may still pass the folder's permissions.
+        ::prctl(PR_SET_KEEPCAPS, 1);
+        if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) ::_exit(1);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        if (::syscall(SYS_capget, &header, caps) != 0) ::_exit(1);
+        caps[0].effective |= 1u << CAP_DAC_OVERRIDE;
+        if (::syscall(SYS_capset, &header, caps) != 0) ::_exit(1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
+        [[maybe_unused]] const ssize_t sent = ::send(fd, "toggle\n", 7, MSG_NOSIGNAL);
+        char buffer[16];
+        ssize_t got = 0, n = 0;
+        while ((n = ::read(fd, buffer + got, sizeof buffer - got)) > 0) got += n;
+        [[maybe_unused]] const ssize_t told = ::write(answer[1], buffer, got);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::close(answer[1]);
+    int status = -1;
+    EXPECT_TRUE(zorbel::testing::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user could not reach the socket; the test proves nothing";
+    char buffer[16];
+    const ssize_t got = ::read(answer[0], buffer, sizeof buffer);
+    ::close(answer[0]);
+    zorbel::testing::drainEvents();
+    EXPECT_EQ(got, 0) << "the other user got an answer";
+    EXPECT_EQ(toggles, 0);
 }
