@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -28,7 +29,9 @@
 #include "engine/app_context.h"
 #include "features/data_management/data/staged_restore.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
+#include "core/l10n/locale_resolution.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
@@ -80,9 +83,9 @@ public:
             leaveWithoutWindow(window, 0);
             return;
         }
-        if (!options.unknown.isEmpty()) {
+        if (options.unknown) {
             std::fprintf(stderr, "zorbel: unknown option '%s' (zorbel --help lists the options)\n",
-                         qPrintable(options.unknown));
+                         qPrintable(*options.unknown));
             leaveWithoutWindow(window, 2);
             return;
         }
@@ -93,8 +96,17 @@ public:
         const auto request = options.toggle ? SingleInstance::Request::toggleTracking : SingleInstance::Request::show;
         // On Wayland the launcher hands this launch a token that lets a window take focus; it is
         // the running instance's window that should.
-        if (_singleInstance->claim(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN")) ==
-            SingleInstance::Role::secondary) {
+        SingleInstance::Role role = SingleInstance::Role::primary;
+        try {
+            role = _singleInstance->claim(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
+        } catch (const InstanceUnreachableError& e) {
+            // A toggle bound to a key has no screen of its own to say so; a plain launch does.
+            if (!options.toggle) throw;
+            std::fprintf(stderr, "zorbel: cannot toggle tracking: %s\n", e.what());
+            leaveWithoutWindow(window, 1);
+            return;
+        }
+        if (role == SingleInstance::Role::secondary) {
             // The running instance shows itself (or toggles tracking, staying where it is); this
             // one leaves without ever showing a window.
             _window->destroy();
@@ -140,6 +152,8 @@ public:
         _trackingTray = std::make_unique<TrackingTray>(*_tray, registry.find<TrackingController>(),
                                                        registry.find<ProjectBoardController>(),
                                                        registry.find<LanguageSwitcher>());
+        if (!_singleInstance->listenError().isEmpty())
+            showUnreachable(registry.find<LanguageSwitcher>().localizations(), _singleInstance->listenError());
         // Asked for on the command line with no instance running: this one starts tracking.
         if (options.toggle) toggleTracking();
     }
@@ -160,6 +174,15 @@ private:
         if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
             std::fprintf(stderr, "zorbel: could not start again: start Zorbel to finish the restore\n");
         }
+    }
+
+    // Later launches would fail with nothing shown here: the user hears it from this one.
+    void showUnreachable(const AppLocalizations& l10n, const QString& reason) {
+        auto* box = new QMessageBox(QMessageBox::Warning, l10n.appTitle(), l10n.instanceUnreachable(reason),
+                                    QMessageBox::Ok, _context.view()->window());
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
     }
 
     void toggleTracking() {
@@ -198,6 +221,16 @@ void reportStartupFailure(QWidget* window, const QString& message) {
     QCoreApplication::exit(1);
 }
 
+// Read only: a refused start writes nothing, so the language comes from the stored setting as
+// it is.
+QString databaseRefusal(const DatabaseIncompatibleError& error) {
+    PreferencesStore preferences(PreferencesStore::defaultFilePath());
+    const QString setting = SharedPrefsSettingsRepository(preferences).languageCode();
+    const AppLocalizations& l10n =
+        lookupAppLocalizations(resolveAppLanguage(setting, QLocale::system().uiLanguages()));
+    return l10n.databaseRefused(error.cause(), error.path());
+}
+
 }  // namespace
 
 void startApplication(engine::AppContext& context) {
@@ -205,7 +238,7 @@ void startApplication(engine::AppContext& context) {
     try {
         runtime->start();
     } catch (const DatabaseIncompatibleError& e) {
-        reportStartupFailure(context.view()->window(), QStringLiteral("%1.\n%2").arg(e.cause(), e.path()));
+        reportStartupFailure(context.view()->window(), databaseRefusal(e));
     } catch (const std::exception& e) {
         reportStartupFailure(context.view()->window(),
                              QStringLiteral("start-up failed: %1").arg(QString::fromUtf8(e.what())));

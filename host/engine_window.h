@@ -28,6 +28,7 @@ public:
     engine::ViewController* viewController() const { return _viewController.get(); }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -44,6 +45,7 @@ private:
     QWidget* _content = nullptr;
     bool _quitWhenClosed = false;
     bool _shownOnce = false;
+    int _deletionPostponed = 0;
     QString _error;
 };
 

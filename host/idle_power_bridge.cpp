@@ -1,6 +1,7 @@
 #include "host/idle_power_bridge.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zorbel::host {
 
@@ -16,12 +17,24 @@ IdlePowerBridge::IdlePowerBridge(engine::BinaryMessenger& messenger, std::unique
         [this](const engine::EncodableValue&, std::unique_ptr<engine::EventSink> sink)
             -> std::optional<engine::StreamHandlerError> {
             _listener = std::move(sink);
+            if (_makePowerEvents) {
+                _powerEvents = std::exchange(_makePowerEvents, nullptr)();
+                _followPowerEvents();
+            }
             return std::nullopt;
         },
         [this](const engine::EncodableValue&) -> std::optional<engine::StreamHandlerError> {
             _listener.reset();
             return std::nullopt;
         }});
+    _followPowerEvents();
+}
+
+void IdlePowerBridge::makePowerEventsOnFirstListen(PowerEventSourceFactory makePowerEvents) {
+    if (!_powerEvents) _makePowerEvents = std::move(makePowerEvents);
+}
+
+void IdlePowerBridge::_followPowerEvents() {
     if (_powerEvents)
         QObject::connect(_powerEvents.get(), &PowerEventSource::powerEvent, _powerEvents.get(),
                          [this](const QString& name) { sendPowerEvent(name.toStdString()); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,11 @@ public:
     // Installs the idle handler, then the power stream handler, then follows powerEvents.
     IdlePowerBridge(engine::BinaryMessenger& messenger, std::unique_ptr<IdleSource> idle,
                     std::unique_ptr<PowerEventSource> powerEvents);
+    // Without a source yet, makes it only when the application first listens: a launch that
+    // only prints its help, or hands its request to a running instance, never subscribes to the
+    // system's notifications (nor reports that some are missing).
+    using PowerEventSourceFactory = std::function<std::unique_ptr<PowerEventSource>()>;
+    void makePowerEventsOnFirstListen(PowerEventSourceFactory makePowerEvents);
     ~IdlePowerBridge();
     IdlePowerBridge(const IdlePowerBridge&) = delete;
     IdlePowerBridge& operator=(const IdlePowerBridge&) = delete;
@@ -37,6 +43,9 @@ private:
     engine::EventChannel _powerChannel;
     std::unique_ptr<engine::EventSink> _listener;
     std::unique_ptr<PowerEventSource> _powerEvents;
+    PowerEventSourceFactory _makePowerEvents;
+
+    void _followPowerEvents();
 };
 
 }  // namespace zorbel::host

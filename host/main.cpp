@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
             QCoreApplication::quit();
     });
     const int code = QApplication::exec();
+    // Still here only when the loops were ended without it (see EngineWindow::event).
+    delete mainWindow.data();
     zorbel::host::finishPlatformProcess();
     return code;
 }

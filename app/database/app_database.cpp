@@ -41,6 +41,8 @@ void exec(SQLite::Database& db, const QString& sql) { db.exec(sql.toStdString())
 bool connectionIsSpent(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
+    } catch (const DatabaseUnreadableError&) {
+        return true;  // the file may be put right, or replaced, before the next statement
     } catch (const SQLite::Exception& e) {
         switch (e.getErrorCode()) {
         case SQLITE_READONLY:
@@ -54,6 +56,18 @@ bool connectionIsSpent(const std::exception_ptr& error) {
     } catch (...) {
         return false;
     }
+}
+
+// Bytes that are no database, or a database cut short (SQLite compares the size its header
+// records with the file's).
+bool unreadableAsDatabase(const SQLite::Exception& error) {
+    const int code = error.getErrorCode() & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+QString unreadableCause(const QString& filePath, const SQLite::Exception& error) {
+    return QStringLiteral("%1 cannot be read as a database (%2)")
+        .arg(QFileInfo(filePath).fileName(), QString::fromUtf8(error.what()));
 }
 
 QStringList columnsOf(SQLite::Database& db, const QString& table) {
@@ -161,9 +175,12 @@ SQLite::Database& AppDatabase::_connection() {
         _db = std::move(db);
     } catch (const DatabaseIncompatibleError&) {
         throw;
-    } catch (const std::exception& e) {
+    } catch (const SQLite::Exception& e) {
         // Nothing is kept: the next job tries again from the start, and the steps are safe to
         // repeat.
+        if (unreadableAsDatabase(e)) throw DatabaseUnreadableError(_filePath, unreadableCause(_filePath, e));
+        throw DatabaseOpenError(_filePath, QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
         throw DatabaseOpenError(_filePath, QString::fromUtf8(e.what()));
     }
     return *_db;
@@ -171,17 +188,26 @@ SQLite::Database& AppDatabase::_connection() {
 
 void AppDatabase::verifyCompatible(const QString& filePath) {
     const std::filesystem::path path(filePath.toStdU16String());
+    const QString fileName = QFileInfo(filePath).fileName();
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return;  // created at the first statement
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return;  // created at the first statement
+    if (!std::filesystem::is_regular_file(status))
+        throw DatabaseIncompatibleError(filePath, QStringLiteral("%1 is not a file").arg(fileName));
     try {
         SQLite::Database db(filePath.toStdString(), SQLite::OPEN_READONLY);
         db.setBusyTimeout(busyTimeoutMs);
         _verifySchema(db, filePath);
     } catch (const DatabaseIncompatibleError&) {
         throw;
+    } catch (const SQLite::Exception& e) {
+        // It would show as an empty history: refused, like a file of a newer version. Anything
+        // else may pass (a lock held by another program).
+        if (unreadableAsDatabase(e)) throw DatabaseIncompatibleError(filePath, unreadableCause(filePath, e));
+        qWarning("zorbel: cannot check the database \"%s\": %s", qPrintable(filePath), e.what());
     } catch (const std::exception& e) {
         // Not readable now (locked, unreadable): the first statement will say so; only a file
-        // known to be foreign or newer is refused here.
+        // known to be foreign, newer or damaged is refused here.
         qWarning("zorbel: cannot check the database \"%s\": %s", qPrintable(filePath), e.what());
     }
 }
@@ -337,6 +363,17 @@ std::exception_ptr AppDatabase::_refusedOr(std::exception_ptr error) const {
 
 void AppDatabase::_dropConnectionAfter(const std::exception_ptr& error) {
     if (_db && connectionIsSpent(error)) _db.reset();
+}
+
+std::exception_ptr AppDatabase::_explained(std::exception_ptr error) const {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SQLite::Exception& e) {
+        if (unreadableAsDatabase(e))
+            return std::make_exception_ptr(DatabaseUnreadableError(_filePath, unreadableCause(_filePath, e)));
+    } catch (...) {
+    }
+    return error;
 }
 
 int AppDatabase::executeOn(SQLite::Database& db, const QString& sql, const SqlParams& params) {

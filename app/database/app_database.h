@@ -44,6 +44,13 @@ public:
     using DatabaseOpenError::DatabaseOpenError;
 };
 
+// The file cannot be read as a database any more: damaged, cut short or replaced while the
+// program runs. What the screens would show from it is not the user's data.
+class DatabaseUnreadableError : public DatabaseOpenError {
+public:
+    using DatabaseOpenError::DatabaseOpenError;
+};
+
 // The one connection to the application's SQLite file. The connection lives on a worker thread
 // of its own for the life of this object; it is opened (and the schema created or upgraded) by
 // the first job, and jobs run one at a time in submission order. Each job's result, or the
@@ -71,8 +78,9 @@ public:
     const QString& filePath() const { return _filePath; }
 
     // Checks, without writing anything, that the file at `filePath` (if there is one) is a
-    // database this version may open and upgrade; throws DatabaseIncompatibleError otherwise.
-    // Start-up calls it before anything can touch the file or the running session's checkpoint.
+    // database this version may open and upgrade; throws DatabaseIncompatibleError otherwise,
+    // and for a file that cannot be read as a database at all (damaged, cut short, a folder in
+    // its place). Start-up calls it before anything can touch the file or the running session's checkpoint.
     static void verifyCompatible(const QString& filePath);
     // Checks, reading only, that the file at `filePath` can stand in for the database: it opens
     // as SQLite, passes its quick integrity check, holds this schema or an older one that the
@@ -142,6 +150,8 @@ private:
     // Worker thread only: a write that failed because writes are refused, as WritesRefusedError;
     // any other error as it is.
     std::exception_ptr _refusedOr(std::exception_ptr error) const;
+    // A file that no longer reads as a database becomes DatabaseUnreadableError, with its path.
+    std::exception_ptr _explained(std::exception_ptr error) const;
     static bool _columnExists(SQLite::Database& db);
     template <typename Fn>
     static auto _inTransaction(SQLite::Database& db, Fn& fn) -> std::invoke_result_t<Fn&, SQLite::Database&>;
@@ -190,7 +200,7 @@ QCoro::Task<R> AppDatabase::_submit(Fn body) {
                 result.emplace(body(db));
             }
         } catch (...) {
-            error = _refusedOr(std::current_exception());
+            error = _refusedOr(_explained(std::current_exception()));
             _dropConnectionAfter(error);
         }
     });

@@ -1,9 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
 #include <thread>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "await.h"
 #include "core/platform/single_instance.h"
@@ -76,4 +94,266 @@ TEST(SingleInstance, SeparateConfigDirectoriesDoNotInterfere) {
     SingleInstance other(b.path());
     EXPECT_EQ(first.claim(), SingleInstance::Role::primary);
     EXPECT_EQ(other.claim(), SingleInstance::Role::primary);
+}
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<QByteArray>& value) : _name(name) {
+        if (qEnvironmentVariableIsSet(name)) _old = qgetenv(name);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (_old)
+            qputenv(_name, *_old);
+        else
+            qunsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<QByteArray> _old;
+};
+
+sockaddr_un addressOf(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::min<size_t>(name.size(), sizeof address.sun_path - 1));
+    return address;
+}
+
+// A socket bound at `path` (not listening yet), or -1.
+int unixSocketAt(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// A connection to the socket at `path`, or -1.
+int connectTo(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(path);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+QString modeOf(const QString& path) {
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return QString::number(info.st_mode & 0777, 8);
+}
+
+}  // namespace
+
+// The socket goes in the user's runtime folder; where there is none, or one that others could
+// enter, in a folder of our own beside the lock that only we can enter.
+TEST(SingleInstance, TheSocketLivesInAFolderOnlyThisUserCanEnter) {
+    QTemporaryDir runtime, shared, config;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    const QString own = QDir(config.path()).filePath(QStringLiteral("run"));
+    const struct {
+        const char* name;
+        std::optional<QByteArray> runtimeDir;
+        QString folder;
+    } cases[] = {
+        {"XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()), runtime.path()},
+        {"no XDG_RUNTIME_DIR", std::nullopt, own},
+        {"XDG_RUNTIME_DIR open to others", QFile::encodeName(shared.path()), own},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv env("XDG_RUNTIME_DIR", c.runtimeDir);
+        SingleInstance first(config.path());
+        ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+        EXPECT_EQ(QFileInfo(first.serverPath()).absolutePath(), c.folder);
+        EXPECT_TRUE(QFileInfo(first.serverPath()).exists());
+        EXPECT_EQ(first.listenError(), QString());
+        EXPECT_EQ(modeOf(c.folder), QStringLiteral("700"));
+    }
+}
+
+// Where no safe folder can be had, the instance still runs (it holds the lock) but says why
+// later launches cannot reach it, for the screen to show.
+TEST(SingleInstance, AFolderThatCannotHoldTheSocketIsReported) {
+    QTemporaryDir config;
+    ScopedEnv env("XDG_RUNTIME_DIR", std::nullopt);
+    QFile blocker(QDir(config.path()).filePath(QStringLiteral("run")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance first(config.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    EXPECT_TRUE(first.listenError().contains(QLatin1String("it is not a folder"))) << qPrintable(first.listenError());
+    EXPECT_TRUE(first.listenError().contains(blocker.fileName())) << qPrintable(first.listenError());
+}
+
+// A running instance that takes the connection but never answers (stopped, hung): the later
+// launch gives up within seconds and says why instead of reporting success.
+TEST(SingleInstance, AnInstanceThatDoesNotAnswerIsAFailure) {
+    QTemporaryDir dir;
+    QLockFile held(QDir(dir.path()).filePath(QStringLiteral("zorbel.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    SingleInstance later(dir.path());
+    const int silent = unixSocketAt(later.serverPath());
+    ASSERT_GE(silent, 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    try {
+        later.claim(SingleInstance::Request::toggleTracking);
+        ADD_FAILURE() << "a silent instance must not count as having taken the toggle";
+    } catch (const InstanceUnreachableError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("did not answer"))) << e.what();
+    }
+    ::close(silent);
+}
+
+// Another local user who takes the socket's name (and answers like we would) is not trusted:
+// the peer's uid is checked, not only the folder.
+TEST(SingleInstance, ASocketOfAnotherUserIsNotTrusted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    constexpr uid_t kNobody = 65534;
+    QTemporaryDir dir;
+    QLockFile held(QDir(dir.path()).filePath(QStringLiteral("zorbel.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    SingleInstance later(dir.path());
+    const int squatter = unixSocketAt(later.serverPath());
+    ASSERT_GE(squatter, 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The listening side's credentials are taken at listen(): from here on it is nobody's.
+        if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) ::_exit(1);
+        if (::listen(squatter, 4) != 0) ::_exit(1);
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+        for (;;) {
+            const int peer = ::accept(squatter, nullptr, nullptr);
+            char buffer[512];
+            [[maybe_unused]] const ssize_t got = ::read(peer, buffer, sizeof buffer);
+            [[maybe_unused]] const ssize_t sent = ::write(peer, "ok\n", 3);
+            ::close(peer);
+        }
+    }
+    ASSERT_GT(child, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    try {
+        later.claim(SingleInstance::Request::toggleTracking);
+        ADD_FAILURE() << "the toggle went to another user's socket";
+    } catch (const InstanceUnreachableError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("another user"))) << e.what();
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(squatter);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// One short request per connection: a stream of requests, or a flood, is cut off after the
+// first line at most, without the event loop reading all of it.
+TEST(SingleInstance, AConnectionCarriesOneShortRequest) {
+    const struct {
+        const char* name;
+        QByteArray payload;
+        int maxCommands;
+    } cases[] = {
+        {"1,000 toggles", QByteArray("toggle\n").repeated(1000), 1},
+        {"10 MB of show lines", QByteArray("show\n").repeated(2 * 1024 * 1024), 1},
+        {"10 MB without a line end", QByteArray(10 * 1024 * 1024, 'x'), 0},
+    };
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    int commands = 0;
+    QObject::connect(&first, &SingleInstance::showRequested, [&] { ++commands; });
+    QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++commands; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands = 0;
+        std::atomic<bool> done = false;
+        qsizetype sent = 0;
+        bool closedByPeer = false;
+        std::thread client([&] {
+            const int fd = connectTo(first.serverPath());
+            if (fd < 0) {
+                done = true;
+                return;
+            }
+            while (sent < c.payload.size()) {
+                const ssize_t n = ::send(fd, c.payload.constData() + sent, c.payload.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += n;
+            }
+            char buffer[64];
+            ssize_t n = 0;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            }
+            closedByPeer = n == 0 || errno == ECONNRESET;
+            ::close(fd);
+            done = true;
+        });
+        EXPECT_TRUE(zorbel::testing::waitUntil([&] { return done.load(); }, std::chrono::seconds(30)));
+        client.join();
+        zorbel::testing::drainEvents();
+        EXPECT_TRUE(closedByPeer);
+        if (c.payload.size() > 1024 * 1024) EXPECT_LT(sent, c.payload.size()) << "the flood was read to its end";
+        EXPECT_LE(commands, c.maxCommands);
+    }
+}
+
+// A connection from another local user is dropped before its request is read: the peer's uid
+// is checked on the listening side too (the other user is given the right to reach the socket
+// here, which the folder's mode would otherwise refuse).
+TEST(SingleInstance, ARequestFromAnotherUserIsDropped) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    constexpr uid_t kNobody = 65534;
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    int toggles = 0;
+    QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++toggles; });
+    // Made before the fork: the child only makes system calls.
+    const sockaddr_un address = addressOf(first.serverPath());
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Another user who may still pass the folder's permissions.
+        ::prctl(PR_SET_KEEPCAPS, 1);
+        if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) ::_exit(1);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        if (::syscall(SYS_capget, &header, caps) != 0) ::_exit(1);
+        caps[0].effective |= 1u << CAP_DAC_OVERRIDE;
+        if (::syscall(SYS_capset, &header, caps) != 0) ::_exit(1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
+        [[maybe_unused]] const ssize_t sent = ::send(fd, "toggle\n", 7, MSG_NOSIGNAL);
+        char buffer[16];
+        ssize_t got = 0, n = 0;
+        while ((n = ::read(fd, buffer + got, sizeof buffer - got)) > 0) got += n;
+        [[maybe_unused]] const ssize_t told = ::write(answer[1], buffer, got);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::close(answer[1]);
+    int status = -1;
+    EXPECT_TRUE(zorbel::testing::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user could not reach the socket; the test proves nothing";
+    char buffer[16];
+    const ssize_t got = ::read(answer[0], buffer, sizeof buffer);
+    ::close(answer[0]);
+    zorbel::testing::drainEvents();
+    EXPECT_EQ(got, 0) << "the other user got an answer";
+    EXPECT_EQ(toggles, 0);
 }

@@ -16,6 +16,7 @@ import atspi  # noqa: E402
 import pyatspi  # noqa: E402
 import stats_desktop as desk  # noqa: E402
 from test_desktop_shell import ZorbelTestCase  # noqa: E402
+import test_tracking_recovery  # noqa: E402
 from x11 import wait_for, xdotool  # noqa: E402
 
 HEADER = "id,project,started_at,ended_at,active_seconds,idle_seconds"
@@ -52,6 +53,10 @@ def reveal(x11, pid, accessible):
 
 
 class DataManagementTest(ZorbelTestCase):
+    # Borrowed, not inherited, so the recovery test does not run twice.
+    prefs = test_tracking_recovery.TrackingRecoveryTest.prefs
+    checkpoint_value = test_tracking_recovery.TrackingRecoveryTest.checkpoint_value
+
     def open_data_section(self, p, app, action):
         """The Data section of the settings screen, scrolled to the action's button."""
         atspi.press(atspi.find(app, "Settings", pyatspi.ROLE_PUSH_BUTTON))
@@ -219,6 +224,29 @@ class DataManagementTest(ZorbelTestCase):
         self.assertEqual(rows[:2], [(1_000_000, 60_000), (2_000_000, 120_000)])
         self.assertTrue(all(active >= 1_000 for _, active in rows[2:]), rows)
         self.assertFalse(os.path.exists(live + ".restore"))
+
+    def test_sigterm_with_the_backup_dialog_open_while_tracking_ends_cleanly_and_keeps_the_session(self):
+        # As at logout: the file dialog runs its own event loop on top of the main one.
+        desk.create_database(self.home)
+        p, app = self.start_in_home()
+        atspi.press(atspi.find(app, "Start tracking", pyatspi.ROLE_PUSH_BUTTON))
+        started = wait_for(lambda: self.checkpoint_value("session_ckpt_started_at_ms"))
+        self.assertIsNotNone(started, "tracking did not start")
+        click(self.open_data_section(p, app, "Backup"))
+        self.assertIsNotNone(self.file_name_field(app, "zorbel-backup.sqlite"), "the backup dialog did not open")
+        time.sleep(1)
+
+        p.proc.send_signal(signal.SIGTERM)
+        code, err = p.wait(timeout=20)
+        self.assertEqual(code, 0, err)
+        self.assertFalse(os.path.exists(os.path.join(self.home, "zorbel-backup.sqlite")), "the cancelled dialog wrote")
+        self.assertEqual(self.checkpoint_value("session_ckpt_started_at_ms"), started)
+
+        again = self.start()
+        self.assertIsNotNone(atspi.application(again.pid))
+        rows = wait_for(lambda: test_tracking_recovery.TrackingRecoveryTest.sessions(self))
+        self.assertEqual(len(rows), 1, rows)
+        self.assertEqual(rows[0][0], started)
 
 
 class _Pid:

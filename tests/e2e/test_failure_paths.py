@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from test_desktop_shell import ZorbelTestCase  # noqa: E402
+from test_desktop_shell import ZorbelProcess, ZorbelTestCase  # noqa: E402
 import atspi  # noqa: E402
 import pyatspi  # noqa: E402
 import test_tracking_recovery  # noqa: E402
@@ -97,40 +97,85 @@ class FailurePathsTest(ZorbelTestCase):
         err = self.expect_refusal("cannot create the lock file")
         self.assertIn(os.path.join(self.config_dir(), "zorbel.lock"), err)
 
+    def test_a_socket_that_cannot_be_made_is_said_on_screen(self):
+        # No runtime folder, and a file where our own folder for the socket would go.
+        os.makedirs(self.config_dir())
+        with open(os.path.join(self.config_dir(), "run"), "w"):
+            pass
+        p = ZorbelProcess(self.home, extra_env={"XDG_RUNTIME_DIR": None})
+        self.processes.append(p)
+        app = atspi.application(p.pid)
+        self.assertIsNotNone(app, "zorbel did not join the accessibility bus")
+        text = ("Zorbel cannot be reached by a later launch or by \u201czorbel --toggle\u201d while it runs: the folder "
+                f"{os.path.join(self.config_dir(), 'run')} is not safe for its socket: it is not a folder")
+        self.assertIsNotNone(atspi.find(app, text), "the problem is not on screen")
+        self.assertIsNone(p.proc.poll(), "the program must go on")
+
     def test_files_not_ours_to_change_are_left_untouched(self):
         checkpoint = ("[General]\nsession_ckpt_started_at_ms=1780000000000\n"
                       "session_ckpt_updated_at_ms=1780000020000\nsession_ckpt_active_ms=20000\n")
-        cases = [
-            ("newer version", ["CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, started_at INTEGER, "
-                               "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
-                               "task_id INTEGER, created_at INTEGER)", "PRAGMA user_version = 4"],
-             "zorbel.sqlite was written by a newer version of Zorbel"),
-            ("another program's file", ["CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, note TEXT)",
-                                        "INSERT INTO work_sessions (note) VALUES ('mine')"],
-             "zorbel.sqlite is not a Zorbel database"),
-        ]
-        for name, statements, message in cases:
-            with self.subTest(name):
-                os.makedirs(os.path.dirname(self.database_path()), exist_ok=True)
-                if os.path.exists(self.database_path()):
-                    os.remove(self.database_path())
-                db = sqlite3.connect(self.database_path())
+
+        def database(*statements):
+            def make(path):
+                db = sqlite3.connect(path)
                 for statement in statements:
                     db.execute(statement)
                 db.commit()
                 db.close()
+            return make
+
+        def cut_in_half(path):
+            database("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER NOT NULL, "
+                     "ended_at INTEGER, active_ms INTEGER NOT NULL DEFAULT 0, idle_ms INTEGER NOT NULL DEFAULT 0, "
+                     "project_id INTEGER, task_id INTEGER, created_at INTEGER NOT NULL)",
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                     "INSERT INTO work_sessions (started_at, ended_at, active_ms, created_at) "
+                     "SELECT i * 1000, i * 1000 + 500, 500, i FROM n", "PRAGMA user_version = 3")(path)
+            os.truncate(path, os.path.getsize(path) // 2)
+
+        def random_bytes(path):
+            with open(path, "wb") as f:
+                f.write(os.urandom(8192))
+
+        cases = [
+            ("newer version", database("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, started_at INTEGER, "
+                                       "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
+                                       "task_id INTEGER, created_at INTEGER)", "PRAGMA user_version = 4"),
+             "zorbel.sqlite was written by a newer version of Zorbel"),
+            ("another program's file", database("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, note TEXT)",
+                                                "INSERT INTO work_sessions (note) VALUES ('mine')"),
+             "zorbel.sqlite is not a Zorbel database"),
+            ("random bytes", random_bytes, "zorbel.sqlite cannot be read as a database"),
+            ("a database cut in half", cut_in_half, "zorbel.sqlite cannot be read as a database"),
+            ("a folder in its place", os.makedirs, "zorbel.sqlite is not a file"),
+        ]
+        for name, make, message in cases:
+            with self.subTest(name):
+                os.makedirs(os.path.dirname(self.database_path()), exist_ok=True)
+                if os.path.isdir(self.database_path()):
+                    os.rmdir(self.database_path())
+                elif os.path.exists(self.database_path()):
+                    os.remove(self.database_path())
+                make(self.database_path())
                 os.makedirs(self.config_dir(), exist_ok=True)
                 prefs_path = os.path.join(self.config_dir(), "preferences.ini")
                 with open(prefs_path, "w") as f:
                     f.write(checkpoint)
-                with open(self.database_path(), "rb") as f:
-                    before = f.read()
+                before = self.contents(self.database_path())
 
-                self.expect_refusal(message)
-                with open(self.database_path(), "rb") as f:
-                    self.assertEqual(f.read(), before)
+                err = self.expect_refusal(message)
+                self.assertIn(self.database_path(), err)
+                self.assertIn("Nothing was changed", err)
+                self.assertEqual(self.contents(self.database_path()), before)
                 with open(prefs_path) as f:
-                    self.assertIn("session_ckpt_active_ms=20000", f.read(), "the checkpoint must survive")
+                    self.assertEqual(f.read(), checkpoint, "the preferences and checkpoint must stay as they were")
+
+    @staticmethod
+    def contents(path):
+        if os.path.isdir(path):
+            return sorted(os.listdir(path))
+        with open(path, "rb") as f:
+            return f.read()
 
 
 if __name__ == "__main__":

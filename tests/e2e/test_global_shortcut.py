@@ -2,6 +2,7 @@
 Whether tracking runs is read from the preferences file: the running session's checkpoint is
 there from the start of a session to its stop. Run by CTest inside tests/support/test-env.sh."""
 import os
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -224,23 +225,36 @@ class CommandLineTest(ShortcutTestCase):
         self.assertTrue(wait_for(self.tracking), "zorbel --toggle did not start tracking")
         self.assertIsNone(p.proc.poll())
 
-    def test_help_lists_the_options_and_an_unknown_option_is_refused(self):
+    def test_toggle_to_an_instance_that_does_not_answer_fails_and_says_why(self):
+        first = self.start_with_window()
+        first.proc.send_signal(signal.SIGSTOP)
+        try:
+            began = time.monotonic()
+            code, _, err, second = self.run_zorbel("--toggle")
+            print(f"--toggle to a stopped instance gave up after {time.monotonic() - began:.1f} s", file=sys.stderr)
+        finally:
+            first.proc.send_signal(signal.SIGCONT)
+        self.assertEqual(code, 1, err)
+        self.assertIn("did not answer", err)
+        self.assertIsNone(self.x.top_level(second.pid))
+
+    def test_help_and_unknown_options_print_nothing_but_their_own_text(self):
         code, out, err, p = self.run_zorbel("--help")
         self.assertEqual(code, 0, err)
         self.assertIn("--toggle", out)
         self.assertIn("--help", out)
+        self.assertEqual(err, "")
         self.assertIsNone(self.x.top_level(p.pid))
 
-        code, out, err, p = self.run_zorbel("--frobnicate")
-        self.assertEqual(code, 2, err)
-        # One line of ours (the host may add its own about this test session's missing logind seat).
-        lines = [line for line in err.splitlines() if "option" in line]
-        self.assertEqual(len(lines), 1, err)
-        self.assertIn("'--frobnicate'", lines[0])
-        self.assertIsNone(self.x.top_level(p.pid))
+        for argument in ("--frobnicate", ""):
+            with self.subTest(argument=argument):
+                code, out, err, p = self.run_zorbel(argument)
+                self.assertEqual(code, 2, err)
+                self.assertEqual(out, "")
+                self.assertEqual(err, f"zorbel: unknown option '{argument}' (zorbel --help lists the options)\n")
+                self.assertIsNone(self.x.top_level(p.pid))
         # Nothing was started: no lock, no settings written.
         self.assertFalse(os.path.exists(os.path.join(self.config_dir(), "preferences.ini")))
-
 
 if __name__ == "__main__":
     unittest.main()

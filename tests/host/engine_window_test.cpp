@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -56,4 +62,63 @@ TEST(EngineWindow, DestroyingTheWindowEndsTheEventLoopWithZero) {
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
     watchdog.start(10000);
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// A quit (a termination signal, Quit in the tray menu) may come while a dialog or a menu runs an
+// event loop of its own, with the dialog on its caller's stack and the window as its parent. The
+// dialog is answered "cancelled" first and the window goes once that loop has returned, so
+// nothing is freed twice and the program still ends with zero.
+TEST(EngineWindow, AQuitWhileADialogOrMenuIsOpenClosesItFirstAndEndsWithZero) {
+    const struct {
+        const char* name;
+        std::function<void(QWidget*)> open;
+    } cases[] = {
+        {"file dialog running on the stack",
+         [](QWidget* window) {
+             QFileDialog dialog(window);
+             dialog.setOption(QFileDialog::DontUseNativeDialog);
+             EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+         }},
+        {"message box running on the stack",
+         [](QWidget* window) {
+             QMessageBox box(QMessageBox::Question, QStringLiteral("Zorbel"), QStringLiteral("Sure?"),
+                             QMessageBox::Yes | QMessageBox::No, window);
+             box.exec();
+         }},
+        {"menu running on the stack",
+         [](QWidget* window) {
+             QMenu menu(window);
+             menu.addAction(QStringLiteral("One"));
+             EXPECT_EQ(menu.exec(window->mapToGlobal(QPoint(5, 5))), nullptr);
+         }},
+        {"modal dialog opened without a loop of its own",
+         [](QWidget* window) {
+             auto* dialog = new QDialog(window);
+             dialog->setModal(true);
+             dialog->open();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<host::EngineWindow> window = new host::EngineWindow(testProject());
+        ASSERT_TRUE(window->open(QStringLiteral("Zorbel"), QPoint(10, 10), QSize(640, 480)));
+        window->setQuitWhenClosed(true);
+        bool returned = false;
+        QTimer::singleShot(50, window, [&c, &returned, window] {
+            // Comes while the dialog is up, as the termination signal's handler would.
+            QTimer::singleShot(100, [window] {
+                if (window) window->deleteLater();
+            });
+            c.open(window);
+            returned = true;
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        watchdog.start(10000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_TRUE(returned);
+        EXPECT_TRUE(window.isNull());
+        delete window.data();
+    }
 }

@@ -106,6 +106,31 @@ TEST(PowerChannel, DeliversToOneListenerAndDropsEventsWithoutOne) {
     EXPECT_EQ(app.events, (std::vector<std::string>{"willSleep", "didWake", "screenLocked"}));
 }
 
+// The system's notifications are subscribed to (and a missing one reported) only once the
+// application listens, so a launch that only prints its help says nothing else.
+TEST(PowerChannel, MakesItsSourceAtTheFirstListen) {
+    Channels channels(std::make_unique<ScriptedIdleSource>(0.0));
+    int made = 0;
+    ManualPowerEvents* events = nullptr;
+    channels.bridge->makePowerEventsOnFirstListen([&] {
+        ++made;
+        auto source = std::make_unique<ManualPowerEvents>();
+        events = source.get();
+        return source;
+    });
+    EXPECT_DOUBLE_EQ(zt::idleSeconds(*channels.appEnd), 0.0);
+    EXPECT_EQ(made, 0);
+    PowerListener app(*channels.appEnd);
+    app.listen();
+    ASSERT_TRUE(zt::waitUntil([&] { return channels.bridge->hasListener(); }));
+    app.listen();
+    zt::drainEvents();
+    EXPECT_EQ(made, 1);
+    events->raise(host::kWillSleep);
+    ASSERT_TRUE(app.waitForEvents(1));
+    EXPECT_EQ(app.events, std::vector<std::string>{"willSleep"});
+}
+
 // A source with nothing to ask replies null: the application reads 0 s and learns that automatic
 // pause cannot work.
 TEST(IdleChannel, NothingToAskIsANullReply) {

@@ -1,7 +1,9 @@
+#include <functional>
 #include <thread>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <SQLiteCpp/Exception.h>
@@ -199,6 +201,59 @@ TEST(AppDatabaseTest, NewerOrForeignFilesAreRefusedAndLeftUntouched) {
                          DatabaseIncompatibleError);
         }
         EXPECT_EQ(bytesOf(dir.path()), before);
+    }
+}
+
+// A file that cannot be read as a database at all would show as an empty history: it is refused
+// at start-up like a newer version's file, and nothing is written to it.
+TEST(AppDatabaseTest, FilesThatAreNoReadableDatabaseAreRefusedAtStartUp) {
+    const auto realDatabaseCutTo = [](qint64 size) {
+        return [size](const QString& path) {
+            testing::execDirect(path, currentSchema() << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                         "WHERE i < 3000) INSERT INTO work_sessions (started_at, "
+                                                         "ended_at, active_ms, idle_ms, created_at) SELECT i * 1000, "
+                                                         "i * 1000 + 500, 500, 0, i FROM n"
+                                                      << "PRAGMA user_version = 3");
+            QFile file(path);
+            ASSERT_GT(file.size(), 8 * 4096) << "the fixture should span many pages";
+            ASSERT_TRUE(file.resize(size < 0 ? file.size() / 2 : size));
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* cause;
+    } cases[] = {
+        {"random bytes",
+         [](const QString& path) {
+             QByteArray bytes(8192, '\0');
+             std::uint32_t state = 12345;
+             for (char& byte : bytes) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(bytes);
+         },
+         "zorbel.sqlite cannot be read as a database"},
+        {"a real database cut in half", realDatabaseCutTo(-1), "zorbel.sqlite cannot be read as a database"},
+        {"a real database cut inside its first page", realDatabaseCutTo(60),
+         "zorbel.sqlite cannot be read as a database"},
+        {"a folder in its place", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+         "zorbel.sqlite is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabaseDir dir;
+        c.make(dir.path());
+        const QByteArray before = bytesOf(dir.path());
+        try {
+            AppDatabase::verifyCompatible(dir.path());
+            ADD_FAILURE() << "the start-up check should refuse the file";
+        } catch (const DatabaseIncompatibleError& e) {
+            EXPECT_TRUE(e.cause().startsWith(QLatin1String(c.cause))) << e.cause().toStdString();
+            EXPECT_EQ(e.path(), dir.path());
+        }
+        EXPECT_EQ(bytesOf(dir.path()), before);
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("-journal")));
     }
 }
 

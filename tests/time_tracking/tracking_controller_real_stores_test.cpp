@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include <QSettings>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "await.h"
@@ -85,6 +86,49 @@ TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
     EXPECT_EQ(stored[1].taskId, std::nullopt);
     EXPECT_EQ(stored[2].startedAt, local(11, 0));
     EXPECT_EQ(stored[2].activeDuration, 10250ms);
+}
+
+// The file stops reading as a database while the program runs (damaged, or something else
+// written over it): the tracker names the file instead of showing a total of nothing, and the
+// message goes once the file reads again.
+TEST(TrackingControllerOnRealStores, ADatabaseThatNoLongerReadsIsNamedNotShownAsEmpty) {
+    QTemporaryDir dir;
+    PreferencesStore preferences(dir.filePath(QStringLiteral("preferences.ini")));
+    SharedPrefsSettingsRepository settings(preferences);
+    SharedPrefsSessionCheckpointStore checkpoints(preferences);
+    testing::ManualClock clock(local(10, 9));
+    testing::ManualScheduler scheduler(clock);
+    const QString path = dir.filePath(QStringLiteral("zorbel.sqlite"));
+    AppDatabase database(path);
+    SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(database), clock);
+    testing::ScriptedIdleDetector idle;
+    testing::RecordingNotification notifications;
+    TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
+                                  notifications, checkpoints, IsSessionStored(sessions), clock, scheduler);
+    controller.onInit();
+    await(controller.playTarget(1, std::nullopt));
+    scheduler.advance(30s);
+    await(controller.stop());
+    ASSERT_EQ(controller.todayActive(), 30s);
+    EXPECT_EQ(controller.unreadableDatabase(), QString());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    const auto overwrite = [&](const QByteArray& bytes) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+    };
+    overwrite(QByteArray(good.size(), '\x5a'));
+    controller.reloadToday();
+    EXPECT_TRUE(waitUntil([&] { return controller.unreadableDatabase() == path; }));
+
+    overwrite(good);
+    controller.reloadToday();
+    EXPECT_TRUE(waitUntil([&] { return controller.unreadableDatabase().isEmpty(); }));
+    EXPECT_EQ(controller.todayActive(), 30s);
 }
 
 // A restore staged while tracking: the old database takes no more writes, so a stop keeps the

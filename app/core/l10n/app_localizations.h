@@ -150,6 +150,12 @@ public:
     virtual QString recoveredSessionSetAside(const QString& path) const = 0;
     // `count` stored sessions (1 or more) could not be read and are left out of the totals shown.
     virtual QString unreadableSessions(int count) const = 0;
+    // Later launches (and `zorbel --toggle`) cannot hand their requests to this instance.
+    virtual QString instanceUnreachable(const QString& reason) const = 0;
+    // The database file at `path` no longer reads as a database: the totals shown are not the user's.
+    virtual QString databaseUnreadable(const QString& path) const = 0;
+    // Start-up refuses the database file at `path` for `cause` (a sentence without its full stop).
+    virtual QString databaseRefused(const QString& cause, const QString& path) const = 0;
     // The accessible name of one part of a setting's control: "Daily goal: Increase".
     virtual QString settingPart(const QString& setting, const QString& part) const = 0;
 };

@@ -57,6 +57,20 @@ QString AppLocalizationsEn::unreadableSessions(int count) const {
                       : QStringLiteral("%1 stored sessions could not be read").arg(count);
 }
 
+QString AppLocalizationsEn::instanceUnreachable(const QString& reason) const {
+    return QStringLiteral("Zorbel cannot be reached by a later launch or by “zorbel --toggle” while it runs: %1").arg(reason);
+}
+
+QString AppLocalizationsEn::databaseRefused(const QString& cause, const QString& path) const {
+    return QStringLiteral("%1.\n%2\n\nNothing was changed. To go back to a backup, move this file out of its folder, start "
+                          "Zorbel again and choose %3 in %4, under %5.")
+        .arg(cause, path, restore(), settings(), dataSection());
+}
+
+QString AppLocalizationsEn::databaseUnreadable(const QString& path) const {
+    return QStringLiteral("Your sessions cannot be read: %1 is damaged or no longer a database. The totals shown here are not yours.").arg(path);
+}
+
 QString AppLocalizationsEn::weeklyReportBody(const QString& total, qint64 sessions) const {
     return QStringLiteral("Last week: %1 across %2 sessions.").arg(total, QString::number(sessions));
 }

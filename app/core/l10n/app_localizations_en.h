@@ -17,6 +17,9 @@ public:
     QString sessionNotProtected(const QString& path) const override;
     QString recoveredSessionSetAside(const QString& path) const override;
     QString unreadableSessions(int count) const override;
+    QString instanceUnreachable(const QString& reason) const override;
+    QString databaseUnreadable(const QString& path) const override;
+    QString databaseRefused(const QString& cause, const QString& path) const override;
     QString settingPart(const QString& setting, const QString& part) const override;
 };
 

@@ -59,6 +59,20 @@ QString AppLocalizationsFr::unreadableSessions(int count) const {
                       : QStringLiteral("%1 sessions enregistrées n’ont pas pu être lues").arg(count);
 }
 
+QString AppLocalizationsFr::instanceUnreachable(const QString& reason) const {
+    return QStringLiteral("Un nouveau lancement ou « zorbel --toggle » ne pourra pas joindre Zorbel tant qu’il tourne : %1").arg(reason);
+}
+
+QString AppLocalizationsFr::databaseRefused(const QString& cause, const QString& path) const {
+    return QStringLiteral("%1.\n%2\n\nRien n’a été modifié. Pour revenir à une sauvegarde, déplacez ce fichier hors de son "
+                          "dossier, relancez Zorbel et choisissez %3 dans %4, rubrique %5.")
+        .arg(cause, path, restore(), settings(), dataSection());
+}
+
+QString AppLocalizationsFr::databaseUnreadable(const QString& path) const {
+    return QStringLiteral("Impossible de lire vos sessions : %1 est endommagé ou n’est plus une base de données. Les totaux affichés ici ne sont pas les vôtres.").arg(path);
+}
+
 QString AppLocalizationsFr::weeklyReportBody(const QString& total, qint64 sessions) const {
     return QStringLiteral("Semaine passée : %1 sur %2 sessions.").arg(total, QString::number(sessions));
 }

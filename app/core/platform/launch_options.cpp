@@ -9,7 +9,7 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
             options.toggle = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.help = true;
-        } else if (options.unknown.isEmpty()) {
+        } else if (!options.unknown) {
             options.unknown = argument;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,9 @@ namespace zorbel {
 struct LaunchOptions {
     bool toggle = false;
     bool help = false;
-    // The first argument that is not an option of ours; empty when all were understood.
-    QString unknown;
+    // The first argument that is not an option of ours (an empty one included); none when all
+    // were understood.
+    std::optional<QString> unknown;
 
     // The arguments after the program's name.
     static LaunchOptions parse(const QStringList& arguments);

@@ -1,33 +1,44 @@
 #include "core/platform/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace zorbel {
 namespace {
 
-// One request per line: "show", "show TOKEN" or "toggle". Older versions send and read the
-// bare words only (and find "show" in "show TOKEN").
+// One request per connection, one line: "show", "show TOKEN" or "toggle"; the answer is "ok".
+// Older versions send and read the bare words only (and find "show" in "show TOKEN").
 constexpr char kShow[] = "show";
 constexpr char kToggle[] = "toggle";
+constexpr char kTaken[] = "ok\n";
+
+// How long a later launch waits for the running instance to take its request: it answers at
+// once unless it is stopped or hung.
+constexpr std::chrono::milliseconds kAnswerTimeout{3000};
+// A connection that has not sent its request by then is dropped.
+constexpr std::chrono::milliseconds kRequestTimeout{5000};
+constexpr qsizetype kMaxTokenBytes = 256;
 
 // Tokens are opaque to us; anything but one word of printable ASCII (and of a sane length)
 // could break the line format and is dropped.
 bool isToken(const QByteArray& token) {
-    if (token.isEmpty() || token.size() > 1024) return false;
+    if (token.isEmpty() || token.size() > kMaxTokenBytes) return false;
     return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
-}
-
-QString serverNameFor(const QString& directory) {
-    const QByteArray hash =
-        QCryptographicHash::hash(QDir(directory).absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("zorbel-") + QString::fromLatin1(hash);
 }
 
 QString lockErrorText(QLockFile::LockError error) {
@@ -40,13 +51,72 @@ QString lockErrorText(QLockFile::LockError error) {
     return QStringLiteral("unknown error");
 }
 
+#ifdef Q_OS_UNIX
+// A folder where only we can create or reach files: ours, and closed to everyone else. Empty
+// when it is; otherwise why not.
+QString privateFolderProblem(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return QStringLiteral("it cannot be read");
+    if (!S_ISDIR(info.st_mode)) return QStringLiteral("it is not a folder");
+    if (info.st_uid != ::geteuid()) return QStringLiteral("it belongs to another user");
+    if (info.st_mode & (S_IRWXG | S_IRWXO)) return QStringLiteral("other users may enter it");
+    return {};
+}
+
+// $XDG_RUNTIME_DIR when it is what it should be; otherwise a folder of our own beside the lock.
+QString runtimeFolder(const QString& lockDirectory) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && privateFolderProblem(runtime).isEmpty())
+        return QDir::cleanPath(runtime);
+    const QString own = QDir(lockDirectory).absoluteFilePath(QStringLiteral("run"));
+    // Created closed; an existing one is only ever used as it is, never opened up or taken over.
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return own;
+}
+
+// The socket's other end runs as this user (its credentials from the moment it connected or
+// started listening).
+bool peerIsThisUser(qintptr descriptor) {
+    struct ucred credentials {};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           credentials.uid == ::geteuid();
+}
+#endif
+
+QString serverPathFor(const QString& lockDirectory) {
+    const QString name = QStringLiteral("zorbel-") +
+                         QString::fromLatin1(QCryptographicHash::hash(QDir(lockDirectory).absolutePath().toUtf8(),
+                                                                      QCryptographicHash::Sha256)
+                                                 .toHex()
+                                                 .left(16));
+#ifdef Q_OS_UNIX
+    return QDir(runtimeFolder(lockDirectory)).filePath(name);
+#else
+    // A named pipe of the user's session, which only this user may open.
+    return name;
+#endif
+}
+
+// Where the socket must be for either side to trust it; empty when it may be used.
+QString socketFolderProblem(const QString& serverPath) {
+#ifdef Q_OS_UNIX
+    const QString folder = QFileInfo(serverPath).absolutePath();
+    const QString problem = privateFolderProblem(folder);
+    if (!problem.isEmpty()) return QStringLiteral("the folder %1 is not safe for its socket: %2").arg(folder, problem);
+#else
+    Q_UNUSED(serverPath);
+#endif
+    return {};
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& lockDirectory, QObject* parent)
     : QObject(parent),
-      _serverName(serverNameFor(lockDirectory)),
       _lockPath(QDir(lockDirectory).filePath(QStringLiteral("zorbel.lock"))),
       _lock((QDir().mkpath(lockDirectory), _lockPath)) {
+    _serverPath = serverPathFor(lockDirectory);
     // A lock whose owner died is taken over at once; a live owner never loses it.
     _lock.setStaleLockTime(0);
 }
@@ -62,7 +132,9 @@ SingleInstance::Role SingleInstance::claim(Request request, const QString& activ
                                      .toStdString());
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (_lock.tryLock(100)) {
-            if (!listen()) qWarning("zorbel: cannot listen for later launches: %s", qPrintable(_server->errorString()));
+            listen();
+            if (!_listenError.isEmpty())
+                qWarning("zorbel: later launches cannot reach this one: %s", qPrintable(_listenError));
             return Role::primary;
         }
         // Only a live owner means another instance; a lock that cannot be created at all (a
@@ -73,59 +145,111 @@ SingleInstance::Role SingleInstance::claim(Request request, const QString& activ
                                          .arg(_lockPath, lockErrorText(_lock.error()))
                                          .toStdString());
         }
-        if (notifyPrimary(request, isToken(token) ? token : QByteArray())) return Role::secondary;
-        // The owner holds the lock but does not answer yet (still starting): wait a little.
+        QString why;
+        switch (notifyPrimary(request, isToken(token) ? token : QByteArray(), &why)) {
+        case Delivery::taken: return Role::secondary;
+        case Delivery::refused: throw InstanceUnreachableError(why.toStdString());
+        case Delivery::noListener: break;
+        }
+        // The owner holds the lock but does not listen yet (still starting): wait a little.
         QThread::msleep(500);
     }
-    // An owner that never answers is alive but stuck; a second tracker must still not start. A
-    // lock whose owner cannot even be read is no owner at all.
+    // A lock whose owner cannot even be read is no owner at all.
     qint64 pid = 0;
     QString host, application;
     if (!_lock.getLockInfo(&pid, &host, &application))
         throw std::runtime_error(
             QStringLiteral("cannot create the lock file %1: it cannot be read").arg(_lockPath).toStdString());
-    return Role::secondary;
+    // Alive but unreachable: a second tracker must still not start.
+    throw InstanceUnreachableError(QStringLiteral("Zorbel is already running (process %1) but cannot be reached at %2")
+                                       .arg(pid)
+                                       .arg(_serverPath)
+                                       .toStdString());
 }
 
-bool SingleInstance::listen() {
+void SingleInstance::listen() {
+    _listenError = socketFolderProblem(_serverPath);
+    if (!_listenError.isEmpty()) return;
     _server = std::make_unique<QLocalServer>();
     _server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket file left behind belongs to a dead instance.
-    QLocalServer::removeServer(_serverName);
-    if (!_server->listen(_serverName)) return false;
-    connect(_server.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = _server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                handleMessage(socket->readAll());
-                socket->disconnectFromServer();
-            });
-        }
-    });
-    return true;
-}
-
-void SingleInstance::handleMessage(const QByteArray& message) {
-    for (const QByteArray& line : message.split('\n')) {
-        const QList<QByteArray> words = line.trimmed().split(' ');
-        if (words.first() == kShow)
-            Q_EMIT showRequested(words.size() == 2 && isToken(words[1]) ? QString::fromLatin1(words[1]) : QString());
-        else if (words.first() == kToggle)
-            Q_EMIT toggleTrackingRequested();
+    QLocalServer::removeServer(_serverPath);
+    if (!_server->listen(_serverPath)) {
+        _listenError = QStringLiteral("cannot listen on %1: %2").arg(_serverPath, _server->errorString());
+        _server.reset();
+        return;
     }
+    connect(_server.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = _server->nextPendingConnection()) accept(socket);
+    });
 }
 
-bool SingleInstance::notifyPrimary(Request request, const QByteArray& activationToken) {
+void SingleInstance::accept(QLocalSocket* socket) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+#ifdef Q_OS_UNIX
+    if (!peerIsThisUser(socket->socketDescriptor())) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+#endif
+    // Bounded: a peer that floods the socket costs one small buffer, not the event loop.
+    socket->setReadBufferSize(maxRequestBytes);
+    QTimer::singleShot(kRequestTimeout, socket, &QLocalSocket::abort);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() >= maxRequestBytes) socket->abort();
+            return;
+        }
+        // One request per connection: whatever follows the first line is never read.
+        disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+        const QByteArray line = socket->readLine(maxRequestBytes + 1);
+        const bool known = line.startsWith(kShow) || line.startsWith(kToggle);
+        if (known) socket->write(kTaken);
+        socket->disconnectFromServer();
+        if (known) handleRequest(line);
+    });
+}
+
+void SingleInstance::handleRequest(const QByteArray& line) {
+    const QList<QByteArray> words = line.trimmed().split(' ');
+    if (words.first() == kShow)
+        Q_EMIT showRequested(words.size() == 2 && isToken(words[1]) ? QString::fromLatin1(words[1]) : QString());
+    else if (words.first() == kToggle)
+        Q_EMIT toggleTrackingRequested();
+}
+
+SingleInstance::Delivery SingleInstance::notifyPrimary(Request request, const QByteArray& activationToken,
+                                                       QString* why) {
+    *why = socketFolderProblem(_serverPath);
+    if (!why->isEmpty()) return Delivery::refused;
     QLocalSocket socket;
-    socket.connectToServer(_serverName);
-    if (!socket.waitForConnected(1000)) return false;
+    socket.connectToServer(_serverPath);
+    if (!socket.waitForConnected(1000)) return Delivery::noListener;
+#ifdef Q_OS_UNIX
+    if (!peerIsThisUser(socket.socketDescriptor())) {
+        *why = QStringLiteral("the socket %1 belongs to another user").arg(_serverPath);
+        return Delivery::refused;
+    }
+#endif
     QByteArray message = request == Request::toggleTracking ? kToggle : kShow;
     if (request == Request::show && !activationToken.isEmpty()) message += ' ' + activationToken;
     socket.write(message + '\n');
-    if (!socket.waitForBytesWritten(1000)) return false;
-    // Wait for the primary to read and hang up, so the message is not lost when we exit.
-    socket.waitForDisconnected(1000);
-    return true;
+    const QDeadlineTimer deadline(kAnswerTimeout);
+    bool written = socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+    QByteArray answer;
+    while (written && !answer.contains('\n') && answer.size() < 16) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            break;
+        answer += socket.read(16);
+    }
+    if (answer == kTaken) return Delivery::taken;
+    // An older version reads the request and hangs up without answering: a hang-up after the
+    // whole request went out means it was taken. Silence means it never will be.
+    if (written && answer.isEmpty() && socket.state() == QLocalSocket::UnconnectedState) return Delivery::taken;
+    *why = QStringLiteral("Zorbel is already running but did not answer within %1 s")
+               .arg(std::chrono::duration_cast<std::chrono::seconds>(kAnswerTimeout).count());
+    return Delivery::refused;
 }
 
 }  // namespace zorbel

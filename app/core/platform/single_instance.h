@@ -1,19 +1,33 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
 namespace zorbel {
 
+// The instance that holds the lock did not take a later launch's request: it does not answer
+// (stopped, hung), or its socket belongs to another user.
+class InstanceUnreachableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // One Zorbel per user and configuration: two trackers writing one database and one checkpoint
 // would lose data. The first instance holds a lock file and listens on a local socket; a later
 // launch asks it to show its window (or to toggle tracking), then leaves. On Wayland only the
 // compositor may move focus: a show request carries the xdg-activation token the launcher gave
 // the later launch, so the first instance can use it for its window.
+//
+// The socket lives in the user's runtime folder ($XDG_RUNTIME_DIR, or a private folder beside
+// the lock where there is none), and each side checks that the other runs as the same user: no
+// other local user can take the socket's name or send us requests. A request is one short line;
+// the first instance answers "ok" once it has taken it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +41,18 @@ public:
     enum class Request { show, toggleTracking };
     // Takes the lock (recovering a stale one left by a crash) or, when another instance holds
     // it, hands that one the request, with `activationToken` for a show request (a token that is
-    // not one printable word is left out). Throws when the lock file cannot be created at all.
+    // not one printable word is left out). Throws when the lock file cannot be created at all,
+    // and InstanceUnreachableError when the running instance does not take the request.
     Role claim(Request request = Request::show, const QString& activationToken = QString());
+
+    // The socket's full path.
+    QString serverPath() const { return _serverPath; }
+    // Why later launches cannot reach this (first) instance; empty while it listens.
+    QString listenError() const { return _listenError; }
+
+    // A request is one line of at most this many bytes, newline included; a connection that
+    // sends more, or nothing for a few seconds, is dropped.
+    static constexpr qint64 maxRequestBytes = 300;
 
 Q_SIGNALS:
     // The token is empty when the later launch had none (or an older version sent the request).
@@ -36,11 +60,14 @@ Q_SIGNALS:
     void toggleTrackingRequested();
 
 private:
-    bool listen();
-    bool notifyPrimary(Request request, const QByteArray& activationToken);
-    void handleMessage(const QByteArray& message);
+    enum class Delivery { taken, noListener, refused };
+    void listen();
+    void accept(QLocalSocket* socket);
+    Delivery notifyPrimary(Request request, const QByteArray& activationToken, QString* why);
+    void handleRequest(const QByteArray& line);
 
-    QString _serverName;
+    QString _serverPath;
+    QString _listenError;
     QString _lockPath;
     QLockFile _lock;
     std::unique_ptr<QLocalServer> _server;

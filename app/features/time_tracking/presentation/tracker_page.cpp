@@ -272,6 +272,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
         if (tracking.keptUntilRestart()) lines << l10n.sessionKeptUntilRestart();
         if (!tracking.checkpointProblem().isEmpty()) lines << l10n.sessionNotProtected(tracking.checkpointProblem());
         if (!tracking.recoveryProblem().isEmpty()) lines << l10n.recoveredSessionSetAside(tracking.recoveryProblem());
+        if (!tracking.unreadableDatabase().isEmpty()) lines << l10n.databaseUnreadable(tracking.unreadableDatabase());
         showText(storageWarning, lines.join(u'\n'));
     };
     showActive(tracking.activeElapsed());
@@ -293,6 +294,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     connect(&tracking, &TrackingController::recoveryProblemChanged, storageWarning, showStorage);
     connect(&tracking, &TrackingController::keptUntilRestartChanged, storageWarning, showStorage);
     connect(&tracking, &TrackingController::unreadableTodayChanged, unreadable, showUnreadable);
+    connect(&tracking, &TrackingController::unreadableDatabaseChanged, storageWarning, showStorage);
     if (reminders) {
         connect(reminders, &ReminderStatus::changed, reminder,
                 [reminder, reminders, &l10n] { showText(reminder, reminderText(*reminders, l10n)); });

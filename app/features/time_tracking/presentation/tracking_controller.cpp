@@ -15,6 +15,7 @@
 #include "core/utils/scheduler.h"
 #include "core/utils/scope_exit.h"
 #include "database/writes_refused_error.h"
+#include "database/app_database.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
 #include "core/utils/duration_sum.h"
@@ -194,8 +195,15 @@ QCoro::Task<void> TrackingController::_refreshToday() {
     QPointer<TrackingController> self = this;
     const LocalDate day = _clock.now().localDate();
     auto job = _getTodayActiveDuration.call();
-    const DayActive stored = co_await job;
+    DayActive stored;
+    try {
+        stored = co_await job;
+    } catch (const DatabaseUnreadableError& e) {
+        if (self) _setUnreadableDatabase(e.path());
+        throw;
+    }
     if (!self) co_return;
+    _setUnreadableDatabase(QString());
     _todayDate = day;
     _todayStart = DateTime::startOfLocalDay(day);
     Duration total = stored.active;
@@ -688,6 +696,12 @@ void TrackingController::_setRecoveryProblem(const QString& value) {
     if (value == _recoveryProblem) return;
     _recoveryProblem = value;
     Q_EMIT recoveryProblemChanged(_recoveryProblem);
+}
+
+void TrackingController::_setUnreadableDatabase(const QString& value) {
+    if (value == _unreadableDatabase) return;
+    _unreadableDatabase = value;
+    Q_EMIT unreadableDatabaseChanged(_unreadableDatabase);
 }
 
 void TrackingController::_setCheckpointProblem(const QString& value) {

@@ -60,6 +60,9 @@ class TrackingController : public QObject, public Lifecycle {
     // Where a session recovered from the last run was set aside uncounted because it could not
     // be trusted (shown for the rest of the run), or empty.
     Q_PROPERTY(QString recoveryProblem READ recoveryProblem NOTIFY recoveryProblemChanged)
+    // The database file that no longer reads as a database (today's total then means nothing),
+    // or empty while it reads.
+    Q_PROPERTY(QString unreadableDatabase READ unreadableDatabase NOTIFY unreadableDatabaseChanged)
     // Derived: todayActive + activeElapsed, and its share of the daily goal.
     Q_PROPERTY(zorbel::Duration todayTotal READ todayTotal NOTIFY todayTotalChanged)
     Q_PROPERTY(double goalProgress READ goalProgress NOTIFY todayTotalChanged)
@@ -87,6 +90,7 @@ public:
     bool keptUntilRestart() const { return !_keptUntilRestart.empty(); }
     QString checkpointProblem() const { return _checkpointProblem; }
     QString recoveryProblem() const { return _recoveryProblem; }
+    QString unreadableDatabase() const { return _unreadableDatabase; }
 
     Duration todayTotal() const { return _todayActive + _activeElapsed; }
     double goalProgress() const;
@@ -128,6 +132,7 @@ Q_SIGNALS:
     void recoveryProblemChanged(const QString& value);
     void unreadableTodayChanged(int value);
     void keptUntilRestartChanged(bool value);
+    void unreadableDatabaseChanged(const QString& value);
     // The local calendar day moved on (midnight, a start on a later day, a wake from sleep);
     // today's total is being reloaded for it, and anything else keyed to the day follows.
     void dayChanged();
@@ -177,6 +182,7 @@ private:
     void _setSaveFailed(bool value);
     void _setCheckpointProblem(const QString& value);
     void _setRecoveryProblem(const QString& value);
+    void _setUnreadableDatabase(const QString& value);
 
     SaveWorkSession _saveWorkSession;
     GetTodayActiveDuration _getTodayActiveDuration;
@@ -202,6 +208,7 @@ private:
     std::vector<WorkSession> _keptUntilRestart;
     QString _checkpointProblem;
     QString _recoveryProblem;
+    QString _unreadableDatabase;
 
     std::unique_ptr<TimerHandle> _tickTimer;
     std::unique_ptr<TimerHandle> _dayTimer;
