@@ -4,10 +4,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/platform/private_files.h"
+
 namespace zorbel {
 
 PreferencesStore::PreferencesStore(const QString& filePath) : _filePath(filePath) {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    makePrivateFolders(QFileInfo(filePath).absolutePath());
+    // QSettings replaces the file keeping its permissions, but makes a new one open to every
+    // user: it finds one of ours already there.
+    createPrivateFile(filePath);
     _settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 
