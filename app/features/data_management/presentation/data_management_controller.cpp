@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "core/platform/file_dialog_service.h"
+#include "core/platform/private_files.h"
 
 namespace zorbel {
 namespace {
@@ -23,7 +24,9 @@ DataOpResult failed(const char* action, const std::exception_ptr& error) {
 
 void writeWhole(const QString& path, const QByteArray& text) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    // The new file would take the old one's permissions, or be readable by every user.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFilePermissions) ||
+        file.write(text) != text.size() || !file.commit()) {
         throw std::runtime_error(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
     }
 }
