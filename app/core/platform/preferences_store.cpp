@@ -10,9 +10,6 @@ namespace zorbel {
 
 PreferencesStore::PreferencesStore(const QString& filePath) : _filePath(filePath) {
     makePrivateFolders(QFileInfo(filePath).absolutePath());
-    // QSettings replaces the file keeping its permissions, but makes a new one open to every
-    // user: it finds one of ours already there.
-    createPrivateFile(filePath);
     _settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 
@@ -71,6 +68,9 @@ bool PreferencesStore::write(const std::vector<std::pair<QString, QVariant>>& va
 }
 
 bool PreferencesStore::flush() {
+    // QSettings replaces the file keeping its permissions, but makes a new one open to every
+    // user: it finds one of ours already there.
+    createPrivateFile(_filePath);
     _settings->sync();
     // A file that was malformed when it was read reports a format error although the write
     // itself went through (and replaced it with a well-formed one); only access decides here.
