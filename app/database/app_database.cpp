@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include "core/platform/private_files.h"
 #include "database/prepared_statement.h"
 #include "database/tables.h"
 #include "database/work_session_records.h"
@@ -152,17 +153,12 @@ SQLite::Database& AppDatabase::_connection() {
     if (_db) return *_db;
     try {
         if (_filePath.isEmpty()) throw std::runtime_error("no database path was given");
-        const std::filesystem::path directory = std::filesystem::path(_filePath.toStdU16String()).parent_path();
-        if (!directory.empty()) {
-            std::error_code error;
-            std::filesystem::create_directories(directory, error);
-            if (error) {
-                throw std::runtime_error(QStringLiteral("cannot create directory \"%1\": %2")
-                                             .arg(QString::fromStdU16String(directory.u16string()),
-                                                  QString::fromStdString(error.message()))
-                                             .toStdString());
-            }
-        }
+        const QString directory = QFileInfo(_filePath).path();
+        if (const QString why = makePrivateFolders(directory); !why.isEmpty())
+            throw std::runtime_error(QStringLiteral("cannot create directory \"%1\": %2").arg(directory, why).toStdString());
+        // SQLite would create the file open to every user; its journal takes the file's
+        // permissions, so both stay the user's alone. An empty file is a new database to it.
+        createPrivateFile(_filePath);
         // Only the worker thread ever touches the connection, so SQLite's per-call locking is
         // pure cost (it showed in every column read of large listings).
         // SQLite takes UTF-8 file names on every platform.

@@ -1,7 +1,10 @@
+#include <future>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "await.h"
 #include "data_test_support.h"
@@ -77,6 +80,38 @@ TEST_F(BackupTest, HoldsWhatWasSubmittedBeforeIt) {
     EXPECT_EQ(testing::countOf(_stack.database, QStringLiteral("work_sessions")), 5);
 }
 
+// The copy is written under a name of its own and takes the chosen name only when it is complete:
+// while it is made, and when it fails, the name holds the previous backup, and a failed copy
+// leaves nothing behind.
+TEST_F(BackupTest, PreviousBackupStaysUntilTheNewOneIsComplete) {
+    const QString path = _stack.dir.filePath(QStringLiteral("zorbel-backup.sqlite"));
+    await(_backup.backupTo(path));
+    const QByteArray previous = readFile(path);
+    addSession(_stack.database, 9000);
+    const auto parts = [this] {
+        return QDir(QFileInfo(_stack.dir.path()).absolutePath())
+            .entryList({QStringLiteral("zorbel-backup.sqlite?*")}, QDir::Files | QDir::Hidden);
+    };
+
+    // The worker is held so that the copy waits, asked for but not made.
+    std::promise<void> release;
+    auto held = _stack.database.run([done = release.get_future().share()](SQLite::Database&) { done.wait(); });
+    auto backup = _backup.backupTo(path);
+    EXPECT_EQ(readFile(path), previous);
+    // Something in the copy's own file makes SQLite refuse to write into it.
+    ASSERT_EQ(parts().size(), 1);
+    testing::writeFile(_stack.dir.filePath(parts().front()), "in the way");
+    release.set_value();
+    await(std::move(held));
+    EXPECT_ANY_THROW(await(std::move(backup)));
+    EXPECT_EQ(readFile(path), previous);
+    EXPECT_EQ(parts(), QStringList());
+
+    await(_backup.backupTo(path));
+    EXPECT_EQ(sessionsIn(path), 4);
+    EXPECT_EQ(parts(), QStringList());
+}
+
 TEST(BackupFailureTest, FolderThatCannotBeWrittenFailsAndLeavesNothing) {
     const testing::FilePermissionsEnforced enforced;  // before the database's worker thread starts
     testing::DataStack stack;
@@ -144,6 +179,10 @@ TEST_F(RestoreTest, BadFilesFailAndLeaveEverythingAsItWas) {
     execDirect(path("newer.sqlite"), {QStringLiteral("PRAGMA user_version = 4;"), AppDatabase::workSessions().createStatement(),
                                       AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement()});
     ASSERT_TRUE(QDir().mkpath(path("a-folder.sqlite")));
+    // Opened by SQLite, a FIFO would wait for a writer for good.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.sqlite")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("fifo.sqlite"), path("link-to-fifo.sqlite")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path("device.sqlite")));
     QFile::copy(_good, path("unreadable.sqlite"));
     ASSERT_TRUE(QFile::setPermissions(path("unreadable.sqlite"), QFileDevice::WriteOwner));
 
@@ -156,7 +195,8 @@ TEST_F(RestoreTest, BadFilesFailAndLeaveEverythingAsItWas) {
         BackupService restore(guarded);
         for (const char* name : {"empty.sqlite", "text.sqlite", "truncated.sqlite", "foreign.sqlite",
                                  "foreign-versioned.sqlite", "foreign-sessions.sqlite", "newer.sqlite",
-                                 "a-folder.sqlite", "unreadable.sqlite", "missing.sqlite"}) {
+                                 "a-folder.sqlite", "unreadable.sqlite", "missing.sqlite", "fifo.sqlite",
+                                 "link-to-fifo.sqlite", "device.sqlite"}) {
             EXPECT_ANY_THROW(await(restore.restoreFrom(path(name)))) << name;
         }
         EXPECT_EQ(readFile(live), liveBefore);
@@ -211,7 +251,10 @@ TEST_F(RestoreTest, SessionRowsThatBreakTheRulesAreRefusedNamingTheFirst) {
 
 TEST_F(RestoreTest, GoodBackupIsStagedAndTheOpenConnectionTakesNoMoreWrites) {
     const QByteArray liveBefore = readFile(_stack.dir.path());
-    await(_backup.restoreFrom(_good));
+    // Chosen through a link, which leads to the file itself.
+    const QString link = _stack.dir.filePath(QStringLiteral("link-to-good.sqlite"));
+    ASSERT_TRUE(QFile::link(_good, link));
+    await(_backup.restoreFrom(link));
 
     EXPECT_EQ(readFile(staged()), readFile(_good));
     EXPECT_FALSE(QFileInfo::exists(staged() + QStringLiteral(".part")));
@@ -253,18 +296,20 @@ TEST_F(RestoreTest, SwapThatCannotBeMadeLeavesTheDatabaseAndTriesAgainNextTime) 
     await(_backup.restoreFrom(_good));
     const QString live = _stack.dir.path();
     const QByteArray old = readFile(live);
-    // Something in the way of keeping the old file: a folder with content under its name.
-    const QString kept = keptBeforeRestorePath(live);
-    ASSERT_TRUE(QDir().mkpath(kept + QStringLiteral("/inside")));
-
-    applyStagedRestore(live);
+    const QString folder = QFileInfo(live).absolutePath();
+    {
+        // A folder where nothing can be renamed or linked.
+        const testing::FilePermissionsEnforced enforced;
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        applyStagedRestore(live);
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
     EXPECT_EQ(readFile(live), old);
     EXPECT_EQ(readFile(staged()), readFile(_good));
 
-    ASSERT_TRUE(QDir(kept).removeRecursively());
     applyStagedRestore(live);
     EXPECT_EQ(readFile(live), readFile(_good));
-    EXPECT_EQ(readFile(kept), old);
+    EXPECT_EQ(readFile(keptBeforeRestorePath(live)), old);
 }
 
 TEST_F(RestoreTest, OlderSchemaIsRestoredAndUpgradedAtTheNextStart) {

@@ -1,5 +1,9 @@
 #include <cstdlib>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "await.h"
@@ -34,6 +38,42 @@ TEST_F(DataExportTest, FixtureExportsExactlyTheGoldenBytes) {
     EXPECT_EQ(await(_stack.exporter.exportJson()), golden("sessions.json"));
 }
 
+// Read back by Python's csv module, an RFC 4180 reader, the CSV gives one record per session with
+// the names the JSON export holds, a carriage return inside a name included.
+TEST_F(DataExportTest, CsvReadsBackAsOneRecordPerSession) {
+    testing::execFixture(_stack.dir.path(), QStringLiteral("export_fixture.sql"));
+    const QString csvPath = _stack.dir.path() + QStringLiteral(".csv");
+    testing::writeFile(csvPath, await(_stack.exporter.exportCsv()));
+    const QJsonArray sessions = QJsonDocument::fromJson(await(_stack.exporter.exportJson())).array();
+
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                 "    print(json.dumps([row[:2] for row in csv.reader(f)]))\n"),
+                  csvPath});
+    ASSERT_TRUE(reader.waitForFinished(30'000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QJsonArray records = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+
+    ASSERT_EQ(records.size(), sessions.size() + 1);
+    EXPECT_EQ(records[0].toArray()[1].toString(), QStringLiteral("project"));
+    for (qsizetype i = 0; i < sessions.size(); ++i) {
+        const QJsonObject session = sessions[i].toObject();
+        const QJsonArray record = records[i + 1].toArray();
+        EXPECT_EQ(record[0].toString(), QString::number(session[u"id"].toInteger()));
+        // UTF-8 has no form for a lone surrogate: the CSV holds U+FFFD where JSON escapes one.
+        QString name = session[u"project"].toString();
+        for (qsizetype at = 0; at < name.size(); ++at) {
+            if (name[at].isHighSurrogate() && at + 1 < name.size() && name[at + 1].isLowSurrogate()) ++at;
+            else if (name[at].isSurrogate()) name[at] = QChar::ReplacementCharacter;
+        }
+        EXPECT_EQ(record[1].toString(), name) << "session " << i;
+    }
+    EXPECT_TRUE(records.contains(QJsonArray{QStringLiteral("5"), QStringLiteral("Carriage\rReturn")}));
+}
+
 TEST_F(DataExportTest, EmptyDatabaseExportsHeaderAndEmptyArray) {
     EXPECT_EQ(await(_stack.exporter.exportCsv()), QByteArray("id,project,started_at,ended_at,active_seconds,idle_seconds\n"));
     EXPECT_EQ(await(_stack.exporter.exportJson()), QByteArray("[]"));
@@ -52,7 +92,7 @@ TEST_F(DataExportTest, ProjectNameRulesCaseByCase) {
         {QStringLiteral("a,b"), "\"a,b\"", "\"a,b\""},
         {QStringLiteral("a\"b"), "\"a\"\"b\"", "\"a\\\"b\""},
         {QStringLiteral("a\nb"), "\"a\nb\"", "\"a\\nb\""},
-        {QStringLiteral("a\rb"), "a\rb", "\"a\\rb\""},
+        {QStringLiteral("a\rb"), "\"a\rb\"", "\"a\\rb\""},
         {QStringLiteral("a\r\nb"), "\"a\r\nb\"", "\"a\\r\\nb\""},
         {QString(QChar(0x1F)) + QChar(0x7F), "\x1F\x7F", "\"\\u001f\x7F\""},
         {QStringLiteral("\\/"), "\\/", "\"\\\\/\""},

@@ -5,6 +5,7 @@
 
 #include "await.h"
 #include "data_test_support.h"
+#include "file_modes.h"
 #include "features/data_management/data/staged_restore.h"
 #include "features/data_management/presentation/data_management_controller.h"
 
@@ -80,6 +81,27 @@ TEST_F(DataManagementControllerTest, BackupAndRestoreGiveTheirResults) {
     EXPECT_EQ(testing::userVersionOf(backup), AppDatabase::schemaVersion);
     EXPECT_EQ(await(_controller.restore()), DataOpResult::restartNeeded);
     EXPECT_TRUE(QFileInfo::exists(stagedRestorePath(_stack.dir.path())));
+}
+
+// Under the usual umask, new files would be readable by every user, and a replaced export would
+// keep the permissions of the file it replaces.
+TEST_F(DataManagementControllerTest, WhatItWritesIsTheUsersAlone) {
+    const testing::UmaskScope umask(022);
+    const QString csv = path(QStringLiteral("zorbel-export.csv"));
+    const QString json = path(QStringLiteral("zorbel-export.json"));
+    testing::writeFile(json, "an older export");
+    ASSERT_TRUE(QFile::setPermissions(json, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    const QString backup = path(QStringLiteral("saved/zorbel-backup.sqlite"));
+    _dialogs.answers = {csv, json, backup, backup};
+
+    EXPECT_EQ(await(_controller.exportCsv()), DataOpResult::success);
+    EXPECT_EQ(await(_controller.exportJson()), DataOpResult::success);
+    EXPECT_EQ(await(_controller.backup()), DataOpResult::success);
+    EXPECT_EQ(await(_controller.restore()), DataOpResult::restartNeeded);
+    for (const QString& file : {csv, json, backup, stagedRestorePath(_stack.dir.path())})
+        EXPECT_EQ(testing::modeOf(file), 0600) << file.toStdString();
+    EXPECT_EQ(testing::modeOf(path(QStringLiteral("saved"))), 0700);
 }
 
 TEST_F(DataManagementControllerTest, EveryFailureGivesError) {

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/platform/preferences_store.h"
+#include "file_modes.h"
 #include "temp_prefs.h"
 
 using zorbel::PreferencesStore;
@@ -26,6 +27,19 @@ TEST(PreferencesStore, ValuesSurviveIntoAFreshInstanceWithTheirTypes) {
     EXPECT_EQ(reopened.getString(QStringLiteral("number_like")), QStringLiteral("42"));
     EXPECT_EQ(reopened.getInt(QStringLiteral("missing")), std::nullopt);
     EXPECT_FALSE(reopened.contains(QStringLiteral("missing")));
+}
+
+// Under the usual umask a new folder and file would be readable by every user; each write
+// replaces the file, and the new one stays the user's alone too.
+TEST(PreferencesStore, FolderAndFileAreTheUsersAlone) {
+    const zorbel::testing::UmaskScope umask(022);
+    TempPrefs temp;
+    PreferencesStore prefs(temp.path());
+    EXPECT_TRUE(prefs.setBool(QStringLiteral("flag"), true));
+    EXPECT_TRUE(prefs.setString(QStringLiteral("text"), QStringLiteral("again")));
+    EXPECT_EQ(zorbel::testing::modeOf(temp.path()), 0600);
+    EXPECT_EQ(zorbel::testing::modeOf(QFileInfo(temp.path()).absolutePath()), 0700);
+    EXPECT_EQ(PreferencesStore(temp.path()).getString(QStringLiteral("text")), QStringLiteral("again"));
 }
 
 TEST(PreferencesStore, HandEditedValuesOfTheWrongTypeReadAsAbsent) {

@@ -11,6 +11,7 @@
 #include "await.h"
 #include "database/app_database.h"
 #include "database/project_records.h"
+#include "file_modes.h"
 #include "storage_test_support.h"
 
 namespace zorbel {
@@ -80,6 +81,22 @@ TEST(AppDatabaseTest, NothingTouchesTheDiskUntilTheFirstStatement) {
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(userVersion(db), 3);
     EXPECT_EQ(testing::columnNames(db, "work_sessions"), kCurrentSessionColumns);
+}
+
+// Under the usual umask the folders, the file and its journal would be readable by every user.
+TEST(AppDatabaseTest, FolderFileAndJournalAreTheUsersAlone) {
+    const testing::UmaskScope umask(022);
+    TempDatabaseDir dir;
+    const QString path = dir.filePath("nested/data/zorbel.sqlite");
+    AppDatabase db(path);
+    const int journalMode = await(db.transaction([&path](SQLite::Database& connection) {
+        AppDatabase::executeOn(connection, QStringLiteral("INSERT INTO projects (name, created_at) VALUES ('p', 0);"));
+        return testing::modeOf(path + QStringLiteral("-journal"));
+    }));
+    EXPECT_EQ(journalMode, 0600);
+    EXPECT_EQ(testing::modeOf(path), 0600);
+    EXPECT_EQ(testing::modeOf(dir.filePath("nested/data")), 0700);
+    EXPECT_EQ(testing::modeOf(dir.filePath("nested")), 0700);
 }
 
 struct MigrationCase {

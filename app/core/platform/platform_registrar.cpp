@@ -4,16 +4,19 @@
 #include <exception>
 #include <stdexcept>
 
-#include <QDir>
 #include <QStandardPaths>
+
+#include "core/platform/private_files.h"
 
 namespace zorbel {
 namespace {
 
 void ensureWritableLocation(QStandardPaths::StandardLocation location, const char* what) {
     const QString path = QStandardPaths::writableLocation(location);
-    if (path.isEmpty() || !QDir().mkpath(path))
-        throw std::runtime_error(std::string("cannot create the ") + what + " directory " + path.toStdString());
+    if (path.isEmpty()) throw std::runtime_error(std::string("no ") + what + " directory");
+    if (const QString why = makePrivateFolders(path); !why.isEmpty())
+        throw std::runtime_error(std::string("cannot create the ") + what + " directory " + path.toStdString() + ": " +
+                                 why.toStdString());
 }
 
 }  // namespace

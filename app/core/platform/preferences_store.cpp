@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/platform/private_files.h"
+
 namespace zorbel {
 
 PreferencesStore::PreferencesStore(const QString& filePath) : _filePath(filePath) {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    makePrivateFolders(QFileInfo(filePath).absolutePath());
     _settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 
@@ -66,6 +68,9 @@ bool PreferencesStore::write(const std::vector<std::pair<QString, QVariant>>& va
 }
 
 bool PreferencesStore::flush() {
+    // QSettings replaces the file keeping its permissions, but makes a new one open to every
+    // user: it finds one of ours already there.
+    createPrivateFile(_filePath);
     _settings->sync();
     // A file that was malformed when it was read reports a format error although the write
     // itself went through (and replaced it with a well-formed one); only access decides here.

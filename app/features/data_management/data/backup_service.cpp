@@ -1,11 +1,15 @@
 #include "features/data_management/data/backup_service.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
+#include "core/platform/private_files.h"
 #include "core/utils/scope_exit.h"
 #include "database/app_database.h"
 #include "features/data_management/data/staged_restore.h"
@@ -26,12 +30,31 @@ bool sameFile(const QString& a, const QString& b) {
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
+void syncToDisk(QFile& file, const QString& name) {
+#ifdef Q_OS_WIN
+    const bool synced = _commit(file.handle()) == 0;
+#else
+    const bool synced = ::fsync(file.handle()) == 0;
+#endif
+    if (!synced) fail(QStringLiteral("cannot flush \"%1\" to the disk").arg(name));
+}
+
+// SQLite opens whatever it is given and waits on it: a FIFO would hold the database's worker
+// until something writes to it, for good. Links are followed; only what they lead to counts.
+void requireRegularFile(const QString& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(std::filesystem::path(path.toStdU16String()), error);
+    if (error) fail(QStringLiteral("cannot read \"%1\": %2").arg(path, QString::fromStdString(error.message())));
+    if (status.type() != std::filesystem::file_type::regular)
+        fail(QStringLiteral("\"%1\" is not a regular file").arg(path));
+}
+
 // Written completely and on the disk before it is given its final name.
 void copyDurably(const QString& from, const QString& to) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read \"%1\": %2").arg(from, source.errorString()));
     QFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate, privateFilePermissions))
         fail(QStringLiteral("cannot write \"%1\": %2").arg(to, target.errorString()));
     QByteArray chunk;
     while (!(chunk = source.read(1 << 20)).isEmpty()) {
@@ -40,12 +63,7 @@ void copyDurably(const QString& from, const QString& to) {
     if (source.error() != QFileDevice::NoError)
         fail(QStringLiteral("cannot read \"%1\": %2").arg(from, source.errorString()));
     if (!target.flush()) fail(QStringLiteral("cannot write \"%1\": %2").arg(to, target.errorString()));
-#ifdef Q_OS_WIN
-    const bool synced = _commit(target.handle()) == 0;
-#else
-    const bool synced = ::fsync(target.handle()) == 0;
-#endif
-    if (!synced) fail(QStringLiteral("cannot flush \"%1\" to the disk").arg(to));
+    syncToDisk(target, to);
 }
 
 }  // namespace
@@ -59,30 +77,39 @@ QCoro::Task<void> BackupService::backupTo(QString path) {
         if (sameFile(path, live + QLatin1String(suffix))) fail(QStringLiteral("a backup cannot replace the database"));
     }
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) fail(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
-    if (QFileInfo(path).exists() && !QFile::remove(path)) fail(QStringLiteral("cannot replace \"%1\"").arg(path));
-    try {
-        auto job = _database.run([path](SQLite::Database& db) {
-            // After a restore the connection refuses writes; the copy writes only to its own file,
-            // so it is let through, in the same job, so nothing else slips in meanwhile.
-            const bool refusing = db.execAndGet("PRAGMA query_only;").getInt() != 0;
-            if (refusing) db.exec("PRAGMA query_only = OFF;");
-            const ScopeExit refuseAgain([&db, refusing] {
-                try {
-                    if (refusing) db.exec("PRAGMA query_only = ON;");
-                } catch (const std::exception& e) {
-                    // Only a connection past use fails here; the next one refuses writes anyway.
-                    qWarning("zorbel: cannot turn writes off again after the backup: %s", e.what());
-                }
-            });
-            AppDatabase::executeOn(db, QStringLiteral("VACUUM INTO ?"), {SqlValue{path}});
+    if (const QString why = makePrivateFolders(folder); !why.isEmpty())
+        fail(QStringLiteral("cannot create the folder \"%1\": %2").arg(folder, why));
+    // The copy is written beside its final name and renamed over it once it is on the disk, so
+    // whatever stops it half-way, the name holds the previous backup or nothing, never a part of a
+    // copy. The temporary file starts empty and open to the user alone; SQLite copies into an
+    // empty file and keeps its permissions. It is removed when anything fails.
+    QTemporaryFile part(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
+    if (!part.open()) fail(QStringLiteral("cannot write in \"%1\": %2").arg(folder, part.errorString()));
+    part.close();
+    auto job = _database.run([path, partPath = part.fileName()](SQLite::Database& db) {
+        // After a restore the connection refuses writes; the copy writes only to its own file,
+        // so it is let through, in the same job, so nothing else slips in meanwhile.
+        const bool refusing = db.execAndGet("PRAGMA query_only;").getInt() != 0;
+        if (refusing) db.exec("PRAGMA query_only = OFF;");
+        const ScopeExit refuseAgain([&db, refusing] {
+            try {
+                if (refusing) db.exec("PRAGMA query_only = ON;");
+            } catch (const std::exception& e) {
+                // Only a connection past use fails here; the next one refuses writes anyway.
+                qWarning("zorbel: cannot turn writes off again after the backup: %s", e.what());
+            }
         });
-        co_await job;
-    } catch (...) {
-        // Whatever SQLite left there is a part of a copy, never a backup.
-        QFile::remove(path);
-        throw;
-    }
+        AppDatabase::executeOn(db, QStringLiteral("VACUUM INTO ?"), {SqlValue{partPath}});
+        QFile written(partPath);
+        if (!written.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read \"%1\": %2").arg(partPath, written.errorString()));
+        syncToDisk(written, partPath);
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(partPath.toStdU16String()), std::filesystem::path(path.toStdU16String()),
+                                error);
+        if (error) fail(QStringLiteral("cannot replace \"%1\": %2").arg(path, QString::fromStdString(error.message())));
+    });
+    co_await job;
+    part.setAutoRemove(false);  // it is the backup now
 }
 
 QCoro::Task<void> BackupService::restoreFrom(QString path) {
@@ -92,6 +119,7 @@ QCoro::Task<void> BackupService::restoreFrom(QString path) {
     auto job = _database.replaceAtNextStart([path, staged, part] {
         // Checked before anything is written anywhere, and once more as copied: the copy is what
         // the next start will open.
+        requireRegularFile(path);
         AppDatabase::verifyRestorable(path);
         const ScopeExit dropPart([&part] { QFile::remove(part); });
         copyDurably(path, part);

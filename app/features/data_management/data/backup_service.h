@@ -14,7 +14,8 @@ public:
     explicit BackupService(AppDatabase& database) : _database(database) {}
 
     // Writes a complete, consistent copy of the database to `path`, creating its folder and
-    // replacing a file already there. A failure leaves no file at `path`.
+    // replacing a file already there once the copy is complete and on the disk. A failure, or the
+    // end of the process half-way, leaves at `path` what was there before.
     QCoro::Task<void> backupTo(QString path);
     // Checks that the file at `path` is a database this version can use and stages a copy of it
     // beside the live one; the next start puts it in place. The live file is never touched, and

@@ -126,7 +126,8 @@ QCoro::Task<DataExportService::ProjectNames> DataExportService::_projectNames() 
 }
 
 QByteArray DataExportService::_csv(const QString& text) {
-    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n');
+    // A carriage return too: readers of RFC 4180 end a record at one that stands alone.
+    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r');
     if (!quoted) return utf8Of(text);
     QString field = text;
     field.replace(QStringLiteral("\""), QStringLiteral("\"\""));

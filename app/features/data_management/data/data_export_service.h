@@ -26,8 +26,8 @@ public:
     QCoro::Task<QByteArray> exportCsv();
     QCoro::Task<QByteArray> exportJson();
 
-    // The project column of a CSV line: quoted only when the name holds a comma, a double quote or
-    // a line feed (a carriage return alone stays bare).
+    // The project column of a CSV line: quoted only when the name holds a comma, a double quote, a
+    // line feed or a carriage return.
     static QByteArray _csv(const QString& text);
     // A JSON string literal: quotes, backslashes, control characters and unpaired surrogates
     // escaped, everything else as it is.

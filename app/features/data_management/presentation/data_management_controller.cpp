@@ -6,8 +6,9 @@
 #include <QSaveFile>
 
 #include "core/platform/file_dialog_service.h"
-#include "core/utils/retry_once.h"
 #include "core/platform/pending_restart.h"
+#include "core/platform/private_files.h"
+#include "core/utils/retry_once.h"
 
 namespace zorbel {
 namespace {
@@ -19,7 +20,9 @@ DataOpResult failed(const char* action, const QString& reason) {
 
 void writeWhole(const QString& path, const QByteArray& text) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    // The new file would take the old one's permissions, or be readable by every user.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFilePermissions) ||
+        file.write(text) != text.size() || !file.commit()) {
         throw std::runtime_error(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
     }
 }

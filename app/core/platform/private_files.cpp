@@ -1,0 +1,36 @@
+#include "core/platform/private_files.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace zorbel {
+
+QString makePrivateFolders(const QString& path) {
+    namespace fs = std::filesystem;
+    const fs::path target = fs::absolute(fs::path(path.toStdU16String()));
+    std::error_code error;
+    // Created from the top down, each made private before anything can be put in it.
+    fs::path at;
+    for (const fs::path& part : target) {
+        at /= part;
+        if (fs::is_directory(at, error)) continue;
+        if (!fs::create_directory(at, error)) {
+            if (error) break;
+            continue;  // made meanwhile by someone else
+        }
+        fs::permissions(at, fs::perms::owner_all, fs::perm_options::replace, error);
+        if (error) break;
+    }
+    if (error) return QString::fromStdString(error.message());
+    return fs::is_directory(target, error) ? QString() : QStringLiteral("not a folder");
+}
+
+bool createPrivateFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, privateFilePermissions) || QFileInfo::exists(path);
+}
+
+}  // namespace zorbel
