@@ -16,6 +16,9 @@ public:
     QString weeklyReportBody(const QString& total, qint64 sessions) const override;
     QString sessionNotProtected(const QString& path) const override;
     QString settingPart(const QString& setting, const QString& part) const override;
+    QString archivedProject(const QString& name) const override;
+    QString archivedTask(const QString& name) const override;
+    QString moreActionsFor(const QString& name) const override;
 };
 
 }  // namespace zorbel

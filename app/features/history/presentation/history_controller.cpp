@@ -26,26 +26,26 @@ HistoryController::HistoryController(SessionRepository& sessions, ProjectReposit
 
 DateTime HistoryController::now() const { return _clock.now(); }
 
-QString HistoryController::projectName(std::optional<std::int64_t> id) const {
-    if (!id) return {};
-    for (const Project& p : _projects)
-        if (p.id == id) return p.name;
-    return {};
+namespace {
+
+template <typename T> const T* findById(const std::vector<T>& items, std::optional<std::int64_t> id) {
+    if (!id) return nullptr;
+    const auto it = std::find_if(items.begin(), items.end(), [id](const T& item) { return item.id == id; });
+    return it == items.end() ? nullptr : &*it;
 }
 
-QString HistoryController::taskName(std::optional<std::int64_t> id) const {
-    if (!id) return {};
-    for (const Task& t : _tasks)
-        if (t.id == id) return t.name;
-    return {};
-}
+}  // namespace
+
+const Project* HistoryController::project(std::optional<std::int64_t> id) const { return findById(_projects, id); }
+
+const Task* HistoryController::task(std::optional<std::int64_t> id) const { return findById(_tasks, id); }
 
 QCoro::Task<void> HistoryController::load() {
     QPointer<HistoryController> self = this;
-    auto projectsJob = _projectStore.activeProjects();
+    auto projectsJob = _projectStore.allProjects();
     std::vector<Project> projects = co_await projectsJob;
     if (!self) co_return;
-    auto tasksJob = _taskStore.activeTasks();
+    auto tasksJob = _taskStore.allTasks();
     std::vector<Task> tasks = co_await tasksJob;
     if (!self) co_return;
     auto sessionsJob = _sessionStore.sessionsBetween(_from, _to);
@@ -58,6 +58,7 @@ QCoro::Task<void> HistoryController::load() {
     _tasks = std::move(tasks);
     _overlapping = SessionCorrection::overlapping(sessions);
     _sessions = std::move(sessions);
+    _loaded = true;
     Q_EMIT changed();
 }
 
