@@ -88,7 +88,8 @@ ProjectCard::ProjectCard(const Project& project, bool expanded, const AppLocaliz
                           "adding a task");
         };
         auto remove = [&board, project] { startDetached(board.deleteProject(project), "deleting a project"); };
-        header->addWidget(new MoreMenu({{l10n.addTask(), addTask}, {l10n.deleteItem(), remove}}, project.name, this));
+        header->addWidget(new MoreMenu({{l10n.addTask(), addTask}, {l10n.deleteItem(), remove}}, project.name,
+                                       l10n.moreActionsFor(project.name), this));
     }
     layout->addLayout(header);
 

@@ -48,7 +48,7 @@ TaskRowView::TaskRowView(const Task& task, const AppLocalizations& l10n, Project
     }
     const Task copy = task;
     row->addWidget(new MoreMenu({{l10n.deleteItem(), [&board, copy] { startDetached(board.deleteTask(copy), "deleting a task"); }}},
-                                task.name, this));
+                                task.name, l10n.moreActionsFor(task.name), this));
 }
 
 }  // namespace zorbel
