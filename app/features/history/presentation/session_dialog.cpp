@@ -41,6 +41,8 @@ QDateEdit* dateField(const QDate& date, const QLocale& locale, const QString& na
 QTimeEdit* timeField(const QTime& time, const QString& name, QWidget* parent) {
     auto* edit = new QTimeEdit(time, parent);
     edit->setDisplayFormat(kTimeFormat);
+    // Spun with the arrow keys or the wheel once focused; no tiny buttons beside the digits.
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit->setAccessibleName(name);
     return edit;
 }
