@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QtTest/QTest>
 
 #include "core/di/service_registry.h"
 #include "core/widgets/navigator.h"
@@ -54,6 +57,26 @@ TEST_F(NavigatorTest, BackDisposesTheScreensControllerAndTheNextVisitGetsAFreshO
     navigator.back();
     navigator.back();  // the home screen stays
     EXPECT_EQ(navigator.depth(), 1);
+}
+
+TEST_F(NavigatorTest, EscapeGoesBackFromAPushedScreenOnly) {
+    navigator.resize(380, 600);
+    navigator.show();
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    QLineEdit* field = nullptr;
+    navigator.push("settings", [&field](Navigator&) {
+        auto* screen = new QWidget;
+        field = new QLineEdit(screen);
+        return screen;
+    });
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(navigator.topKind(), "home");
+    QTest::keyClick(navigator.currentWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(navigator.depth(), 1) << "the home screen stays";
 }
 
 TEST_F(NavigatorTest, RebuildKeepsTheStackAndItsControllers) {

@@ -134,7 +134,7 @@ class Walkthrough(ZorbelTestCase):
         def more():
             for card in desk.walk(app):
                 if card.name == project and card.getRoleName() not in ("label", "push button"):
-                    return next((c for c in desk.walk(card) if c.name == "Add task, Delete"), None)
+                    return next((c for c in desk.walk(card) if c.name == "More actions for " + project), None)
             return None
         button = wait_for(more)
         self.assertIsNotNone(button, f"no menu button on the card of {project}")

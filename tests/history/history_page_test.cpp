@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
+#include <QDateTimeEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <SQLiteCpp/Database.h>
@@ -71,15 +72,19 @@ protected:
         for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionSpan"))) result.push_back(label->text());
         return result;
     }
+    // The whole names, as read out; the label itself may show them cut.
+    QStringList names() const {
+        QStringList result;
+        for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionNames")))
+            result << label->accessibleDescription();
+        return result;
+    }
     std::vector<WorkSession> stored() { return await(sessions.sessionsBetween(at(0), at(0) + 24h)); }
 };
 
 TEST_F(HistoryPageTest, ListsNewestFirstWithNamesAndTheDayTotal) {
     EXPECT_EQ(spans(), (std::vector<QString>{"14:00–15:00", "09:00–10:00"}));
-    auto names = page->findChildren<QLabel*>(QStringLiteral("sessionNames"));
-    ASSERT_EQ(names.size(), 2);
-    EXPECT_EQ(names[0]->text(), "No project");
-    EXPECT_EQ(names[1]->text(), "Writing");
+    EXPECT_EQ(names(), (QStringList{"No project", "Writing"}));
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("dayTotal"))->text(), "01:50:00");
     EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("overlapMark")).size(), 0);
 }
@@ -138,19 +143,59 @@ TEST_F(HistoryPageTest, DeleteRefusedWhileARestoreWaitsSaysSoAndOffersNoUndo) {
     MessageBar* bar = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (bar = page->findChild<MessageBar*>()) != nullptr; }));
     EXPECT_EQ(bar->text(), QStringLiteral("Not saved — restart Zorbel to finish the restore first"));
-    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("undoBar"))->isVisibleTo(page.get()));
+    for (QWidget* undoBar : page->findChildren<QWidget*>(QStringLiteral("undoBar")))
+        EXPECT_FALSE(undoBar->isVisibleTo(page.get()));
     EXPECT_EQ(stored().size(), 2u);
+}
+
+TEST_F(HistoryPageTest, ASecondDeletionKeepsTheFirstOnesUndo) {
+    const auto deleteRow = [&](int index) {
+        QToolButton* more = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(index);
+        more->click();
+        more->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"))->actions().at(1)->trigger();
+    };
+    deleteRow(1);  // 09:00
+    ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 1; }));
+    deleteRow(0);  // 14:00
+    ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().empty(); }));
+    const auto buttons = page->findChildren<QPushButton*>(QStringLiteral("undoButton"));
+    ASSERT_EQ(buttons.size(), 2);
+    buttons.at(0)->click();
+    ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 1; }));
+    EXPECT_EQ(spans(), std::vector<QString>{"09:00–10:00"}) << "the first deletion is the one undone";
+    testing::drainEvents();
+    EXPECT_EQ(page->findChildren<QPushButton*>(QStringLiteral("undoButton")).size(), 1) << "the second keeps its own";
+}
+
+TEST_F(HistoryPageTest, TheTitleNamesThePeriodAndTheFilteredProjectWhichAnAddedSessionStartsWith) {
+    auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, at(0) - 24h * 2,
+                                                          at(0) + 24h * 5, 1);
+    HistoryPage filtered(l10n, std::move(controller), [] {});
+    auto* title = filtered.findChild<QLabel*>(QStringLiteral("title"));
+    EXPECT_EQ(filtered.findChild<QLabel*>(QStringLiteral("emptyHistory"))->text(), "Loading");
+    ASSERT_TRUE(waitUntil([&] { return filtered.controller().sessions().size() == 1; }));
+    EXPECT_EQ(title->accessibleName(), "Sessions · Mar 8 – Mar 14 · Writing");
+    EXPECT_EQ(title->accessibleName(), title->toolTip());
+
+    filtered.findChild<QToolButton*>(QStringLiteral("addSessionButton"))->click();
+    auto* dialog = filtered.findChild<SessionDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChildren<QComboBox*>().at(0)->currentText(), "Writing");
+    dialog->reject();
 }
 
 // The dialog is answered the way a user would: fields typed, Save pressed.
 TEST_F(HistoryPageTest, EditingShortensTheSpanAndRefusesWhatCannotBe) {
     WorkSession first = page->controller().sessions().at(1);  // 09:00–10:00, 50 active, 10 idle
     SessionDialog dialog(l10n, page->controller(), first);
-    auto fields = dialog.findChildren<QLineEdit*>();
+    auto fields = dialog.findChildren<QDateTimeEdit*>();
     ASSERT_EQ(fields.size(), 4);
     QStringList names;
     for (auto* f : fields) names << f->accessibleName();
     EXPECT_EQ(names, (QStringList{"Start date", "Start time", "End date", "End time"})) << "each field read apart";
+    EXPECT_EQ(fields[0]->text(), "3/10/2026") << "the whole year";
+    EXPECT_TRUE(fields[0]->calendarPopup());
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("dialogHeading"))->text(), "Edit session");
     QPushButton* save = nullptr;
     for (auto* b : dialog.findChildren<QPushButton*>())
         if (b->text() == "Save") save = b;
@@ -158,18 +203,21 @@ TEST_F(HistoryPageTest, EditingShortensTheSpanAndRefusesWhatCannotBe) {
     auto* error = dialog.findChild<QLabel*>(QStringLiteral("dialogError"));
 
     struct Attempt {
-        QString endTime;
+        QDate endDate;
+        QTime endTime;
         QString message;
     };
-    for (const Attempt& a : std::vector<Attempt>{{"08:30", "The end must come after the start"},
-                                                 {"25:00", "This date or time does not exist"},
-                                                 {"19:00", "The end cannot be in the future"}}) {
-        fields[3]->setText(a.endTime);
+    for (const Attempt& a : std::vector<Attempt>{
+             {{2026, 3, 10}, {8, 30}, "The end must come after the start"},
+             {{2026, 3, 29}, {2, 30}, "This date or time does not exist"},  // skipped by the clocks
+             {{2026, 3, 10}, {19, 0}, "The end cannot be in the future"}}) {
+        fields[2]->setDate(a.endDate);
+        fields[3]->setTime(a.endTime);
         save->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(error->text(), a.message);
     }
-    fields[3]->setText("09:55");
+    fields[3]->setTime({9, 55});
     dialog.findChildren<QComboBox*>().at(0)->setCurrentIndex(0);  // No project
     save->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -179,6 +227,88 @@ TEST_F(HistoryPageTest, EditingShortensTheSpanAndRefusesWhatCannotBe) {
     EXPECT_EQ(edited.activeDuration, 50min);
     EXPECT_EQ(edited.idleDuration, 5min) << "idle gives way first";
     EXPECT_EQ(edited.projectId, std::nullopt);
+}
+
+// Saved untouched, a session keeps what the dialog cannot show: its seconds, and a project or
+// task that is archived or no longer exists.
+TEST_F(HistoryPageTest, SavingUnchangedKeepsSecondsAndTheSessionsOwnProjectAndTask) {
+    await(projects.create(Project{std::nullopt, QStringLiteral("Old client"), std::nullopt, true}));  // id 2
+    await(tasks.create(Task{std::nullopt, 2, QStringLiteral("Draft"), true}));                       // id 1
+    const DateTime start = at(9, 15) + 42s;
+    struct Case {
+        std::optional<std::int64_t> project, task;
+        QString projectShown, taskShown, listed;
+        QStringList offered;  // archived projects only when the session's own
+    };
+    for (const Case& c : std::vector<Case>{
+             {2, 1, "Old client (archived)", "Draft (archived)", "Old client · Draft",
+              {"No project", "Old client (archived)", "Writing"}},
+             {99, 98, "Deleted project", "Deleted task", "Deleted project · Deleted task",
+              {"No project", "Writing", "Deleted project"}},
+         }) {
+        for (const WorkSession& s : stored()) await(sessions.removeSession(*s.id));
+        await(sessions.saveSession(WorkSession{std::nullopt, start, start + 16s, 12s, 4s, c.project, c.task}));
+        await(page->controller().load());
+        ASSERT_EQ(page->controller().sessions().size(), 1u);
+        EXPECT_EQ(names(), QStringList{c.listed});
+
+        const WorkSession before = page->controller().sessions().at(0);
+        SessionDialog dialog(l10n, page->controller(), before);
+        auto combos = dialog.findChildren<QComboBox*>();
+        ASSERT_EQ(combos.size(), 2);
+        EXPECT_EQ(combos[0]->currentText(), c.projectShown);
+        EXPECT_EQ(combos[1]->currentText(), c.taskShown);
+        QStringList offered;
+        for (int i = 0; i < combos[0]->count(); ++i) offered << combos[0]->itemText(i);
+        EXPECT_EQ(offered, c.offered);
+        for (auto* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == "Save") b->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialog.findChild<QLabel*>("dialogError")->text().toStdString();
+        await(page->controller().save(dialog.session()));
+        const WorkSession after = stored().at(0);
+        EXPECT_EQ(after.startedAt, start);
+        EXPECT_EQ(after.endedAt, start + 16s);
+        EXPECT_EQ(after.activeDuration, 12s);
+        EXPECT_EQ(after.idleDuration, 4s);
+        EXPECT_EQ(after.projectId, c.project);
+        EXPECT_EQ(after.taskId, c.task);
+    }
+}
+
+TEST_F(HistoryPageTest, AChangedEndIsReadToTheMinuteWhileTheUntouchedStartKeepsItsSeconds) {
+    WorkSession session = page->controller().sessions().at(0);  // 14:00–15:00
+    session.startedAt = session.startedAt + 42s;
+    SessionDialog dialog(l10n, page->controller(), session);
+    dialog.findChildren<QDateTimeEdit*>().at(3)->setTime({14, 30});
+    for (auto* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == "Save") b->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.session().startedAt, at(14) + 42s);
+    EXPECT_EQ(dialog.session().endedAt, at(14, 30));
+}
+
+TEST_F(HistoryPageTest, ALongNameIsCutSoTheTimesAndMenuStayInsideANarrowWindow) {
+    const QString longName = QString(u'W').repeated(200);
+    await(projects.create(Project{std::nullopt, longName, std::nullopt, false}));  // id 2
+    await(sessions.saveSession(WorkSession{std::nullopt, at(11), at(12), 1h, {}, 2, {}}));
+    await(page->controller().load());
+    page->resize(380, 600);
+    page->show();
+    QApplication::processEvents();
+    const QRect inside = page->rect();
+    for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionNames"))) {
+        if (label->accessibleDescription() != longName) continue;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << "the name is cut with an ellipsis";
+        EXPECT_EQ(label->toolTip(), longName);
+    }
+    const auto within = [&](QWidget* w) {
+        return inside.contains(QRect(w->mapTo(page.get(), QPoint(0, 0)), w->size()));
+    };
+    for (auto* w : page->findChildren<QLabel*>(QStringLiteral("sessionActive"))) EXPECT_TRUE(within(w));
+    for (auto* w : page->findChildren<QToolButton*>(QStringLiteral("sessionMenu"))) EXPECT_TRUE(within(w));
+    for (auto* w : page->findChildren<QLabel*>(QStringLiteral("dayTotal"))) EXPECT_TRUE(within(w));
+    for (auto* bar : page->findChildren<QScrollBar*>())
+        EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible()) << "never scrolls sideways";
 }
 
 TEST_F(HistoryPageTest, AnAddedSessionIsAllActiveAndOverlapsAreMarked) {

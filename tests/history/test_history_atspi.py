@@ -1,6 +1,7 @@
 """The real zorbel's session history over the accessibility bus: open it from the statistics
-screen, delete a session and undo, add an hour worked away from the computer, and see today's total
-on the home screen follow. Run by CTest inside tests/support/test-env.sh."""
+screen, delete a session and undo, save a short session of an archived project unchanged, add an
+hour worked away from the computer, delete again, and see the statistics and today's total on the
+home screen follow. Run by CTest inside tests/support/test-env.sh."""
 import datetime
 import os
 import shutil
@@ -12,8 +13,11 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "statistics"))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+import pyatspi  # noqa: E402
 import stats_desktop as desk  # noqa: E402
-from x11 import wait_for, xdotool  # noqa: E402
+from x11 import Display, wait_for, xdotool  # noqa: E402
+
+LONG_NAME = "Archived client with a very long name " + "x" * 162
 
 
 class HistoryTest(unittest.TestCase):
@@ -21,16 +25,23 @@ class HistoryTest(unittest.TestCase):
         self.home = tempfile.mkdtemp(prefix="zorbel-history-")
         desk.create_database(self.home)
         desk.set_language(self.home, "en")
-        now = datetime.datetime.now()
-        # An hour of work that ended two hours ago, today (or just after midnight's start).
+        now = datetime.datetime.now().replace(second=0, microsecond=0)
+        # An hour of work that ended two hours ago, today (or just after midnight's start), and
+        # 16 seconds on an archived project with a long name, within the same minute.
         start = max(now - datetime.timedelta(hours=3), datetime.datetime.combine(now.date(), datetime.time()))
         start_ms = int(start.timestamp() * 1000)
+        short = start + datetime.timedelta(hours=1, minutes=5, seconds=42)
+        self.short_ms = int(short.timestamp() * 1000)
         db = sqlite3.connect(desk.database_path(self.home))
+        db.execute("INSERT INTO projects (name, archived, created_at) VALUES (?, 1, 0)", (LONG_NAME,))
         db.execute("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) "
                    "VALUES (?, ?, 3600000, 0, ?)", (start_ms, start_ms + 3600000, start_ms))
+        db.execute("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, created_at) "
+                   "VALUES (?, ?, 16000, 0, 1, ?)", (self.short_ms, self.short_ms + 16000, self.short_ms))
         db.commit()
         db.close()
         self.span = start.strftime("%H:%M") + "–" + (start + datetime.timedelta(hours=1)).strftime("%H:%M")
+        self.short_span = short.strftime("%H:%M") + "–" + (short + datetime.timedelta(seconds=16)).strftime("%H:%M")
         self.process = None
 
     def tearDown(self):
@@ -41,7 +52,16 @@ class HistoryTest(unittest.TestCase):
     def rows(self):
         db = sqlite3.connect(desk.database_path(self.home))
         try:
-            return db.execute("SELECT active_ms, idle_ms FROM work_sessions ORDER BY started_at").fetchall()
+            return db.execute("SELECT active_ms, idle_ms FROM work_sessions WHERE project_id IS NULL "
+                              "ORDER BY started_at").fetchall()
+        finally:
+            db.close()
+
+    def short_row(self):
+        db = sqlite3.connect(desk.database_path(self.home))
+        try:
+            return db.execute("SELECT started_at, ended_at, active_ms, project_id FROM work_sessions "
+                              "WHERE project_id IS NOT NULL").fetchall()
         finally:
             db.close()
 
@@ -49,20 +69,62 @@ class HistoryTest(unittest.TestCase):
         # The times are drawn by a widget of their own, named by the text it shows.
         return desk.find(app, lambda n: n.name == text and n.getRoleName() in ("label", "filler"), timeout=10)
 
-    def test_delete_undo_and_add_change_todays_total(self):
+    def menu_of(self, app, span, names=""):
+        return desk.find(app, lambda n: n.name.startswith("More actions for " + span)
+                         and n.name.endswith(names) and n.getRoleName() == "push button")
+
+    def choose(self, app, span, downs):
+        """Opens the menu of the row of that span without a project; the open menu has the
+        keyboard (menus are not in the application's window list): Edit, Delete."""
+        self.menu_of(app, span, ", No project").queryAction().doAction(0)
+        time.sleep(0.5)
+        xdotool("key", *(["Down"] * downs), "Return")
+
+    def statistics_total(self, app):
+        node = desk.find(app, lambda n: n.name == "Total" and n.description not in ("", None)
+                         and n.getRoleName() != "push button", timeout=2)
+        return node.description if node else None
+
+    def test_corrections_keep_what_is_untouched_and_every_total_follows(self):
         self.process = desk.start_accessible(self.home)
         app = desk.application(self.process.pid)
-        self.assertIsNotNone(self.label(app, "01:00:00"), "today's total is not shown")
+        self.assertIsNotNone(self.label(app, "01:00:16"), "today's total is not shown")
 
         desk.press(app, "Statistics")
         desk.press(app, "Sessions")
-        more = desk.find(app, lambda n: n.name == "More actions " + self.span and n.getRoleName() == "push button")
-        self.assertIsNotNone(more, "the session is not listed")
-        more.queryAction().doAction(0)
-        # The open menu has the keyboard (menus are not in the application's window list):
-        # Edit, Delete.
+
+        # In a narrow window, a long project name is cut: the row's times and menu button stay
+        # inside.
+        display = Display()
+        try:
+            window = wait_for(lambda: display.top_level(self.process.pid, "Zorbel", viewable=True))
+            xdotool("windowsize", str(window.id), "380", "600")
+            self.assertTrue(wait_for(lambda: display.geometry(window)[2] == 380), "the window did not narrow")
+            x, _, width, _ = display.geometry(window)
+        finally:
+            display.close()
         time.sleep(0.5)
-        xdotool("key", "Down", "Down", "Return")
+        more = self.menu_of(app, self.short_span)
+        self.assertIsNotNone(more, "the short session is not listed")
+        self.assertIn(LONG_NAME, more.name, "the menu button does not say whose menu it is")
+        for node in (more, self.label(app, "00:00:16")):
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            self.assertLessEqual(box.x + box.width, x + width, f"{node.name[:40]} is cut off")
+            self.assertGreaterEqual(box.x, x)
+
+        # Saved unchanged, the 16-second session of an archived project keeps both.
+        before = self.short_row()
+        self.menu_of(app, self.short_span).queryAction().doAction(0)
+        time.sleep(0.5)
+        xdotool("key", "Down", "Return")
+        desk.press(app, "Save")
+        self.assertTrue(wait_for(lambda: desk.find(app, lambda n: n.name == "Save", timeout=0.2) is None),
+                        "the dialog refused to save")
+        time.sleep(0.5)
+        self.assertEqual(self.short_row(), before)
+        self.assertEqual(before[0][1] - before[0][0], 16000)
+
+        self.choose(app, self.span, 2)
         self.assertTrue(wait_for(lambda: self.rows() == []), "the session was not deleted")
         desk.press(app, "Undo")
         self.assertTrue(wait_for(lambda: self.rows() == [(3600000, 0)]), "undo did not put it back")
@@ -74,9 +136,16 @@ class HistoryTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: len(self.rows()) == 2), "the added session was not stored")
         self.assertEqual(self.rows()[1], (3600000, 0), "an added hour is all active")
 
+        # Both hours deleted for good: the statistics beneath show the new total.
+        self.choose(app, self.span, 2)
+        self.assertTrue(wait_for(lambda: len(self.rows()) == 1), "the session was not deleted")
+        self.choose(app, "", 2)  # the added hour, now the only one without a project
+        self.assertTrue(wait_for(lambda: self.rows() == []), "the added session was not deleted")
         desk.press(app, "Back")
+        self.assertTrue(wait_for(lambda: self.statistics_total(app) == "00:00:16"),
+                        f"the statistics show {self.statistics_total(app)}")
         desk.press(app, "Back")
-        self.assertIsNotNone(self.label(app, "02:00:00"), "today's total did not follow the corrections")
+        self.assertIsNotNone(self.label(app, "00:00:16"), "today's total did not follow the corrections")
 
 
 if __name__ == "__main__":

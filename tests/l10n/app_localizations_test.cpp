@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <QStringList>
+
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/app_localizations_en.h"
 #include "core/l10n/app_localizations_fr.h"
@@ -28,6 +30,23 @@ TEST(AppLocalizations, EveryMessageHasATextInBothLanguages) {
     EXPECT_FALSE(fr.name().trimmed().isEmpty()) << #name;
     ZORBEL_APP_MESSAGES(ZORBEL_CHECK_MESSAGE)
 #undef ZORBEL_CHECK_MESSAGE
+}
+
+// Our own French texts take the typographic apostrophe; the few given word for word with a
+// straight one keep it as given.
+TEST(AppLocalizations, FrenchTextsOfOurOwnUseTypographicApostrophes) {
+    const AppLocalizations& fr = lookupAppLocalizations(QStringLiteral("fr"));
+    const QStringList givenVerbatim{
+        fr.today(), fr.ofDailyGoal(), fr.breakStartTitle(), fr.eyeRestHint(), fr.dataRestartNeeded()};
+    QStringList texts;
+#define ZORBEL_COLLECT_MESSAGE(name) texts << fr.name();
+    ZORBEL_APP_MESSAGES(ZORBEL_COLLECT_MESSAGE)
+#undef ZORBEL_COLLECT_MESSAGE
+    texts << fr.archivedProject(QStringLiteral("X")) << fr.archivedTask(QStringLiteral("X"))
+          << fr.moreActionsFor(QStringLiteral("X")) << fr.settingPart(QStringLiteral("X"), QStringLiteral("Y"))
+          << fr.weeklyReportBody(QStringLiteral("01:00:00"), 2) << fr.sessionNotProtected(QStringLiteral("/p"));
+    for (const QString& text : texts)
+        if (!givenVerbatim.contains(text)) EXPECT_FALSE(text.contains(u'\'')) << text.toStdString();
 }
 
 TEST(AppLocalizations, SampleTextsInBothLanguages) {

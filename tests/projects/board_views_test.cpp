@@ -149,7 +149,7 @@ TEST_F(BoardViewsTest, CardsCollapseKeepTheirStateAndMenusAct) {
     QStringList labels;
     for (QAction* a : alphaMenu->openMenu()->actions()) labels << a->text();
     EXPECT_EQ(labels, (QStringList{QStringLiteral("Add task"), QStringLiteral("Delete")}));
-    EXPECT_EQ(alphaMenu->accessibleName(), QStringLiteral("Add task, Delete"));
+    EXPECT_EQ(alphaMenu->accessibleName(), QStringLiteral("More actions for Alpha"));
     alphaMenu->openMenu()->actions().at(1)->trigger();
     ASSERT_TRUE(waitUntil([&] { return board.projects().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return list->findChildren<ProjectCard*>().size() == 1; }));

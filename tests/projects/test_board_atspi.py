@@ -47,7 +47,7 @@ class BoardOverAccessibilityTest(ZorbelTestCase):
 
         desk.press(app, "Project name")
         self.enter_name(app, "Project name", "Client, \"web\" 🚀", "Add")
-        menu = board.control_of(app, "Client, \"web\" 🚀", "Add task, Delete")
+        menu = board.control_of(app, "Client, \"web\" 🚀", "More actions for Client, \"web\" 🚀")
         self.assertIsNotNone(menu, "no menu on the new project's card")
         # Qt keeps popup menus out of the application's accessible tree, and its ShowMenu action
         # opens nothing under Xvfb: the pointer opens the menu and the keyboard picks its first
@@ -91,7 +91,7 @@ class BoardOverAccessibilityTest(ZorbelTestCase):
         self.processes.append(p)
         app = desk.application(p.pid)
         self.assertIsNotNone(board.control_of(app, "Landing page", "Démarrer le suivi"))
-        self.assertIsNotNone(board.control_of(app, "Client, \"web\" 🚀", "Ajouter une tâche, Supprimer"))
+        self.assertIsNotNone(board.control_of(app, "Client, \"web\" 🚀", "Plus d’actions pour Client, \"web\" 🚀"))
         for name in ("Projets & tâches", "Réglages", "Statistiques", "Nom du projet"):
             self.assertIsNotNone(desk.find(app, lambda n, name=name: n.name == name, timeout=5), name)
         self.assertGreaterEqual(seconds(self.time_of(app, "Landing page").name), 2)

@@ -130,6 +130,16 @@ TEST_F(TrackerPageTest, FreshStartThenTrackingThenAutomaticPauseThenStop) {
     EXPECT_EQ(button->text(), QStringLiteral("Start tracking"));
 }
 
+// Tab from the top buttons lands on Start tracking: no stop on something unseen and unnamed.
+TEST_F(TrackerPageTest, TabGoesFromTheTopButtonsStraightToStart) {
+    showPage();
+    QWidget* w = named<QWidget>("statsButton");
+    do {
+        w = w->nextInFocusChain();
+    } while (w != page.get() && !((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page.get())));
+    EXPECT_EQ(w->objectName(), QStringLiteral("trackButton")) << w->metaObject()->className();
+}
+
 TEST_F(TrackerPageTest, GoalBarShowsTheRoundedShareAndStaysFullBeyondTheGoal) {
     struct Case {
         Duration goal;

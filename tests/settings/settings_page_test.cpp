@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -6,6 +8,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include "app_shell.h"
@@ -256,6 +259,32 @@ TEST_F(SettingsScreenTest, TheColumnIsAtMost520PixelsWideAndScrolls) {
     auto* scroll = onTop<QScrollArea>("settingsScroll");
     ASSERT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
     EXPECT_NE(onTop<QWidget>("dataSection"), nullptr);
+}
+
+// Scrolling the page with the pointer passing over the language box scrolls the page; the box
+// takes the wheel only once it has the focus.
+TEST_F(SettingsScreenTest, AWheelStepOverTheUnfocusedLanguageBoxScrollsThePageInstead) {
+    app.resize(440, 400);
+    openSettings();
+    auto* selector = onTop<QComboBox>("languageSelector");
+    auto* bar = onTop<QScrollArea>("settingsScroll")->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    ASSERT_FALSE(selector->hasFocus());
+    const QString shown = selector->currentText();
+    const QString language = app.registry().find<LanguageSwitcher>().languageCode();
+    const std::optional<QString> stored = file().getString(QStringLiteral("language"));
+    const QPointF centre = QRectF(selector->rect()).center();
+    QWheelEvent wheel(centre, selector->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // As from the window system (sendEvent would make it synthetic): only such a wheel event
+    // goes on to the parents when ignored.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(selector, &wheel);
+    drainEvents();
+    EXPECT_EQ(app.registry().find<LanguageSwitcher>().languageCode(), language);
+    EXPECT_EQ(file().getString(QStringLiteral("language")), stored);
+    EXPECT_EQ(onTop<QComboBox>("languageSelector")->currentText(), shown);
+    EXPECT_GT(onTop<QScrollArea>("settingsScroll")->verticalScrollBar()->value(), 0) << "the page scrolled";
 }
 
 TEST_F(SettingsScreenTest, AnUnknownLanguageShowsSystemAndChoosingFrenchRebuildsEveryScreen) {

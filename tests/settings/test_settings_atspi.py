@@ -101,6 +101,14 @@ class SettingsOverAccessibilityTest(ZorbelTestCase):
         labels = [r.getTarget(0).name for r in language.getRelationSet()
                   if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
         self.assertEqual(labels, ["Language"])
+        # A wheel step with the pointer over the box, as when scrolling the page, leaves it.
+        box = language.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2))
+        xdotool("click", "5")
+        time.sleep(1)
+        self.assertIsNotNone(atspi.find(self.app, "System", pyatspi.ROLE_COMBO_BOX, timeout=2),
+                             "a wheel step changed the language")
+        self.assertNotIn("language=", self.prefs())
         # Opened as a user opens it, then the next entry chosen with the keyboard.
         atspi.press(language)
         time.sleep(0.5)

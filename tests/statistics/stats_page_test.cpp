@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -45,7 +46,7 @@ class StatsPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_STREQ(std::getenv("TZ"), "Europe/Paris");
-        await(_projectRepository.create(Project{std::nullopt, QStringLiteral("Writing"), std::nullopt, false}));
+        await(_projectRepository.create(Project{std::nullopt, QStringLiteral("Research & writing"), std::nullopt, false}));
         await(_projectRepository.create(Project{std::nullopt, QStringLiteral("Admin"), std::nullopt, false}));
         const auto projects = await(_projectRepository.activeProjects());
         _admin = *projects.at(0).id;
@@ -194,8 +195,10 @@ TEST_F(StatsPageTest, ProjectFilterMenuListsAllProjectsFirstAndFilters) {
     ASSERT_TRUE(waitUntil([&] { return filter->entries()->actions().size() == 3; }));
     EXPECT_EQ(filter->text(), QStringLiteral("All projects"));
     QStringList entries;
-    for (QAction* a : filter->entries()->actions()) entries << a->text();
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("All projects"), QStringLiteral("Admin"), QStringLiteral("Writing")}));
+    // As shown: "&" is no shortcut marker.
+    for (QAction* a : filter->entries()->actions()) entries << a->iconText();
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("All projects"), QStringLiteral("Admin"), QStringLiteral("Research & writing")}));
     filter->entries()->popup(QPoint(0, 0));
     ASSERT_TRUE(waitUntil([&] { return filter->entries()->isVisible(); }));
     for (QAction* a : filter->entries()->actions()) {
@@ -205,8 +208,8 @@ TEST_F(StatsPageTest, ProjectFilterMenuListsAllProjectsFirstAndFilters) {
 
     filter->entries()->actions().at(2)->trigger();  // Writing
     settle();
-    EXPECT_EQ(filter->text(), QStringLiteral("Writing"));
-    EXPECT_EQ(filter->accessibleName(), QStringLiteral("Writing"));
+    EXPECT_EQ(filter->text(), QStringLiteral("Research && writing"));
+    EXPECT_EQ(filter->accessibleName(), QStringLiteral("Research & writing"));
     EXPECT_EQ(card("totalCard"), QStringLiteral("01:30:00"));
     ASSERT_TRUE(waitUntil([&] {
         return child<HeatmapCard>("heatmapCard")->accessibleDescription() == QStringLiteral("Busiest Dec 15, total 04:30:00");
@@ -291,6 +294,28 @@ TEST_F(StatsPageTest, ALockOutlastingTheRetryShowsTheErrorWhoseRetryButtonLoadsT
         _page.reset();
         _controller.reset();
     }
+// At the default window width, in French, with a long project filter, the header still shows
+// its whole title: the history button is an icon and the filter's label is cut.
+TEST_F(StatsPageTest, TheHeaderKeepsItsTitleBesideALongFilter) {
+    const QString longName = QStringLiteral("Refonte complète du site de l’association des riverains");
+    await(_projectRepository.create(Project{std::nullopt, longName, std::nullopt, false}));
+    open(QStringLiteral("fr"));
+    _page->resize(440, 720);
+    settle();
+    auto* filter = child<ProjectFilter>("projectFilter");
+    ASSERT_TRUE(waitUntil([&] { return filter->entries()->actions().size() == 4; }));
+    filter->entries()->actions().at(2)->trigger();  // the long one, sorted after Admin
+    settle();
+    QApplication::processEvents();
+    auto* title = child<QLabel>("title");
+    EXPECT_EQ(title->text(), QStringLiteral("Statistiques"));
+    EXPECT_EQ(filter->accessibleName(), longName);
+    EXPECT_EQ(filter->toolTip(), longName);
+    EXPECT_TRUE(filter->text().endsWith(QChar(0x2026)));
+    auto* sessions = child<QToolButton>("sessionsButton");
+    EXPECT_EQ(sessions->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(sessions->accessibleName(), QStringLiteral("Sessions"));
+    EXPECT_EQ(sessions->toolTip(), QStringLiteral("Sessions"));
 }
 
 }  // namespace

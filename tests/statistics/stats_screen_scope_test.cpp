@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -6,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include "app_shell.h"
+#include "core/utils/clock.h"
 #include "await.h"
 #include "core/l10n/language_switcher.h"
 #include "features/projects/presentation/projects_controller.h"
 #include "features/statistics/presentation/stats_controller.h"
+#include "features/time_tracking/domain/session_repository.h"
 
 namespace zorbel {
 namespace {
 
+using testing::await;
 using testing::waitUntil;
 
 // The whole application shell over real settings and a real database file: the home screen's
@@ -55,6 +60,25 @@ TEST_F(StatsScreenScopeTest, ControllersAreBuiltWithTheScreenAndDisposedWhenItCl
     openStatistics(QStringLiteral("Statistiques"));
     EXPECT_EQ(app.registry().find<StatsController>().period(), StatsPeriod::day);
     EXPECT_TRUE(onTop<QPushButton>("daySegment")->isChecked());
+}
+
+// A session removed in the history (pushed above the statistics) is gone from the figures when
+// the user comes back, without changing the period.
+TEST_F(StatsScreenScopeTest, FiguresFollowSessionsChangedInTheStore) {
+    auto& store = app.registry().find<SessionRepository>();
+    const DateTime now = SystemClock().now();
+    const DateTime start = std::max(DateTime::startOfLocalDay(now.localDate()), now - std::chrono::minutes(1));
+    const Duration active = now - start;
+    await(store.saveSession(WorkSession{std::nullopt, start, now, active, {}, {}, {}}));
+    openStatistics(QStringLiteral("Statistics"));
+    StatsController& stats = app.registry().find<StatsController>();
+    ASSERT_TRUE(waitUntil([&] { return stats.stats() && !stats.loading(); }));
+    ASSERT_EQ(stats.stats()->sessionCount, 1);
+
+    const WorkSession stored = await(store.sessionsBetween(start, now + std::chrono::seconds(1))).at(0);
+    await(store.removeSession(*stored.id));
+    EXPECT_TRUE(waitUntil([&] { return stats.stats()->sessionCount == 0 && !stats.loading(); }));
+    EXPECT_EQ(stats.stats()->totalActive, Duration::zero());
 }
 
 }  // namespace

@@ -65,6 +65,8 @@
     X(sessionHistory) /* "Sessions" */ \
     X(noProject) /* "No project" */ \
     X(noTask) /* "No task" */ \
+    X(deletedProject) /* "Deleted project" */ \
+    X(deletedTask) /* "Deleted task" */ \
     X(editItem) /* "Edit" */ \
     X(sessionDeleted) /* "Session deleted" */ \
     X(undo) /* "Undo" */ \
@@ -158,6 +160,11 @@ public:
     virtual QString databaseRefused(const QString& cause, const QString& path) const = 0;
     // The accessible name of one part of a setting's control: "Daily goal: Increase".
     virtual QString settingPart(const QString& setting, const QString& part) const = 0;
+    // A project or task that is archived but still named by a stored session.
+    virtual QString archivedProject(const QString& name) const = 0;
+    virtual QString archivedTask(const QString& name) const = 0;
+    // The accessible name of a three-dot button: whose menu it opens.
+    virtual QString moreActionsFor(const QString& name) const = 0;
 };
 
 // The catalogue of a supported language code, "en" or "fr". Any other code is a programming

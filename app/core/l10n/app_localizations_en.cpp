@@ -75,6 +75,10 @@ QString AppLocalizationsEn::weeklyReportBody(const QString& total, qint64 sessio
     return QStringLiteral("Last week: %1 across %2 sessions.").arg(total, QString::number(sessions));
 }
 
+QString AppLocalizationsEn::archivedProject(const QString& name) const { return QStringLiteral("%1 (archived)").arg(name); }
+QString AppLocalizationsEn::archivedTask(const QString& name) const { return QStringLiteral("%1 (archived)").arg(name); }
+QString AppLocalizationsEn::moreActionsFor(const QString& name) const { return QStringLiteral("More actions for %1").arg(name); }
+
 // Project board
 QString AppLocalizationsEn::addTask() const { return QStringLiteral("Add task"); }
 QString AppLocalizationsEn::taskName() const { return QStringLiteral("Task name"); }
@@ -93,6 +97,8 @@ QString AppLocalizationsEn::allProjects() const { return QStringLiteral("All pro
 QString AppLocalizationsEn::sessionHistory() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsEn::noProject() const { return QStringLiteral("No project"); }
 QString AppLocalizationsEn::noTask() const { return QStringLiteral("No task"); }
+QString AppLocalizationsEn::deletedProject() const { return QStringLiteral("Deleted project"); }
+QString AppLocalizationsEn::deletedTask() const { return QStringLiteral("Deleted task"); }
 QString AppLocalizationsEn::editItem() const { return QStringLiteral("Edit"); }
 QString AppLocalizationsEn::sessionDeleted() const { return QStringLiteral("Session deleted"); }
 QString AppLocalizationsEn::undo() const { return QStringLiteral("Undo"); }

@@ -77,6 +77,10 @@ QString AppLocalizationsFr::weeklyReportBody(const QString& total, qint64 sessio
     return QStringLiteral("Semaine passée : %1 sur %2 sessions.").arg(total, QString::number(sessions));
 }
 
+QString AppLocalizationsFr::archivedProject(const QString& name) const { return QStringLiteral("%1 (archivé)").arg(name); }
+QString AppLocalizationsFr::archivedTask(const QString& name) const { return QStringLiteral("%1 (archivée)").arg(name); }
+QString AppLocalizationsFr::moreActionsFor(const QString& name) const { return QStringLiteral("Plus d’actions pour %1").arg(name); }
+
 // Project board
 QString AppLocalizationsFr::addTask() const { return QStringLiteral("Ajouter une tâche"); }
 QString AppLocalizationsFr::taskName() const { return QStringLiteral("Nom de la tâche"); }
@@ -95,6 +99,8 @@ QString AppLocalizationsFr::allProjects() const { return QStringLiteral("Tous le
 QString AppLocalizationsFr::sessionHistory() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsFr::noProject() const { return QStringLiteral("Sans projet"); }
 QString AppLocalizationsFr::noTask() const { return QStringLiteral("Sans tâche"); }
+QString AppLocalizationsFr::deletedProject() const { return QStringLiteral("Projet supprimé"); }
+QString AppLocalizationsFr::deletedTask() const { return QStringLiteral("Tâche supprimée"); }
 QString AppLocalizationsFr::editItem() const { return QStringLiteral("Modifier"); }
 QString AppLocalizationsFr::sessionDeleted() const { return QStringLiteral("Session supprimée"); }
 QString AppLocalizationsFr::undo() const { return QStringLiteral("Annuler"); }
@@ -122,7 +128,7 @@ QString AppLocalizationsFr::nextPeriod() const { return QStringLiteral("Période
 QString AppLocalizationsFr::loading() const { return QStringLiteral("Chargement"); }
 QString AppLocalizationsFr::couldNotReadSessions() const { return QStringLiteral("Impossible de lire vos sessions"); }
 QString AppLocalizationsFr::retry() const { return QStringLiteral("Réessayer"); }
-QString AppLocalizationsFr::activityChart() const { return QStringLiteral("Graphique d'activité"); }
+QString AppLocalizationsFr::activityChart() const { return QStringLiteral("Graphique d’activité"); }
 QString AppLocalizationsFr::activityHeatmap() const { return QStringLiteral("Activité des 53 dernières semaines"); }
 
 // Settings screen

@@ -21,6 +21,9 @@ public:
     QString databaseUnreadable(const QString& path) const override;
     QString databaseRefused(const QString& cause, const QString& path) const override;
     QString settingPart(const QString& setting, const QString& part) const override;
+    QString archivedProject(const QString& name) const override;
+    QString archivedTask(const QString& name) const override;
+    QString moreActionsFor(const QString& name) const override;
 };
 
 }  // namespace zorbel

@@ -11,6 +11,13 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent),
     _elide();
 }
 
+void ElidedLabel::setFullText(const QString& text) {
+    _full = text;
+    setToolTip(text);
+    setAccessibleName(text);
+    _elide();
+}
+
 QSize ElidedLabel::minimumSizeHint() const { return QSize(24, QLabel::minimumSizeHint().height()); }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@ public:
     explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
 
     QString fullText() const { return _full; }
+    void setFullText(const QString& text);
     QSize minimumSizeHint() const override;
 
 protected:

@@ -1,12 +1,22 @@
 #include "core/widgets/navigator.h"
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QMetaObject>
+#include <QShortcut>
 
 #include "core/di/service_registry.h"
 
 namespace zorbel {
 
-Navigator::Navigator(ServiceRegistry& registry, QWidget* parent) : QStackedWidget(parent), _registry(registry) {}
+Navigator::Navigator(ServiceRegistry& registry, QWidget* parent) : QStackedWidget(parent), _registry(registry) {
+    // Escape leaves a pushed screen, as its back button does. Queued: the key may come from a
+    // control of the very screen that goes.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("backShortcut"));
+    connect(escape, &QShortcut::activated, this,
+            [this] { QMetaObject::invokeMethod(this, &Navigator::back, Qt::QueuedConnection); });
+}
 
 Navigator::~Navigator() {
     while (_entries.size() > 1) back();

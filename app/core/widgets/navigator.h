@@ -27,7 +27,7 @@ public:
     void setHome(const QString& kind, Builder build);
     // Pushing the kind already on top does nothing (a double click opens a screen once).
     void push(const QString& kind, Builder build);
-    // Removes the top screen; the home screen stays.
+    // Removes the top screen; the home screen stays. Escape does the same.
     void back();
     // Shows a dialog over the current screen and returns its result.
     int showDialog(QDialog& dialog);

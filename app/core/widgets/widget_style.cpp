@@ -28,8 +28,16 @@ void makeOutlinedButton(QPushButton& button) {
         "QPushButton:focus { border-color: #F5F5F7; }"));
 }
 
+QString literalText(const QString& text) {
+    QString escaped = text;
+    return escaped.replace(u'&', QStringLiteral("&&"));
+}
+
 void makeTransparent(QScrollArea& scroll) {
     scroll.setFrameShape(QFrame::NoFrame);
+    // Not a tab stop of its own: unseen and unnamed. Focus moving to a control inside still
+    // scrolls it into view.
+    scroll.setFocusPolicy(Qt::NoFocus);
     scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll.setAutoFillBackground(false);
     scroll.viewport()->setAutoFillBackground(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRgb>
+#include <QString>
 
 class QPushButton;
 class QScrollArea;
@@ -14,6 +15,9 @@ void setTextColor(QWidget& widget, QRgb color);
 
 // The app's secondary button: a rounded outline on the dark background, 40 px high.
 void makeOutlinedButton(QPushButton& button);
+// A name shown as written on a button, menu entry or action, where "&" would otherwise mark a
+// shortcut letter and vanish.
+QString literalText(const QString& text);
 
 // A frameless scroll area that shows what lies behind it, with a slim vertical bar.
 void makeTransparent(QScrollArea& scroll);

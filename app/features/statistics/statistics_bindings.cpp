@@ -2,11 +2,13 @@
 
 #include "core/di/service_registry.h"
 #include "core/utils/scheduler.h"
+#include "core/utils/async.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/presentation/projects_controller.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/presentation/stats_controller.h"
 #include "features/time_tracking/domain/session_repository.h"
+#include "features/time_tracking/domain/session_store_events.h"
 
 namespace zorbel {
 
@@ -14,8 +16,15 @@ void registerStatistics(ServiceRegistry& registry, const Clock& clock) {
     registry.put<StatsRepository>(std::make_unique<StatsRepositoryImpl>(registry.find<SessionRepository>()));
     registry.lazyPut<StatsController>([&registry, &clock] {
         auto& stats = registry.find<StatsRepository>();
-        return std::make_unique<StatsController>(GetPeriodStats(stats), GetDailyActivity(stats), clock,
-                                                 registry.find<Scheduler>());
+        auto controller = std::make_unique<StatsController>(GetPeriodStats(stats), GetDailyActivity(stats), clock,
+                                                            registry.find<Scheduler>());
+        // A session corrected, added or removed in the history changes the figures shown beneath it.
+        if (registry.isRegistered<SessionStoreEvents>()) {
+            StatsController* target = controller.get();
+            QObject::connect(&registry.find<SessionStoreEvents>(), &SessionStoreEvents::sessionsChanged, target,
+                             [target] { startDetached(target->load(), "reloading the statistics"); });
+        }
+        return controller;
     });
     registry.lazyPut<ProjectsController>(
         [&registry] { return std::make_unique<ProjectsController>(registry.find<ProjectRepository>()); });

@@ -28,19 +28,19 @@ HistoryController::HistoryController(SessionRepository& sessions, ProjectReposit
 
 DateTime HistoryController::now() const { return _clock.now(); }
 
-QString HistoryController::projectName(std::optional<std::int64_t> id) const {
-    if (!id) return {};
-    for (const Project& p : _projects)
-        if (p.id == id) return p.name;
-    return {};
+namespace {
+
+template <typename T> const T* findById(const std::vector<T>& items, std::optional<std::int64_t> id) {
+    if (!id) return nullptr;
+    const auto it = std::find_if(items.begin(), items.end(), [id](const T& item) { return item.id == id; });
+    return it == items.end() ? nullptr : &*it;
 }
 
-QString HistoryController::taskName(std::optional<std::int64_t> id) const {
-    if (!id) return {};
-    for (const Task& t : _tasks)
-        if (t.id == id) return t.name;
-    return {};
-}
+}  // namespace
+
+const Project* HistoryController::project(std::optional<std::int64_t> id) const { return findById(_projects, id); }
+
+const Task* HistoryController::task(std::optional<std::int64_t> id) const { return findById(_tasks, id); }
 
 void HistoryController::_setLoadError(const QString& reason) {
     if (_loadError == reason) return;
@@ -59,11 +59,11 @@ QCoro::Task<void> HistoryController::load() {
     std::exception_ptr error;
     try {
         auto projectsJob = retryOnce(_scheduler, "loading the history's projects", current,
-                                     [this] { return _projectStore.activeProjects(); });
+                                     [this] { return _projectStore.allProjects(); });
         projects = co_await projectsJob;
         if (!current()) co_return;
         auto tasksJob = retryOnce(_scheduler, "loading the history's tasks", current,
-                                  [this] { return _taskStore.activeTasks(); });
+                                  [this] { return _taskStore.allTasks(); });
         tasks = co_await tasksJob;
         if (!current()) co_return;
         auto sessionsJob = retryOnce(_scheduler, "loading the session history", current,
@@ -84,6 +84,7 @@ QCoro::Task<void> HistoryController::load() {
     _tasks = std::move(tasks);
     _overlapping = SessionCorrection::overlapping(sessions);
     _sessions = std::move(sessions);
+    _loaded = true;
     Q_EMIT changed();
 }
 

@@ -40,14 +40,20 @@ public:
     // Newest first.
     const std::vector<WorkSession>& sessions() const { return _sessions; }
     const std::set<std::int64_t>& overlapping() const { return _overlapping; }
+    // Archived ones too, since stored sessions keep naming them.
     const std::vector<Project>& projects() const { return _projects; }
     const std::vector<Task>& tasks() const { return _tasks; }
-    // Empty when the project or task is none, or no longer listed (deleted or archived).
-    QString projectName(std::optional<std::int64_t> id) const;
-    QString taskName(std::optional<std::int64_t> id) const;
+    // Null when the id is none or names nothing stored any more (deleted).
+    const Project* project(std::optional<std::int64_t> id) const;
+    const Task* task(std::optional<std::int64_t> id) const;
     DateTime now() const;
     // Why the last load failed; empty while one runs and after one succeeded.
     const QString& loadError() const { return _loadError; }
+    DateTime from() const { return _from; }
+    DateTime to() const { return _to; }
+    std::optional<std::int64_t> projectFilter() const { return _projectFilter; }
+    // Whether a load has completed: until then, no sessions does not mean none stored.
+    bool loaded() const { return _loaded; }
 
     // Never fails: a failure ends in loadError.
     QCoro::Task<void> load();
@@ -80,6 +86,7 @@ private:
     QString _loadError;
     // Incremented by every load; one that a later one has superseded drops its results.
     std::uint64_t _generation = 0;
+    bool _loaded = false;
 };
 
 }  // namespace zorbel

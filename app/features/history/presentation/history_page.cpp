@@ -20,10 +20,13 @@
 #include "core/utils/clock.h"
 #include "core/utils/format_hms.h"
 #include "core/utils/scheduler.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/page_header.h"
+#include "core/widgets/popup_menu.h"
+#include "core/widgets/widget_style.h"
 #include "core/widgets/zorbel_app.h"
 #include "features/history/presentation/history_controller.h"
 #include "features/history/presentation/session_dialog.h"
@@ -59,10 +62,13 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryCo
     auto* add = materialIconButton(MaterialIcon::add, l10n.addSession(), QStringLiteral("addSessionButton"), nullptr);
     connect(add, &QToolButton::clicked, this, [this] {
         const DateTime now = _history->now();
-        // An hour ending now, to be corrected to the time actually worked.
-        _edit(WorkSession{std::nullopt, now - std::chrono::hours(1), now, std::chrono::hours(1), {}, {}, {}});
+        // An hour ending now, to be corrected to the time actually worked, on the project the
+        // list is filtered to.
+        _edit(WorkSession{std::nullopt, now - std::chrono::hours(1), now, std::chrono::hours(1), {},
+                          _history->projectFilter(), {}});
     });
-    QWidget* bar = pageHeader(l10n.back(), l10n.sessionHistory(), std::move(back), add);
+    QWidget* bar = pageHeader(l10n.back(), QString(), std::move(back), add);
+    _title = bar->findChild<ElidedLabel*>(QStringLiteral("title"));
 
     auto* content = new QWidget;
     _list = new QVBoxLayout(content);
@@ -71,37 +77,10 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryCo
     auto* scroll = new QScrollArea;
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    makeTransparent(*scroll);
 
-    _undoBar = new QWidget;
-    _undoBar->setObjectName(QStringLiteral("undoBar"));
-    _undoBar->setStyleSheet(QStringLiteral("#undoBar { background: #2C2C30; border-radius: 12px; }"));
-    auto* undoRow = new QHBoxLayout(_undoBar);
-    auto* undoText = text(l10n.sessionDeleted(), TextRole::bodyMedium, _undoBar, QColor::fromRgba(AppTheme::kOnSurface));
-    undoText->setAccessibleName(l10n.sessionDeleted());
-    auto* undo = new QPushButton(l10n.undo(), _undoBar);
-    undo->setObjectName(QStringLiteral("undoButton"));
-    undo->setFlat(true);
-    undo->setCursor(Qt::PointingHandCursor);
-    undoRow->addWidget(undoText, 1);
-    undoRow->addWidget(undo);
-    _undoBar->hide();
-    _undoTimer = new QTimer(this);
-    _undoTimer->setSingleShot(true);
-    _undoTimer->setInterval(kUndoMs);
-    connect(_undoTimer, &QTimer::timeout, this, [this] {
-        _undoBar->hide();
-        _removed.reset();
-    });
-    connect(undo, &QPushButton::clicked, this, [this] {
-        _undoTimer->stop();
-        _undoBar->hide();
-        if (!_removed) return;
-        const WorkSession session = *_removed;
-        _removed.reset();
-        startChange(*this, _l10n, _history->undoRemove(session), "putting a session back");
-    });
+    _undoBars = new QVBoxLayout;
+    _undoBars->setSpacing(6);
 
     auto* column = new QWidget;
     column->setMaximumWidth(kMaxWidth);
@@ -110,7 +89,7 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryCo
     layout->setSpacing(12);
     layout->addWidget(bar);
     layout->addWidget(scroll, 1);
-    layout->addWidget(_undoBar);
+    layout->addLayout(_undoBars);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->addWidget(column, 1);
@@ -129,6 +108,7 @@ void HistoryPage::_rebuild() {
         delete item;
     }
     const QLocale locale(_l10n.languageName());
+    _title->setFullText(_titleText(locale));
     const QColor caption = QColor::fromRgba(AppTheme::kCaption);
     if (!_history->loadError().isEmpty()) {
         auto* failed = new LoadErrorView(_l10n.couldNotReadSessions(), _l10n.retry(), [this] {
@@ -139,7 +119,9 @@ void HistoryPage::_rebuild() {
         return;
     }
     if (_history->sessions().empty()) {
-        auto* empty = text(_l10n.noSessionsInPeriod(), TextRole::bodyMedium, nullptr, caption);
+        // Until the first load answers, an empty list says nothing about the period.
+        auto* empty = text(_history->loaded() ? _l10n.noSessionsInPeriod() : _l10n.loading(), TextRole::bodyMedium,
+                           nullptr, caption);
         empty->setObjectName(QStringLiteral("emptyHistory"));
         empty->setAlignment(Qt::AlignCenter);
         _list->addWidget(empty);
@@ -183,17 +165,26 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
     QString span = clock(session.startedAt) + QStringLiteral("–");
     if (end.localDate() != session.startedAt.localDate()) span += DateLabels::monthDay(end.localDate(), locale) + u' ';
     span += clock(end);
-    QString names = _history->projectName(session.projectId);
-    if (names.isEmpty()) names = _l10n.noProject();
-    if (const QString task = _history->taskName(session.taskId); !task.isEmpty()) names += QStringLiteral(" · ") + task;
+    QString names = _l10n.noProject();
+    if (session.projectId) {
+        const Project* project = _history->project(session.projectId);
+        names = project ? project->name : _l10n.deletedProject();
+    }
+    if (session.taskId) {
+        const Task* task = _history->task(session.taskId);
+        names += QStringLiteral(" · ") + (task ? task->name : _l10n.deletedTask());
+    }
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* spanLabel = text(span, TextRole::bodyMedium, row, QColor::fromRgba(AppTheme::kOnSurface));
     spanLabel->setObjectName(QStringLiteral("sessionSpan"));
-    auto* namesLabel = text(names, TextRole::labelSmall, row, QColor::fromRgba(AppTheme::kCaption));
+    // A long name is cut, never widening the row past the times and the menu button.
+    auto* namesLabel = new ElidedLabel(names, row);
+    namesLabel->setFont(AppTheme::font(TextRole::labelSmall));
+    setTextColor(*namesLabel, AppTheme::kCaption);
     namesLabel->setObjectName(QStringLiteral("sessionNames"));
-    namesLabel->setToolTip(names);
+    namesLabel->setAccessibleDescription(names);
     texts->addWidget(spanLabel);
     texts->addWidget(namesLabel);
     layout->addLayout(texts, 1);
@@ -220,14 +211,14 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
     layout->addLayout(times);
 
     auto* more = materialIconButton(MaterialIcon::moreVert, _l10n.moreActions(), QStringLiteral("sessionMenu"), row);
-    more->setAccessibleName(_l10n.moreActions() + QStringLiteral(" ") + span);
+    more->setAccessibleName(_l10n.moreActionsFor(span + QStringLiteral(", ") + names));
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("sessionMenuPopup"));
     QAction* edit = menu->addAction(_l10n.editItem());
     QAction* remove = menu->addAction(_l10n.deleteItem());
     // Opened without a nested event loop, so a screen reader's press returns at once; the open
     // menu then has the keyboard, as menus do.
-    connect(more, &QToolButton::clicked, menu, [more, menu] { menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
+    connect(more, &QToolButton::clicked, menu, [more, menu] { popUpUnder(*menu, *more); });
     connect(edit, &QAction::triggered, this, [this, session] {
         // After the menu has closed: the dialog runs its own loop.
         QMetaObject::invokeMethod(this, [this, session] { _edit(session); }, Qt::QueuedConnection);
@@ -251,10 +242,47 @@ void HistoryPage::_edit(const WorkSession& session) {
     dialog->open();
 }
 
+QString HistoryPage::_titleText(const QLocale& locale) const {
+    const LocalDate first = _history->from().localDate();
+    // The period ends at a midnight, which belongs to the next day.
+    const LocalDate last = (_history->to() - std::chrono::microseconds(1)).localDate();
+    QString title = _l10n.sessionHistory() + QStringLiteral(" · ") + DateLabels::monthDay(first, locale);
+    if (last != first) title += QStringLiteral(" – ") + DateLabels::monthDay(last, locale);
+    if (const auto filter = _history->projectFilter()) {
+        const Project* project = _history->project(filter);
+        if (project) title += QStringLiteral(" · ") + project->name;
+        else if (_history->loaded()) title += QStringLiteral(" · ") + _l10n.deletedProject();
+    }
+    return title;
+}
+
+QWidget* HistoryPage::_offerUndo(const WorkSession& session) {
+    // One bar per deletion, each with its own five seconds, so a second deletion does not take
+    // away the first one's undo.
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("undoBar"));
+    bar->setStyleSheet(QStringLiteral("#undoBar { background: #2C2C30; border-radius: 12px; }"));
+    auto* row = new QHBoxLayout(bar);
+    auto* message = text(_l10n.sessionDeleted(), TextRole::bodyMedium, bar, QColor::fromRgba(AppTheme::kOnSurface));
+    message->setAccessibleName(_l10n.sessionDeleted());
+    auto* undo = new QPushButton(_l10n.undo(), bar);
+    undo->setObjectName(QStringLiteral("undoButton"));
+    undo->setFlat(true);
+    undo->setCursor(Qt::PointingHandCursor);
+    row->addWidget(message, 1);
+    row->addWidget(undo);
+    _undoBars->addWidget(bar);
+    QTimer::singleShot(kUndoMs, bar, &QObject::deleteLater);
+    connect(undo, &QPushButton::clicked, this, [this, bar, session] {
+        bar->hide();
+        bar->deleteLater();
+        startChange(*this, _l10n, _history->undoRemove(session), "putting a session back");
+    });
+    return bar;
+}
+
 void HistoryPage::_delete(const WorkSession& session) {
-    _removed = session;
-    _undoBar->show();
-    _undoTimer->start();
+    QPointer<QWidget> undoBar = _offerUndo(session);
     startChange(
         *this, _l10n,
         [](QPointer<HistoryPage> self, WorkSession s) -> QCoro::Task<void> {
@@ -263,11 +291,10 @@ void HistoryPage::_delete(const WorkSession& session) {
         }(this, session),
         "deleting a session",
         // Nothing was deleted: there is nothing to undo.
-        [self = QPointer<HistoryPage>(this)] {
-            if (!self) return;
-            self->_undoTimer->stop();
-            self->_undoBar->hide();
-            self->_removed.reset();
+        [undoBar] {
+            if (!undoBar) return;
+            undoBar->hide();
+            undoBar->deleteLater();
         });
 }
 

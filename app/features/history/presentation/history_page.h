@@ -11,13 +11,14 @@
 #include "features/time_tracking/domain/work_session.h"
 
 class QLabel;
-class QTimer;
+class QLocale;
 class QVBoxLayout;
 class QWidget;
 
 namespace zorbel {
 
 class AppLocalizations;
+class ElidedLabel;
 class HistoryController;
 
 // The stored sessions of a period, newest day first, with each day's active total: edit or delete
@@ -36,13 +37,15 @@ private:
     QWidget* _row(const WorkSession& session);
     void _edit(const WorkSession& session);
     void _delete(const WorkSession& session);
+    // The undo bar offered for this deletion; it goes by itself after a few seconds.
+    QWidget* _offerUndo(const WorkSession& session);
+    QString _titleText(const QLocale& locale) const;
 
     const AppLocalizations& _l10n;
     std::unique_ptr<HistoryController> _history;
     QVBoxLayout* _list = nullptr;
-    QWidget* _undoBar = nullptr;
-    QTimer* _undoTimer = nullptr;
-    std::optional<WorkSession> _removed;
+    QVBoxLayout* _undoBars = nullptr;
+    ElidedLabel* _title = nullptr;
 };
 
 // Pushes the history of [from, to) with that project filter onto the navigator that shows `from`.

@@ -2,17 +2,19 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/dialog_style.h"
 #include "features/history/domain/session_correction.h"
 #include "features/history/presentation/history_controller.h"
 
@@ -21,8 +23,26 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("HH:mm");
 
-QLineEdit* field(const QString& text, const QString& name, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
+// The language's short date with the whole year: "12/14/2026", "14/12/2026".
+QString fourDigitYear(QString format) {
+    if (!format.contains(QStringLiteral("yyyy"))) format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
+}
+
+QDateEdit* dateField(const QDate& date, const QLocale& locale, const QString& name, QWidget* parent) {
+    auto* edit = new QDateEdit(date, parent);
+    edit->setLocale(locale);
+    edit->setDisplayFormat(fourDigitYear(locale.dateFormat(QLocale::ShortFormat)));
+    edit->setCalendarPopup(true);
+    edit->setAccessibleName(name);
+    return edit;
+}
+
+QTimeEdit* timeField(const QTime& time, const QString& name, QWidget* parent) {
+    auto* edit = new QTimeEdit(time, parent);
+    edit->setDisplayFormat(kTimeFormat);
+    // Spun with the arrow keys or the wheel once focused; no tiny buttons beside the digits.
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit->setAccessibleName(name);
     return edit;
 }
@@ -40,22 +60,29 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
     _project = new QComboBox(this);
     _project->setAccessibleName(l10n.projectLabel());
     _project->addItem(l10n.noProject(), QVariant());
-    for (const Project& p : history.projects()) _project->addItem(p.name, QVariant::fromValue<qint64>(*p.id));
-    if (const int at = _session.projectId ? _project->findData(QVariant::fromValue<qint64>(*_session.projectId)) : 0;
-        at >= 0)
-        _project->setCurrentIndex(at);
+    // The session's own project stays on offer even when archived or deleted, so saving without
+    // touching it keeps it.
+    for (const Project& p : history.projects()) {
+        if (!p.archived) _project->addItem(p.name, QVariant::fromValue<qint64>(*p.id));
+        else if (p.id == _session.projectId)
+            _project->addItem(l10n.archivedProject(p.name), QVariant::fromValue<qint64>(*p.id));
+    }
+    if (_session.projectId && !history.project(_session.projectId))
+        _project->addItem(l10n.deletedProject(), QVariant::fromValue<qint64>(*_session.projectId));
+    if (_session.projectId) _project->setCurrentIndex(_project->findData(QVariant::fromValue<qint64>(*_session.projectId)));
     _task = new QComboBox(this);
     _task->setAccessibleName(l10n.taskLabel());
     _fillTasks();
     connect(_project, &QComboBox::currentIndexChanged, this, [this] { _fillTasks(); });
 
     const DateTime end = _session.endedAt.value_or(_session.startedAt);
-    const QString dateFormat = _locale.dateFormat(QLocale::ShortFormat);
     const auto local = [](DateTime t) { return QDateTime::fromMSecsSinceEpoch(t.millisSinceEpochFloor()); };
-    _startDate = field(local(_session.startedAt).date().toString(dateFormat), l10n.startDateLabel(), this);
-    _startTime = field(local(_session.startedAt).time().toString(kTimeFormat), l10n.startTimeLabel(), this);
-    _endDate = field(local(end).date().toString(dateFormat), l10n.endDateLabel(), this);
-    _endTime = field(local(end).time().toString(kTimeFormat), l10n.endTimeLabel(), this);
+    _startDate = dateField(local(_session.startedAt).date(), _locale, l10n.startDateLabel(), this);
+    _startTime = timeField(local(_session.startedAt).time(), l10n.startTimeLabel(), this);
+    _endDate = dateField(local(end).date(), _locale, l10n.endDateLabel(), this);
+    _endTime = timeField(local(end).time(), l10n.endTimeLabel(), this);
+    _shownStart = {_startDate->date(), _startTime->time()};
+    _shownEnd = {_endDate->date(), _endTime->time()};
 
     _error = new QLabel(this);
     _error->setObjectName(QStringLiteral("dialogError"));
@@ -85,7 +112,11 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
     buttons->addWidget(cancel);
     buttons->addWidget(save);
 
+    styleDialog(*this);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(16);
+    layout->addWidget(dialogHeading(windowTitle(), *this));
     layout->addLayout(form);
     layout->addWidget(_error);
     layout->addLayout(buttons);
@@ -96,30 +127,32 @@ void SessionDialog::_fillTasks() {
     _task->clear();
     _task->addItem(_l10n.noTask(), QVariant());
     if (!project.isValid()) return;
-    for (const Task& t : _history.tasks())
-        if (t.projectId == project.toLongLong()) _task->addItem(t.name, QVariant::fromValue<qint64>(*t.id));
-    if (_session.taskId) {
-        const int at = _task->findData(QVariant::fromValue<qint64>(*_session.taskId));
-        if (at >= 0) _task->setCurrentIndex(at);
+    for (const Task& t : _history.tasks()) {
+        if (t.projectId != project.toLongLong()) continue;
+        if (!t.archived) _task->addItem(t.name, QVariant::fromValue<qint64>(*t.id));
+        else if (t.id == _session.taskId) _task->addItem(_l10n.archivedTask(t.name), QVariant::fromValue<qint64>(*t.id));
     }
+    // Like the project, the session's own task is kept while its project is the one chosen.
+    if (!_session.taskId || project.toLongLong() != _session.projectId) return;
+    if (!_history.task(_session.taskId))
+        _task->addItem(_l10n.deletedTask(), QVariant::fromValue<qint64>(*_session.taskId));
+    if (const int at = _task->findData(QVariant::fromValue<qint64>(*_session.taskId)); at >= 0)
+        _task->setCurrentIndex(at);
 }
 
-std::optional<DateTime> SessionDialog::_readMoment(QLineEdit* date, QLineEdit* time) const {
-    const QDate day = _locale.toDate(date->text().trimmed(), QLocale::ShortFormat);
-    // Two-digit years read as 1900s by Qt; a short format's year means this century.
-    const QDate read = day.isValid() && day.year() < 1970 ? day.addYears(100) : day;
-    const QStringList hm = time->text().trimmed().split(u':');
-    if (!read.isValid() || hm.size() != 2) return std::nullopt;
-    bool okHour = false, okMinute = false;
-    const int hour = hm[0].toInt(&okHour);
-    const int minute = hm[1].toInt(&okMinute);
-    if (!okHour || !okMinute) return std::nullopt;
-    return SessionCorrection::localDateTime(read.year(), read.month(), read.day(), hour, minute);
+std::optional<DateTime> SessionDialog::_momentOrStored(const QDateEdit* date, const QTimeEdit* time,
+                                                       const std::pair<QDate, QTime>& shown, DateTime stored) {
+    // The fields show whole minutes: a moment the user left as shown keeps its stored seconds.
+    if (date->date() == shown.first && time->time() == shown.second) return stored;
+    const QDate day = date->date();
+    return SessionCorrection::localDateTime(day.year(), day.month(), day.day(), time->time().hour(),
+                                            time->time().minute());
 }
 
 void SessionDialog::_accept() {
-    const auto start = _readMoment(_startDate, _startTime);
-    const auto end = _readMoment(_endDate, _endTime);
+    const auto start = _momentOrStored(_startDate, _startTime, _shownStart, _session.startedAt);
+    const auto end =
+        _momentOrStored(_endDate, _endTime, _shownEnd, _session.endedAt.value_or(_session.startedAt));
     QString problem;
     if (!start || !end) {
         problem = _l10n.noSuchMoment();

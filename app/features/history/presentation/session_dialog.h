@@ -1,23 +1,27 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
+#include <QDate>
 #include <QDialog>
 #include <QLocale>
+#include <QTime>
 
 #include "features/time_tracking/domain/work_session.h"
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
-class QLineEdit;
+class QTimeEdit;
 
 namespace zorbel {
 
 class AppLocalizations;
 class HistoryController;
 
-// Edits a stored session's project, task, start and end, or enters a new one. Dates and times
-// are typed in the language's own short formats; a moment that does not exist, an end not after
+// Edits a stored session's project, task, start and end, or enters a new one. Dates (with a
+// calendar) and times to the minute are in the language's own formats; a moment that does not exist, an end not after
 // the start or an end in the future is refused in the dialog and nothing is saved.
 class SessionDialog : public QDialog {
     Q_OBJECT
@@ -31,7 +35,8 @@ public:
 
 private:
     void _fillTasks();
-    std::optional<DateTime> _readMoment(QLineEdit* date, QLineEdit* time) const;
+    static std::optional<DateTime> _momentOrStored(const QDateEdit* date, const QTimeEdit* time,
+                                                   const std::pair<QDate, QTime>& shown, DateTime stored);
     void _accept();
 
     const AppLocalizations& _l10n;
@@ -40,11 +45,14 @@ private:
     QLocale _locale;
     QComboBox* _project = nullptr;
     QComboBox* _task = nullptr;
-    QLineEdit* _startDate = nullptr;
-    QLineEdit* _startTime = nullptr;
-    QLineEdit* _endDate = nullptr;
-    QLineEdit* _endTime = nullptr;
+    QDateEdit* _startDate = nullptr;
+    QTimeEdit* _startTime = nullptr;
+    QDateEdit* _endDate = nullptr;
+    QTimeEdit* _endTime = nullptr;
     QLabel* _error = nullptr;
+    // The date and time first shown for the start and the end.
+    std::pair<QDate, QTime> _shownStart;
+    std::pair<QDate, QTime> _shownEnd;
 };
 
 }  // namespace zorbel

@@ -7,6 +7,11 @@ QCoro::Task<std::vector<ProjectRow>> ProjectLocalDataSource::activeProjects() {
                       {toSqlValue(false)}, [](const SqlRow& row) { return ProjectRow::read(row); });
 }
 
+QCoro::Task<std::vector<ProjectRow>> ProjectLocalDataSource::allProjects() {
+    return _db.select(QStringLiteral("SELECT * FROM \"projects\" ORDER BY \"name\" ASC;"), {},
+                      [](const SqlRow& row) { return ProjectRow::read(row); });
+}
+
 QCoro::Task<std::int64_t> ProjectLocalDataSource::insert(ProjectsCompanion project) {
     return _db.insert(AppDatabase::projects(), project.toColumns());
 }

@@ -15,6 +15,7 @@ public:
     explicit ProjectLocalDataSource(AppDatabase& db) : _db(db) {}
 
     QCoro::Task<std::vector<ProjectRow>> activeProjects();
+    QCoro::Task<std::vector<ProjectRow>> allProjects();
     // Answers the id SQLite assigned.
     QCoro::Task<std::int64_t> insert(ProjectsCompanion project);
     // One transaction: the project's sessions lose their project and task, its tasks (archived

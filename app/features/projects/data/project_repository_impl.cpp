@@ -11,6 +11,12 @@ QCoro::Task<std::vector<Project>> ProjectRepositoryImpl::activeProjects() {
     co_return mapRows(rows, &ProjectRowMapper::toEntity);
 }
 
+QCoro::Task<std::vector<Project>> ProjectRepositoryImpl::allProjects() {
+    auto job = _source->allProjects();
+    const std::vector<ProjectRow> rows = co_await job;
+    co_return mapRows(rows, &ProjectRowMapper::toEntity);
+}
+
 QCoro::Task<void> ProjectRepositoryImpl::create(Project project) {
     auto job = _source->insert(ProjectCompanionMapper::toCompanion(project, _clock));
     co_await job;

@@ -15,6 +15,7 @@ public:
         : _source(std::move(source)), _clock(clock) {}
 
     QCoro::Task<std::vector<Project>> activeProjects() override;
+    QCoro::Task<std::vector<Project>> allProjects() override;
     QCoro::Task<void> create(Project project) override;
     QCoro::Task<void> remove(std::int64_t projectId) override;
 

@@ -7,6 +7,11 @@ QCoro::Task<std::vector<TaskRow>> TaskLocalDataSource::activeTasks() {
                       {toSqlValue(false)}, [](const SqlRow& row) { return TaskRow::read(row); });
 }
 
+QCoro::Task<std::vector<TaskRow>> TaskLocalDataSource::allTasks() {
+    return _db.select(QStringLiteral("SELECT * FROM \"tasks\" ORDER BY \"name\" ASC;"), {},
+                      [](const SqlRow& row) { return TaskRow::read(row); });
+}
+
 QCoro::Task<std::int64_t> TaskLocalDataSource::insert(TasksCompanion task) {
     return _db.insert(AppDatabase::tasks(), task.toColumns());
 }

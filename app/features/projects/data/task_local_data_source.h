@@ -15,6 +15,7 @@ public:
     explicit TaskLocalDataSource(AppDatabase& db) : _db(db) {}
 
     QCoro::Task<std::vector<TaskRow>> activeTasks();
+    QCoro::Task<std::vector<TaskRow>> allTasks();
     // Answers the id SQLite assigned.
     QCoro::Task<std::int64_t> insert(TasksCompanion task);
     // One transaction: the task's sessions keep their project and lose the task, then the task

@@ -11,6 +11,12 @@ QCoro::Task<std::vector<Task>> TaskRepositoryImpl::activeTasks() {
     co_return mapRows(rows, &TaskRowMapper::toEntity);
 }
 
+QCoro::Task<std::vector<Task>> TaskRepositoryImpl::allTasks() {
+    auto job = _source->allTasks();
+    const std::vector<TaskRow> rows = co_await job;
+    co_return mapRows(rows, &TaskRowMapper::toEntity);
+}
+
 QCoro::Task<void> TaskRepositoryImpl::create(Task task) {
     auto job = _source->insert(TaskCompanionMapper::toCompanion(task, _clock));
     co_await job;

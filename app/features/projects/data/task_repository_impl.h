@@ -15,6 +15,7 @@ public:
         : _source(std::move(source)), _clock(clock) {}
 
     QCoro::Task<std::vector<Task>> activeTasks() override;
+    QCoro::Task<std::vector<Task>> allTasks() override;
     QCoro::Task<void> create(Task task) override;
     QCoro::Task<void> remove(std::int64_t taskId) override;
 

@@ -3,10 +3,11 @@
 #include <QMenu>
 
 #include "core/widgets/material_icon.h"
+#include "core/widgets/popup_menu.h"
 
 namespace zorbel {
 
-MoreMenu::MoreMenu(std::vector<MenuEntry> entries, const QString& owner, QWidget* parent)
+MoreMenu::MoreMenu(std::vector<MenuEntry> entries, const QString& owner, const QString& name, QWidget* parent)
     : QToolButton(parent), _entries(std::move(entries)) {
     setObjectName(QStringLiteral("moreMenu"));
     setIcon(materialIcon(MaterialIcon::moreVert, QColor::fromRgba(0xB3FFFFFF), 20));
@@ -16,7 +17,7 @@ MoreMenu::MoreMenu(std::vector<MenuEntry> entries, const QString& owner, QWidget
     QStringList labels;
     for (const MenuEntry& entry : _entries) labels << entry.label;
     setToolTip(labels.join(QStringLiteral(", ")));
-    setAccessibleName(toolTip());
+    setAccessibleName(name);
     setAccessibleDescription(owner);
     // Built when pressed: a board of hundreds of rows keeps no idle menus.
     connect(this, &QToolButton::clicked, this, &MoreMenu::_popUp);
@@ -32,7 +33,7 @@ void MoreMenu::_popUp() {
         connect(action, &QAction::triggered, this, [this, i] { _entries[i].action(); }, Qt::QueuedConnection);
     }
     _open = menu;
-    menu->popup(mapToGlobal(QPoint(0, height())));
+    popUpUnder(*menu, *this);
 }
 
 }  // namespace zorbel

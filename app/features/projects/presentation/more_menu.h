@@ -18,11 +18,12 @@ struct MenuEntry {
 };
 
 // A three-dot button whose popup lists its entries in order; closing it without a choice does
-// nothing. Its accessible name lists what it offers, its description says what it is for.
+// nothing. Its accessible name says whose menu it is ("More actions for …"), its description
+// names that owner alone, its tooltip lists what it offers.
 class MoreMenu : public QToolButton {
     Q_OBJECT
 public:
-    MoreMenu(std::vector<MenuEntry> entries, const QString& owner, QWidget* parent = nullptr);
+    MoreMenu(std::vector<MenuEntry> entries, const QString& owner, const QString& name, QWidget* parent = nullptr);
 
     // The popup while it is open, else null.
     QMenu* openMenu() const { return _open; }

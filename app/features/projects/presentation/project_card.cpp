@@ -92,7 +92,8 @@ ProjectCard::ProjectCard(const Project& project, bool expanded, const AppLocaliz
         auto remove = [this, &board, project] {
             startChange(*this, _l10n, board.deleteProject(project), "deleting a project");
         };
-        header->addWidget(new MoreMenu({{l10n.addTask(), addTask}, {l10n.deleteItem(), remove}}, project.name, this));
+        header->addWidget(new MoreMenu({{l10n.addTask(), addTask}, {l10n.deleteItem(), remove}}, project.name,
+                                       l10n.moreActionsFor(project.name), this));
     }
     layout->addLayout(header);
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/theme/app_theme.h"
+#include "core/widgets/dialog_style.h"
 
 namespace zorbel {
 
@@ -22,9 +22,8 @@ SingleFieldDialog::SingleFieldDialog(const QString& cancelLabel, const QString& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
-    auto* heading = new QLabel(title, this);
-    heading->setFont(AppTheme::font(TextRole::titleMedium));
-    layout->addWidget(heading);
+    styleDialog(*this);
+    layout->addWidget(dialogHeading(title, *this));
     _field->setObjectName(QStringLiteral("nameField"));
     _field->setPlaceholderText(hint);
     _field->setAccessibleName(hint);

@@ -51,7 +51,7 @@ TaskRowView::TaskRowView(const Task& task, const AppLocalizations& l10n, Project
     const auto remove = [this, &l10n, &board, copy] {
         startChange(*this, l10n, board.deleteTask(copy), "deleting a task");
     };
-    row->addWidget(new MoreMenu({{l10n.deleteItem(), remove}}, task.name, this));
+    row->addWidget(new MoreMenu({{l10n.deleteItem(), remove}}, task.name, l10n.moreActionsFor(task.name), this));
 }
 
 }  // namespace zorbel

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/language_selector.h"
 
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
@@ -19,6 +20,9 @@ LanguageSelector::LanguageSelector(const AppLocalizations& l10n, std::function<v
     setObjectName(QStringLiteral("languageSelector"));
     setAccessibleName(l10n.language());
     setCursor(Qt::PointingHandCursor);
+    // Not WheelFocus: a wheel step passing over the box must not give it the focus, and with it
+    // the wheel.
+    setFocusPolicy(Qt::StrongFocus);
     setFont(AppTheme::font(TextRole::labelLarge));
     addItem(l10n.languageSystem(), QStringLiteral("system"));
     addItem(l10n.languageFrench(), QStringLiteral("fr"));
@@ -41,6 +45,15 @@ LanguageSelector::LanguageSelector(const AppLocalizations& l10n, std::function<v
 void LanguageSelector::setLanguageCode(const QString& code) {
     const int index = findData(code);
     setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void LanguageSelector::wheelEvent(QWheelEvent* event) {
+    // Ignored, the event goes on to the scroll area beneath.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void LanguageSelector::paintEvent(QPaintEvent* event) {

@@ -21,6 +21,8 @@ public:
 protected:
     // The drop-down arrow is the Material glyph, drawn over the style's empty arrow area.
     void paintEvent(QPaintEvent* event) override;
+    // On a scrolling page the wheel scrolls the page unless the box has the focus.
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace zorbel

@@ -5,6 +5,8 @@
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/popup_menu.h"
+#include "core/widgets/widget_style.h"
 #include "features/projects/presentation/projects_controller.h"
 #include "features/statistics/presentation/stats_controller.h"
 
@@ -17,19 +19,18 @@ ProjectFilter::ProjectFilter(StatsController& stats, ProjectsController& project
     setIcon(materialIcon(MaterialIcon::filterList, QColor::fromRgba(0xB3FFFFFF), 18));
     setIconSize(QSize(18, 18));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setPopupMode(QToolButton::InstantPopup);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setFont(AppTheme::font(TextRole::labelSmall));
-    // No drop-down arrow: the filter icon says what the button does.
-    setStyleSheet(QStringLiteral("QToolButton { color: #B3FFFFFF; border: none; padding: 6px; }"
-                                 "QToolButton::menu-indicator { image: none; width: 0; }"));
+    setStyleSheet(QStringLiteral("QToolButton { color: #B3FFFFFF; border: none; padding: 6px; }"));
     _menu->setObjectName(QStringLiteral("projectFilterMenu"));
     _menu->setStyleSheet(QStringLiteral("QMenu { background: #1E1E22; color: #F5F5F7; border: 1px solid #24FFFFFF; }"
                                         "QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
                                         "QMenu::item:selected { background: #24FFFFFF; }")
                              .arg(kEntryHeight));
-    setMenu(_menu);
+    // Opened by hand rather than as the button's own menu, so it lines up with the button's
+    // right edge inside the window.
+    connect(this, &QToolButton::clicked, this, [this] { popUpUnder(*_menu, *this); });
     connect(&_projects, &ProjectsController::projectsChanged, this, [this] {
         _rebuildMenu();
         _refreshLabel();
@@ -47,7 +48,9 @@ void ProjectFilter::_refreshLabel() {
             if (project.id == filter) label = project.name;
         }
     }
-    setText(label);
+    // A long name is cut so the screen's title keeps its room.
+    setText(literalText(fontMetrics().elidedText(label, Qt::ElideRight, kMaxLabelWidth)));
+    setToolTip(label);
     setAccessibleName(label);
 }
 
@@ -57,7 +60,7 @@ void ProjectFilter::_rebuildMenu() {
     connect(all, &QAction::triggered, this, [this] { _stats.setProjectFilter(std::nullopt); });
     for (const Project& project : _projects.projects()) {
         if (!project.id) continue;
-        QAction* entry = _menu->addAction(project.name);
+        QAction* entry = _menu->addAction(literalText(project.name));
         connect(entry, &QAction::triggered, this, [this, id = *project.id] { _stats.setProjectFilter(id); });
     }
 }

@@ -16,6 +16,7 @@ class ProjectFilter : public QToolButton {
     Q_OBJECT
 public:
     static constexpr int kEntryHeight = 48;
+    static constexpr int kMaxLabelWidth = 120;
 
     ProjectFilter(StatsController& stats, ProjectsController& projects, const AppLocalizations& l10n,
                   QWidget* parent = nullptr);

@@ -82,24 +82,35 @@ void StatsChart::paintEvent(QPaintEvent*) {
     if (!_stats || _shown.empty()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF plot(kLeftReserved, 6, width() - kLeftReserved, height() - kBottomReserved - 6);
     const double top = axisTop(_max);
-    const auto yOf = [&](double value) { return plot.bottom() - value / top * plot.height(); };
+    const int count = static_cast<int>(_shown.size());
 
     QFont small = AppTheme::font(TextRole::labelSmall);
-    small.setPointSizeF(10);
+    small.setPixelSize(kLabelPixels);
     painter.setFont(small);
+    // Label boxes follow the font actually used, whichever family the system fell back to.
+    const QFontMetrics metrics(small);
+    const QString leftLabels[] = {_leftLabel(top / 2, _max), _leftLabel(top, _max)};
+    int leftWidth = kLeftReserved - kLabelGap;
+    for (const QString& label : leftLabels) leftWidth = std::max(leftWidth, metrics.horizontalAdvance(label));
+    // The last bar's label is centred on it: room on the right for half of it.
+    const int rightInset = (metrics.horizontalAdvance(_bottomLabel(*_stats, count - 1, _locale)) + 1) / 2;
+    const int bottomHeight = std::max(kBottomReserved, metrics.height() + 4);
+    const double plotLeft = leftWidth + kLabelGap;
+    const QRectF plot(plotLeft, 6, width() - plotLeft - rightInset, height() - bottomHeight - 6);
+    const auto yOf = [&](double value) { return plot.bottom() - value / top * plot.height(); };
+
     const QColor dim = QColor::fromRgba(AppTheme::kCaption);
-    for (const double value : {top / 2, top}) {
-        const double y = yOf(value);
+    const double values[] = {top / 2, top};
+    for (int i = 0; i < 2; ++i) {
+        const double y = yOf(values[i]);
         painter.setPen(QPen(QColor::fromRgba(kGrid), 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(dim);
-        painter.drawText(QRectF(0, y - 8, kLeftReserved - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
-                         _leftLabel(value, _max));
+        painter.drawText(QRectF(0, y - metrics.height() / 2.0, leftWidth, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, leftLabels[i]);
     }
 
-    const int count = static_cast<int>(_shown.size());
     const double slot = plot.width() / count;
     const double barWidth = StatsChart::barWidth(_stats->period);
     const double corner = std::min(barWidth / 2, 4.0);
@@ -118,7 +129,8 @@ void StatsChart::paintEvent(QPaintEvent*) {
         const QString label = _bottomLabel(*_stats, i, _locale);
         if (!label.isEmpty()) {
             painter.setPen(dim);
-            painter.drawText(QRectF(centre - 30, plot.bottom() + 4, 60, kBottomReserved - 4),
+            const double half = metrics.horizontalAdvance(label) / 2.0 + 1;
+            painter.drawText(QRectF(centre - half, plot.bottom() + 4, half * 2, bottomHeight - 4),
                              Qt::AlignHCenter | Qt::AlignTop, label);
         }
     }

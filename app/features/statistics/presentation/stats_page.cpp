@@ -82,8 +82,8 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     auto* sessionsButton = new QToolButton(trailing);
     sessionsButton->setObjectName(QStringLiteral("sessionsButton"));
     sessionsButton->setIcon(materialIcon(MaterialIcon::list, QColor::fromRgba(0xB3FFFFFF), 20));
-    sessionsButton->setText(l10n.sessionHistory());
-    sessionsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // An icon alone, so the screen's title keeps its room.
+    sessionsButton->setIconSize(QSize(20, 20));
     sessionsButton->setAutoRaise(true);
     sessionsButton->setCursor(Qt::PointingHandCursor);
     sessionsButton->setToolTip(l10n.sessionHistory());
