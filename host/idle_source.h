@@ -22,4 +22,9 @@ public:
 // The best source this system offers.
 std::unique_ptr<IdleSource> createIdleSource();
 
+// Says on stderr, when ZORBEL_REPORT_IDLE_SOURCE is set, which source answered the idle query:
+// which of a desktop's several facilities is in use cannot be seen from outside otherwise. A
+// source calls this on its first answer only.
+void reportIdleSource(const char* name);
+
 }  // namespace zorbel::host

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the app and the tests need, when any is missing.
+# With --compositors, the GNOME and KDE compositors that e2e.wayland_mutter and e2e.wayland_kwin
+# run under instead: left out by default because with what KDE's packages recommend (a whole
+# Plasma desktop, not needed to run the compositor) they take many minutes on a fresh machine;
+# they are installed without those recommendations.
 set -euo pipefail
+
+apt_options=()
 
 packages=(
   cmake ninja-build pkg-config clang-16
@@ -18,6 +24,10 @@ packages=(
   mingw-w64
   dpkg-dev binutils desktop-file-utils appstream librsvg2-bin
 )
+if [ "${1:-}" = "--compositors" ]; then
+  packages=(mutter kwin-wayland wayland-utils)
+  apt_options=(--no-install-recommends)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,4 +40,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
-$sudo apt-get install -y -q "${missing[@]}"
+$sudo apt-get install -y -q "${apt_options[@]}" "${missing[@]}"

@@ -3,7 +3,8 @@
 # Xvfb with a tray, private D-Bus session and system buses, a PulseAudio null sink and a
 # temporary HOME, so nothing touches the user's own files or desktop.
 #
-# With CI=true the suite runs with warnings as errors, then a second time built with
+# With CI=true the GNOME and KDE compositors are installed too (scripts/install-deps.sh
+# --compositors) and the suite runs with warnings as errors, then a second time built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (the benchmark smoke runs are left out of that
 # second pass: they measure the instrumented program, not ours). `--sanitize` runs that second
 # pass alone.
@@ -24,6 +25,8 @@ fi
 preset=default
 [ "${CI:-}" = "true" ] && preset=ci
 scripts/build.sh "$preset"
+# Elsewhere the tests under those compositors are skipped until they are installed.
+[ "${CI:-}" = "true" ] && scripts/install-deps.sh --compositors
 status=0
 tests/support/test-env.sh ctest --preset "$preset" --timeout 300 "$@" || status=$?
 if [ "${CI:-}" = "true" ]; then

@@ -73,6 +73,8 @@ void DBusIdleSource::ask(std::size_t attempt, std::function<void(double)> done) 
                     return;
                 }
                 _preferred = service;
+                if (!_reported) reportIdleSource(kServices[service].name);
+                _reported = true;
                 done(static_cast<double>(value.toULongLong()) / 1000.0);
             });
 }

@@ -33,6 +33,7 @@ private:
     QDBusConnection _bus;
     std::size_t _preferred = 0;
     bool _warned = false;
+    bool _reported = false;
 };
 
 }  // namespace zorbel::host

@@ -127,6 +127,8 @@ void WaylandIdleSource::idleSeconds(std::function<void(double)> done) {
         done(0.0);
         return;
     }
+    if (!_reported) reportIdleSource(protocol());
+    _reported = true;
     if (!_idleSince) {
         done(0.0);
         return;

@@ -52,6 +52,7 @@ private:
     // When the last input happened, while the compositor says the user is idle.
     std::optional<Clock::time_point> _idleSince;
     bool _warned = false;
+    bool _reported = false;
 };
 
 }  // namespace zorbel::host

@@ -35,6 +35,8 @@ void X11IdleSource::idleSeconds(std::function<void(double)> done) {
         done(0.0);
         return;
     }
+    if (!_reported) reportIdleSource("the X server's MIT-SCREEN-SAVER extension");
+    _reported = true;
     const double seconds = info->ms_since_user_input / 1000.0;
     std::free(info);
     done(seconds);

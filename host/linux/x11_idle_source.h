@@ -23,6 +23,7 @@ private:
     xcb_connection_t* _connection;
     unsigned _root;
     bool _warned = false;
+    bool _reported = false;
 };
 
 }  // namespace zorbel::host

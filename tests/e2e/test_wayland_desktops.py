@@ -56,6 +56,14 @@ class WaylandDesktopCase(unittest.TestCase):
         self.press(app, "Start tracking")
         self.assertIsNotNone(atspi.find(app, "Stop", pyatspi.ROLE_PUSH_BUTTON), "tracking did not start")
 
+    def launch_again(self, token=None):
+        """A second launch, given the launcher's activation token if any: it hands over and ends."""
+        env = self.display.env()
+        env["XDG_ACTIVATION_TOKEN"] = token or ""
+        second = ZorbelProcess(self.home, extra_env=env)
+        code, err = second.wait()
+        self.assertEqual(code, 0, err)
+
     def end(self):
         """Ends zorbel in order and gives its stderr."""
         self.zorbel.proc.send_signal(signal.SIGTERM)
@@ -76,7 +84,7 @@ class SwayIdleProtocolTest(WaylandDesktopCase):
     compositor = Sway
 
     def test_pauses_on_the_compositors_idle_and_resumes_on_input(self):
-        app = self.start()
+        app = self.start(dict(self.display.env(), ZORBEL_REPORT_IDLE_SOURCE="1"))
         self.start_tracking(app)
         # No input reaches sway: past the 10 s threshold the session pauses.
         time.sleep(15)
@@ -92,7 +100,9 @@ class SwayIdleProtocolTest(WaylandDesktopCase):
         self.assertGreaterEqual(idle_ms, 11000)
         self.assertGreaterEqual(active_ms, 2500)
         self.assertLessEqual(active_ms, 7000)
-        self.assertNotIn(UNAVAILABLE, self.end())
+        err = self.end()
+        self.assertNotIn(UNAVAILABLE, err)
+        self.assertEqual(err.count("zorbel: idle time from org_kde_kwin_idle"), 1, err)
 
 
 class SwayActivationTest(WaylandDesktopCase):
@@ -102,13 +112,6 @@ class SwayActivationTest(WaylandDesktopCase):
 
     def view(self, process):
         return self.display.views().get(process.pid, {"focused": False, "urgent": False})
-
-    def launch_again(self, token=None):
-        env = self.display.env()
-        env["XDG_ACTIVATION_TOKEN"] = token or ""
-        second = ZorbelProcess(self.home, extra_env=env)
-        code, err = second.wait()
-        self.assertEqual(code, 0, err)
 
     def test_the_launchers_token_brings_the_first_window_to_the_front(self):
         self.start()
