@@ -168,7 +168,8 @@ TEST_F(HistoryPageTest, ASecondDeletionKeepsTheFirstOnesUndo) {
 }
 
 TEST_F(HistoryPageTest, TheTitleNamesThePeriodAndTheFilteredProjectWhichAnAddedSessionStartsWith) {
-    auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, at(0) - 24h * 2,
+    auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, scheduler,
+                                                          at(0) - 24h * 2,
                                                           at(0) + 24h * 5, 1);
     HistoryPage filtered(l10n, std::move(controller), [] {});
     auto* title = filtered.findChild<QLabel*>(QStringLiteral("title"));

@@ -294,6 +294,8 @@ TEST_F(StatsPageTest, ALockOutlastingTheRetryShowsTheErrorWhoseRetryButtonLoadsT
         _page.reset();
         _controller.reset();
     }
+}
+
 // At the default window width, in French, with a long project filter, the header still shows
 // its whole title: the history button is an icon and the filter's label is cut.
 TEST_F(StatsPageTest, TheHeaderKeepsItsTitleBesideALongFilter) {
