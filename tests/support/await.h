@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -39,26 +40,31 @@ bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::secon
 // exception. Unlike QCoro::waitFor this never hangs on a throwing task.
 template <typename T>
 T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    auto runner = [&]() -> QCoro::Task<> {
+    // Shared with the runner, which outlives this frame when the task is still running at the
+    // timeout: its late finish then writes here, not into a stack that is gone.
+    struct State {
+        bool done = false;
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    };
+    auto state = std::make_shared<State>();
+    auto runner = [](std::shared_ptr<State> state, QCoro::Task<T> task) -> QCoro::Task<> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await task;
-                value = true;
+                state->value = true;
             } else {
-                value = co_await task;
+                state->value = co_await task;
             }
         } catch (...) {
-            error = std::current_exception();
+            state->error = std::current_exception();
         }
-        done = true;
+        state->done = true;
     };
-    auto running = runner();
-    if (!waitUntil([&] { return done; }, timeout)) throw AwaitTimeout();
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return std::move(*value);
+    auto running = runner(state, std::move(task));
+    if (!waitUntil([&] { return state->done; }, timeout)) throw AwaitTimeout();
+    if (state->error) std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>) return std::move(*state->value);
 }
 
 // Processes the events already queued (and those they queue), without waiting for timers.

@@ -34,9 +34,33 @@ trayer --edge top --align right --widthtype request --height 24 --transparent fa
 pids+=($!)
 
 # Private D-Bus buses. Tests own names on the "system" bus too, so it uses the session policy.
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$root/session_bus" >"$root/dbus-session.log" 2>&1 &
+# The services the buses may start are the machine's own, less any notification server: tests
+# that need one run a fake, and a desktop's server (KDE's comes with its compositor) would answer
+# in its place, or keep a call waiting while it fails to start without its desktop.
+mkdir -p "$root/dbus-services"
+for service in /usr/share/dbus-1/services/*.service; do
+  [ -e "$service" ] || continue
+  grep -qx 'Name=org.freedesktop.Notifications' "$service" || ln -s "$service" "$root/dbus-services/"
+done
+cat >"$root/dbus-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=$root</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$root/dbus-services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$root/dbus-bus.conf" --nofork --nopidfile --address="unix:path=$root/session_bus" >"$root/dbus-session.log" 2>&1 &
 pids+=($!)
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$root/system_bus" >"$root/dbus-system.log" 2>&1 &
+dbus-daemon --config-file="$root/dbus-bus.conf" --nofork --nopidfile --address="unix:path=$root/system_bus" >"$root/dbus-system.log" 2>&1 &
 pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/session_bus"
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$root/system_bus"
