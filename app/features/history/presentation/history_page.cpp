@@ -28,13 +28,13 @@
 #include "core/widgets/popup_menu.h"
 #include "core/widgets/widget_style.h"
 #include "core/widgets/zorbel_app.h"
+#include "features/data_management/presentation/refused_change.h"
 #include "features/history/presentation/history_controller.h"
 #include "features/history/presentation/session_dialog.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
 #include "features/statistics/presentation/date_labels.h"
 #include "features/time_tracking/domain/session_repository.h"
-#include "features/data_management/presentation/refused_change.h"
 
 namespace zorbel {
 namespace {

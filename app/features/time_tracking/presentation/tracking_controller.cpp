@@ -11,14 +11,14 @@
 #include "core/platform/notifier.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/duration_sum.h"
 #include "core/utils/operation_gate.h"
 #include "core/utils/scheduler.h"
 #include "core/utils/scope_exit.h"
-#include "database/writes_refused_error.h"
 #include "database/app_database.h"
+#include "database/writes_refused_error.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
-#include "core/utils/duration_sum.h"
 
 namespace zorbel {
 namespace {
@@ -541,9 +541,11 @@ QCoro::Task<bool> TrackingController::_rolloverDay(ClockReading now) {
             auto job = _saveWorkSession.call(_segmentEndingAt(now.wall));
             co_await job;
         } catch (const std::exception& e) {
-            // The segment stays open and the next tick tries again.
-            qWarning("zorbel: the session could not be saved at midnight: %s", e.what());
-            if (self) _setSaveFailed(true);
+            // The segment stays open and the next tick tries again; the console hears of it once
+            // per failing stretch, not at every try.
+            if (!self) co_return false;
+            if (!_saveFailed) qWarning("zorbel: the session could not be saved at midnight: %s", e.what());
+            _setSaveFailed(true);
             co_return false;
         }
         if (!self) co_return false;
