@@ -1,4 +1,4 @@
-#include "app.h"
+#include "shell/app.h"
 #include "core/platform/platform_registrar.h"
 #include "engine/app_context.h"
 #include "engine/engine_export.h"

@@ -15,7 +15,7 @@
 #include "database/prepared_statement.h"
 #include "database/tables.h"
 #include "database/work_session_records.h"
-#include "database/writes_refused_error.h"
+#include "core/utils/writes_refused_error.h"
 
 namespace zorbel {
 namespace {

@@ -33,7 +33,7 @@
 #include "database/app_database.h"
 #include "features/data_management/data/data_export_service.h"
 #include "features/projects/data/project_repository_impl.h"
-#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/sessions/data/session_repository_impl.h"
 
 namespace zorbel {
 namespace {

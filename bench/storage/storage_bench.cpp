@@ -22,7 +22,7 @@
 #include "await.h"
 #include "core/utils/clock.h"
 #include "database/app_database.h"
-#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/sessions/data/session_repository_impl.h"
 
 namespace zorbel {
 namespace {

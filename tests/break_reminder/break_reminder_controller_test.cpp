@@ -8,7 +8,7 @@
 #include "await.h"
 #include "core/platform/reminder_sound.h"
 #include "features/break_reminder/presentation/break_reminder_controller.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
 #include "manual_time.h"
 #include "time_tracking/tracking_fakes.h"
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "app_bindings.h"
+#include "shell/app_bindings.h"
 #include "await.h"
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"

@@ -10,7 +10,7 @@
 #include "data_test_support.h"
 #include "features/data_management/data/backup_service.h"
 #include "features/data_management/data/staged_restore.h"
-#include "database/writes_refused_error.h"
+#include "core/utils/writes_refused_error.h"
 
 namespace zorbel {
 namespace {

@@ -7,7 +7,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "app_bindings.h"
+#include "shell/app_bindings.h"
 #include "await.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/preferences_store.h"
@@ -44,7 +44,8 @@ protected:
         _window.resize(440, 720);
     }
     DataActionsPanel* build(const char* language) {
-        auto* panel = new DataActionsPanel(lookupAppLocalizations(QLatin1String(language)), _registry, &_window);
+        auto* panel = new DataActionsPanel(lookupAppLocalizations(QLatin1String(language)),
+                                           _registry.find<DataManagementController>(), nullptr, &_window);
         panel->setGeometry(24, 24, 392, 200);
         _window.show();
         panel->show();

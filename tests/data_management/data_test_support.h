@@ -12,7 +12,7 @@
 #include "core/utils/date_time.h"
 #include "features/data_management/data/data_export_service.h"
 #include "features/projects/data/project_repository_impl.h"
-#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/sessions/data/session_repository_impl.h"
 #include "manual_time.h"
 #include "storage/storage_test_support.h"
 

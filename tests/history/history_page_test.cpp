@@ -25,8 +25,8 @@
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/data/task_local_data_source.h"
 #include "features/projects/data/task_repository_impl.h"
-#include "features/time_tracking/data/session_local_data_source.h"
-#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/sessions/data/session_local_data_source.h"
+#include "features/sessions/data/session_repository_impl.h"
 #include "manual_time.h"
 #include "storage/storage_test_support.h"
 

@@ -6,7 +6,7 @@
 #include "await.h"
 #include "core/utils/async.h"
 #include "fake_notification_server.h"
-#include "features/break_reminder/data/local_notification.h"
+#include "core/platform/local_notification.h"
 
 namespace zorbel {
 namespace {

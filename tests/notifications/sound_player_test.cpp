@@ -11,7 +11,7 @@
 
 #include "await.h"
 #include "fake_notification_server.h"
-#include "features/break_reminder/data/local_notification.h"
+#include "core/platform/local_notification.h"
 #include "features/break_reminder/data/sound_player.h"
 
 namespace zorbel {

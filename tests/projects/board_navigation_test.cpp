@@ -5,7 +5,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "app_bindings.h"
+#include "shell/app_bindings.h"
 #include "await.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/preferences_store.h"

@@ -9,8 +9,8 @@
 #include "core/platform/pending_restart.h"
 #include "core/platform/update_checker.h"
 #include "core/widgets/message_bar.h"
-#include "database/writes_refused_error.h"
-#include "features/data_management/presentation/refused_change.h"
+#include "core/utils/writes_refused_error.h"
+#include "core/widgets/refused_change.h"
 #include "core/utils/format_hms.h"
 #include "core/widgets/tabular_label.h"
 #include "features/break_reminder/domain/reminder_status.h"
@@ -18,7 +18,7 @@
 #include "features/projects/presentation/play_button.h"
 #include "features/time_tracking/presentation/goal_bar.h"
 #include "features/time_tracking/presentation/status_pill.h"
-#include "features/time_tracking/presentation/tracker_page.h"
+#include "shell/tracker_page.h"
 #include "projects/board_fixture.h"
 
 namespace zorbel {

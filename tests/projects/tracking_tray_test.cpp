@@ -5,7 +5,7 @@
 
 #include "core/l10n/language_switcher.h"
 #include "core/platform/tray_service.h"
-#include "features/time_tracking/presentation/tracking_tray.h"
+#include "shell/tracking_tray.h"
 #include "projects/board_fixture.h"
 
 namespace zorbel {

@@ -78,7 +78,7 @@ private:
 };
 
 // The controller over a real preferences file, the real autostart service writing a real XDG
-// entry in a temporary folder, and a registry holding the parts that follow a change at once.
+// entry in a temporary folder, and the parts that follow a change at once.
 class SettingsControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,10 +96,14 @@ protected:
 
     // A controller as the settings screen gets it: built, then loaded by its init hook.
     SettingsController& loaded() {
-        controller = std::make_unique<SettingsController>(settings, autostart, registry);
+        controller = std::make_unique<SettingsController>(settings, autostart, followers());
         controller->onInit();
         drainEvents();
         return *controller;
+    }
+
+    SettingsController::Followers followers() {
+        return {nullptr, &registry.find<LanguageSwitcher>(), &registry.find<HotkeyController>(), reminders};
     }
 
     PreferencesStore reopen() const { return PreferencesStore(temp.path()); }
@@ -129,7 +133,7 @@ TEST_F(SettingsControllerTest, BeforeLoadingItShowsTheInitialValuesThenTheStored
     SharedPrefsSettingsRepository store(planted);
     // No answer from the system (not set up): the store's autostart value stands.
     LaunchAtStartupAutostartService unknown;
-    SettingsController c(store, unknown, registry);
+    SettingsController c(store, unknown, followers());
     EXPECT_EQ(c.idleThreshold(), Duration(300s));
     EXPECT_EQ(c.dailyGoal(), Duration(0));
     EXPECT_FALSE(c.autostartEnabled());
@@ -246,8 +250,7 @@ TEST_F(SettingsControllerTest, ModeFlagsAndLanguageAreShownStoredAndFollowed) {
 }
 
 TEST_F(SettingsControllerTest, WithoutTheFollowersRegisteredSettersStillStore) {
-    ServiceRegistry empty;
-    SettingsController c(settings, autostart, empty);
+    SettingsController c(settings, autostart, {});
     c.onInit();
     await(c.setPomodoroWork(30min));
     await(c.setGlobalHotkey(true));
@@ -338,8 +341,7 @@ TEST(SettingsControllerUnwritable, TheChosenValuesStillShowAndNothingCrashes) {
     PreferencesStore prefs(temp.path());
     SharedPrefsSettingsRepository settings(prefs);
     LaunchAtStartupAutostartService autostart;
-    ServiceRegistry registry;
-    SettingsController c(settings, autostart, registry);
+    SettingsController c(settings, autostart, {});
     c.onInit();
     EXPECT_NO_THROW(await(c.setIdleThreshold(60s)));
     EXPECT_NO_THROW(await(c.setReminderMode(ReminderMode::eyeRest)));

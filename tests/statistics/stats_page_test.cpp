@@ -19,7 +19,7 @@
 #include "core/widgets/load_error_view.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
-#include "features/projects/presentation/projects_controller.h"
+#include "features/projects/application/projects_controller.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/project_filter.h"
@@ -27,7 +27,7 @@
 #include "features/statistics/presentation/stats_chart.h"
 #include "features/statistics/presentation/stats_controller.h"
 #include "features/statistics/presentation/stats_page.h"
-#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/sessions/data/session_repository_impl.h"
 #include "manual_time.h"
 #include "storage/storage_test_support.h"
 

@@ -12,7 +12,7 @@
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/domain/get_daily_activity.h"
 #include "features/statistics/domain/get_period_stats.h"
-#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/sessions/data/session_repository_impl.h"
 #include "manual_time.h"
 #include "storage/storage_test_support.h"
 

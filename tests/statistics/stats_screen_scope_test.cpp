@@ -11,9 +11,9 @@
 #include "core/utils/clock.h"
 #include "await.h"
 #include "core/l10n/language_switcher.h"
-#include "features/projects/presentation/projects_controller.h"
+#include "features/projects/application/projects_controller.h"
 #include "features/statistics/presentation/stats_controller.h"
-#include "features/time_tracking/domain/session_repository.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 namespace {

@@ -6,7 +6,7 @@
 #include "database/work_session_records.h"
 #include "features/projects/data/project_mappers.h"
 #include "features/projects/data/task_mappers.h"
-#include "features/time_tracking/data/work_session_mappers.h"
+#include "features/sessions/data/work_session_mappers.h"
 #include "manual_time.h"
 
 namespace zorbel {

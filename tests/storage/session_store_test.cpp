@@ -5,7 +5,7 @@
 
 #include "await.h"
 #include "features/projects/data/project_repository_impl.h"
-#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/sessions/data/session_repository_impl.h"
 #include "features/time_tracking/domain/get_today_active_duration.h"
 #include "features/time_tracking/domain/save_work_session.h"
 #include "manual_time.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "app_bindings.h"
+#include "shell/app_bindings.h"
 #include "core/platform/preferences_store.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/zorbel_app.h"

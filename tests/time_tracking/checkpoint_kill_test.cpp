@@ -10,8 +10,8 @@
 #include "await.h"
 #include "core/utils/clock.h"
 #include "database/app_database.h"
-#include "features/time_tracking/data/session_local_data_source.h"
-#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/sessions/data/session_local_data_source.h"
+#include "features/sessions/data/session_repository_impl.h"
 
 namespace {
 

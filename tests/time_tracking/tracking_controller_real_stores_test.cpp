@@ -14,9 +14,9 @@
 #include "features/data_management/data/staged_restore.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
-#include "features/time_tracking/data/session_local_data_source.h"
-#include "features/time_tracking/data/session_repository_impl.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/sessions/data/session_local_data_source.h"
+#include "features/sessions/data/session_repository_impl.h"
+#include "features/time_tracking/application/tracking_controller.h"
 #include "manual_time.h"
 #include "tracking_fakes.h"
 

@@ -12,7 +12,7 @@
 #include "await.h"
 #include "core/platform/preferences_store.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
 #include "manual_time.h"
 #include "tracking_fakes.h"
 

@@ -16,7 +16,7 @@
 #include "core/utils/clock.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
-#include "features/time_tracking/domain/session_repository.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel::testing {
 

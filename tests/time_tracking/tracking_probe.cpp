@@ -24,12 +24,12 @@
 #include "database/app_database.h"
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
-#include "features/break_reminder/data/local_notification.h"
+#include "core/platform/local_notification.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
-#include "features/time_tracking/data/session_local_data_source.h"
-#include "features/time_tracking/data/session_repository_impl.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/sessions/data/session_local_data_source.h"
+#include "features/sessions/data/session_repository_impl.h"
+#include "features/time_tracking/application/tracking_controller.h"
 
 using namespace zorbel;
 

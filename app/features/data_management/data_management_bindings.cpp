@@ -6,7 +6,7 @@
 #include "database/app_database.h"
 #include "features/data_management/presentation/data_management_controller.h"
 #include "features/projects/domain/project_repository.h"
-#include "features/time_tracking/domain/session_repository.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 

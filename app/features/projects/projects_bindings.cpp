@@ -2,17 +2,26 @@
 
 #include "core/di/service_registry.h"
 #include "core/utils/scheduler.h"
+#include "features/projects/application/projects_controller.h"
+#include "features/projects/data/project_local_data_source.h"
+#include "features/projects/data/project_repository_impl.h"
+#include "features/projects/data/task_local_data_source.h"
+#include "features/projects/data/task_repository_impl.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
 #include "features/projects/presentation/project_board_controller.h"
-#include "features/time_tracking/domain/session_repository.h"
-#include "features/time_tracking/domain/session_store_events.h"
+#include "features/sessions/domain/session_repository.h"
+#include "features/sessions/domain/session_store_events.h"
 #include "core/utils/async.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
 
-void registerProjectBoard(ServiceRegistry& registry, const Clock& clock) {
+void registerProjects(ServiceRegistry& registry, AppDatabase& database, const Clock& clock) {
+    registry.put<ProjectRepository>(
+        std::make_unique<ProjectRepositoryImpl>(std::make_unique<ProjectLocalDataSource>(database), clock));
+    registry.put<TaskRepository>(
+        std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), clock));
     registry.lazyPut<ProjectBoardController>([&registry, &clock] {
         auto board = std::make_unique<ProjectBoardController>(registry.find<ProjectRepository>(),
                                                               registry.find<TaskRepository>(),
@@ -27,6 +36,8 @@ void registerProjectBoard(ServiceRegistry& registry, const Clock& clock) {
         }
         return board;
     });
+    registry.lazyPut<ProjectsController>(
+        [&registry] { return std::make_unique<ProjectsController>(registry.find<ProjectRepository>()); });
 }
 
 }  // namespace zorbel

@@ -5,9 +5,12 @@ namespace zorbel {
 class Clock;
 class ServiceRegistry;
 
-// Registers the project board's controller, built at its first lookup (the tracker screen's
-// board section, so it lives as long as the program). Needs the project, task and session
-// repositories and the tracking controller registered first.
-void registerProjectBoard(ServiceRegistry& registry, const Clock& clock);
+class AppDatabase;
+
+// Registers the project and task stores on `database`, the list of active projects, and the
+// project board's controller, built at its first lookup (the tracker screen's board section, so
+// it lives as long as the program). The board needs the session store and the tracking controller
+// registered first.
+void registerProjects(ServiceRegistry& registry, AppDatabase& database, const Clock& clock);
 
 }  // namespace zorbel

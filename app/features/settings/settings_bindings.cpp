@@ -3,23 +3,33 @@
 #include "core/di/service_registry.h"
 #include "core/platform/autostart_service.h"
 #include "core/platform/global_hotkey_service.h"
-#include "core/utils/async.h"
+#include "core/l10n/language_switcher.h"
+#include "core/platform/idle_detector.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/settings/presentation/hotkey_controller.h"
 #include "features/settings/presentation/settings_controller.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/settings/domain/reminder_settings_listener.h"
 
 namespace zorbel {
 
-void registerSettings(ServiceRegistry& registry) {
+namespace {
+
+template <typename T> T* registeredOrNull(ServiceRegistry& registry) {
+    return registry.isRegistered<T>() ? &registry.find<T>() : nullptr;
+}
+
+}  // namespace
+
+void registerSettings(ServiceRegistry& registry, std::function<void()> toggleTracking) {
     auto& hotkeys = registry.put(std::make_unique<GlobalHotkeyService>(GlobalShortcutBackend::forCurrentPlatform()));
-    registry.put(std::make_unique<HotkeyController>(registry.find<SettingsRepository>(), hotkeys, [&registry] {
-        if (registry.isRegistered<TrackingController>())
-            startDetached(registry.find<TrackingController>().toggle(), "toggling tracking from the shortcut");
-    }));
-    registry.lazyPut<SettingsController>([&registry] {
+    auto& hotkeyController = registry.put(
+        std::make_unique<HotkeyController>(registry.find<SettingsRepository>(), hotkeys, std::move(toggleTracking)));
+    registry.lazyPut<SettingsController>([&registry, &hotkeyController] {
+        SettingsController::Followers followers{registeredOrNull<IdleDetector>(registry),
+                                                registeredOrNull<LanguageSwitcher>(registry), &hotkeyController,
+                                                registeredOrNull<ReminderSettingsListener>(registry)};
         return std::make_unique<SettingsController>(registry.find<SettingsRepository>(),
-                                                    registry.find<AutostartService>(), registry);
+                                                    registry.find<AutostartService>(), followers);
     });
 }
 

@@ -3,12 +3,10 @@
 #include "core/di/service_registry.h"
 #include "core/utils/scheduler.h"
 #include "core/utils/async.h"
-#include "features/projects/domain/project_repository.h"
-#include "features/projects/presentation/projects_controller.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/presentation/stats_controller.h"
-#include "features/time_tracking/domain/session_repository.h"
-#include "features/time_tracking/domain/session_store_events.h"
+#include "features/sessions/domain/session_repository.h"
+#include "features/sessions/domain/session_store_events.h"
 
 namespace zorbel {
 
@@ -26,8 +24,6 @@ void registerStatistics(ServiceRegistry& registry, const Clock& clock) {
         }
         return controller;
     });
-    registry.lazyPut<ProjectsController>(
-        [&registry] { return std::make_unique<ProjectsController>(registry.find<ProjectRepository>()); });
 }
 
 }  // namespace zorbel

@@ -7,7 +7,7 @@
 #include "core/utils/async.h"
 #include "core/utils/scheduler.h"
 #include "features/settings/domain/settings_repository.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
 

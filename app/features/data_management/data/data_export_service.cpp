@@ -7,7 +7,7 @@
 
 #include "core/utils/clock.h"
 #include "features/projects/domain/project_repository.h"
-#include "features/time_tracking/domain/session_repository.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 namespace {

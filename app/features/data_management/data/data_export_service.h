@@ -8,7 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "features/time_tracking/domain/work_session.h"
+#include "features/sessions/domain/work_session.h"
 
 namespace zorbel {
 

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/pending_restart.h"
 #include "core/theme/app_theme.h"
@@ -34,10 +33,11 @@ QString messageOf(DataOpResult result, const AppLocalizations& l10n) {
 
 }  // namespace
 
-DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, ServiceRegistry& registry, QWidget* parent)
+DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, DataManagementController& controller,
+                                   PendingRestart* restart, QWidget* parent)
     : QWidget(parent),
       _l10n(l10n),
-      _controller(registry.find<DataManagementController>()),
+      _controller(controller),
       _failed(new LoadErrorView(l10n.dataError(), l10n.retry(), [this] { _run(_lastAction); }, this)) {
     setObjectName(QStringLiteral("dataActions"));
     auto* buttons = new QWidget(this);
@@ -60,8 +60,8 @@ DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, ServiceRegistry
     addButton(l10n.exportJson(), "exportJsonButton", &DataManagementController::exportJson);
     addButton(l10n.backup(), "backupButton", &DataManagementController::backup);
     addButton(l10n.restore(), "restoreButton", &DataManagementController::restore);
-    if (registry.isRegistered<PendingRestart>()) {
-        auto* banner = new RestartBanner(l10n, registry.find<PendingRestart>(), this);
+    if (restart) {
+        auto* banner = new RestartBanner(l10n, *restart, this);
         // On a line of its own under the buttons, while it shows.
         banner->setMinimumWidth(kBannerWidth);
         layout->addWidget(banner);

@@ -10,7 +10,7 @@ namespace zorbel {
 class AppLocalizations;
 class DataManagementController;
 class LoadErrorView;
-class ServiceRegistry;
+class PendingRestart;
 
 // The data actions: "Export CSV", "Export JSON", "Backup" and "Restore" as a row of outlined
 // buttons that wraps when the width is short. A success is said in a message bar at the bottom of
@@ -20,7 +20,8 @@ class ServiceRegistry;
 class DataActionsPanel : public QWidget {
     Q_OBJECT
 public:
-    DataActionsPanel(const AppLocalizations& l10n, ServiceRegistry& registry, QWidget* parent = nullptr);
+    DataActionsPanel(const AppLocalizations& l10n, DataManagementController& controller, PendingRestart* restart,
+                     QWidget* parent = nullptr);
 
     using Action = QCoro::Task<DataOpResult> (DataManagementController::*)();
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/utils/date_time.h"
-#include "features/time_tracking/domain/work_session.h"
+#include "features/sessions/domain/work_session.h"
 
 namespace zorbel {
 

@@ -9,7 +9,7 @@
 #include "features/history/domain/session_correction.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
-#include "features/time_tracking/domain/session_repository.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 

@@ -16,7 +16,7 @@
 #include "core/utils/date_time.h"
 #include "features/projects/domain/project.h"
 #include "features/projects/domain/task.h"
-#include "features/time_tracking/domain/work_session.h"
+#include "features/sessions/domain/work_session.h"
 
 namespace zorbel {
 

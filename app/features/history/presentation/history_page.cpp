@@ -1,5 +1,6 @@
 #include "features/history/presentation/history_page.h"
 
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,33 +14,24 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
-#include "core/utils/clock.h"
 #include "core/utils/format_hms.h"
-#include "core/utils/scheduler.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
-#include "core/widgets/navigator.h"
 #include "core/widgets/page_header.h"
 #include "core/widgets/popup_menu.h"
 #include "core/widgets/widget_style.h"
-#include "core/widgets/zorbel_app.h"
-#include "features/data_management/presentation/refused_change.h"
+#include "core/widgets/refused_change.h"
 #include "features/history/presentation/history_controller.h"
 #include "features/history/presentation/session_dialog.h"
-#include "features/projects/domain/project_repository.h"
-#include "features/projects/domain/task_repository.h"
-#include "features/statistics/presentation/date_labels.h"
-#include "features/time_tracking/domain/session_repository.h"
+#include "core/l10n/date_labels.h"
 
 namespace zorbel {
 namespace {
 
-const QString kHistoryPageKind = QStringLiteral("history");
 constexpr int kUndoMs = 5000;
 constexpr int kMaxWidth = 520;
 
@@ -296,27 +288,6 @@ void HistoryPage::_delete(const WorkSession& session) {
             undoBar->hide();
             undoBar->deleteLater();
         });
-}
-
-void openHistoryPage(QWidget& origin, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
-    Navigator* navigator = nullptr;
-    for (QWidget* w = &origin; w && !navigator; w = w->parentWidget()) navigator = qobject_cast<Navigator*>(w);
-    if (!navigator) return;
-    navigator->push(kHistoryPageKind, [from, to, projectFilter](Navigator& nav) -> QWidget* {
-        ServiceRegistry& registry = nav.registry();
-        auto history = std::make_unique<HistoryController>(registry.find<SessionRepository>(),
-                                                           registry.find<ProjectRepository>(),
-                                                           registry.find<TaskRepository>(), registry.find<Clock>(),
-                                                           registry.find<Scheduler>(), from, to, projectFilter);
-        return new HistoryPage(ZorbelApp::localizationsOf(&nav), std::move(history), [&nav] {
-            QMetaObject::invokeMethod(
-                &nav,
-                [&nav] {
-                    if (nav.topKind() == kHistoryPageKind) nav.back();
-                },
-                Qt::QueuedConnection);
-        });
-    });
 }
 
 }  // namespace zorbel

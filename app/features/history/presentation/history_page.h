@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/utils/date_time.h"
-#include "features/time_tracking/domain/work_session.h"
+#include "features/sessions/domain/work_session.h"
 
 class QLabel;
 class QLocale;
@@ -47,8 +47,5 @@ private:
     QVBoxLayout* _undoBars = nullptr;
     ElidedLabel* _title = nullptr;
 };
-
-// Pushes the history of [from, to) with that project filter onto the navigator that shows `from`.
-void openHistoryPage(QWidget& origin, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter);
 
 }  // namespace zorbel

@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QTime>
 
-#include "features/time_tracking/domain/work_session.h"
+#include "features/sessions/domain/work_session.h"
 
 class QComboBox;
 class QDateEdit;

@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/format_hms.h"
 #include "features/projects/presentation/project_board_controller.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
 

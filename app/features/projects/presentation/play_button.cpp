@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "core/widgets/material_icon.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
 namespace {

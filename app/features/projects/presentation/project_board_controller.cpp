@@ -7,8 +7,8 @@
 #include "core/utils/retry_once.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
-#include "features/time_tracking/domain/session_repository.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/sessions/domain/session_repository.h"
+#include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
 

@@ -4,23 +4,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
 #include "core/utils/async.h"
 #include "core/widgets/material_icon.h"
-#include "core/widgets/navigator.h"
 #include "core/widgets/page_header.h"
-#include "core/widgets/zorbel_app.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/projects/presentation/project_board_list.h"
 #include "features/projects/presentation/single_field_dialog.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
-#include "features/data_management/presentation/refused_change.h"
+#include "features/time_tracking/application/tracking_controller.h"
+#include "core/widgets/refused_change.h"
 
 namespace zorbel {
 namespace {
 
-const QString kBoardPageKind = QStringLiteral("projectBoard");
 constexpr int kMaxWidth = 640;
 
 QToolButton* addButton(const AppLocalizations& l10n, ProjectBoardController& board) {
@@ -64,16 +60,6 @@ ProjectBoardPage::ProjectBoardPage(const AppLocalizations& l10n, ProjectBoardCon
     outer->addStretch(0);
     outer->addWidget(column, 1);
     outer->addStretch(0);
-}
-
-void openProjectBoardPage(QWidget& from) {
-    Navigator* navigator = navigatorOf(from);
-    if (!navigator) return;
-    navigator->push(kBoardPageKind, [](Navigator& nav) -> QWidget* {
-        ServiceRegistry& registry = nav.registry();
-        return new ProjectBoardPage(ZorbelApp::localizationsOf(&nav), registry.find<ProjectBoardController>(),
-                                    registry.find<TrackingController>(), backFrom(nav, kBoardPageKind));
-    });
 }
 
 }  // namespace zorbel

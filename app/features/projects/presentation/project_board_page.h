@@ -21,7 +21,4 @@ public:
 // Opens the "+" dialog for a new project over `context`.
 void askForNewProject(QWidget& context, const AppLocalizations& l10n, ProjectBoardController& board);
 
-// Pushes the full-page board onto the navigator that shows `from`.
-void openProjectBoardPage(QWidget& from);
-
 }  // namespace zorbel

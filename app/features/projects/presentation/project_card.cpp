@@ -18,8 +18,8 @@
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/projects/presentation/single_field_dialog.h"
 #include "features/projects/presentation/task_row_view.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
-#include "features/data_management/presentation/refused_change.h"
+#include "features/time_tracking/application/tracking_controller.h"
+#include "core/widgets/refused_change.h"
 
 namespace zorbel {
 namespace {

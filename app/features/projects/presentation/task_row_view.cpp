@@ -12,8 +12,8 @@
 #include "features/projects/presentation/more_menu.h"
 #include "features/projects/presentation/play_button.h"
 #include "features/projects/presentation/project_board_controller.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
-#include "features/data_management/presentation/refused_change.h"
+#include "features/time_tracking/application/tracking_controller.h"
+#include "core/widgets/refused_change.h"
 
 namespace zorbel {
 

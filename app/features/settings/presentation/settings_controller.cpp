@@ -6,7 +6,6 @@
 #include <QPointer>
 
 
-#include "core/di/service_registry.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/autostart_service.h"
 #include "core/platform/idle_detector.h"
@@ -29,8 +28,8 @@ constexpr Duration kMinDailyGoal{0};
 }  // namespace
 
 SettingsController::SettingsController(SettingsRepository& settings, AutostartService& autostart,
-                                       ServiceRegistry& registry, QObject* parent)
-    : QObject(parent), _settings(settings), _autostart(autostart), _registry(registry) {}
+                                       Followers followers, QObject* parent)
+    : QObject(parent), _settings(settings), _autostart(autostart), _followers(followers) {}
 
 void SettingsController::onInit() {
     Lifecycle::onInit();
@@ -39,8 +38,8 @@ void SettingsController::onInit() {
 }
 
 QCoro::Task<void> SettingsController::_checkIdlePause() {
-    if (!_registry.isRegistered<IdleDetector>()) co_return;
-    IdleDetector& idle = _registry.find<IdleDetector>();
+    if (!_followers.idle) co_return;
+    IdleDetector& idle = *_followers.idle;
     const QPointer<SettingsController> self(this);
     try {
         co_await idle.idleSeconds();
@@ -79,7 +78,7 @@ QCoro::Task<void> SettingsController::setLanguage(QString code) {
     _set(_languageCode, code, &SettingsController::languageCodeChanged);
     _settings.setLanguageCode(code);
     // "system" follows the system's languages as they are now; any other code is that language.
-    if (_registry.isRegistered<LanguageSwitcher>()) _registry.find<LanguageSwitcher>().apply(code);
+    if (_followers.language) _followers.language->apply(code);
     co_return;
 }
 
@@ -135,9 +134,9 @@ QCoro::Task<void> SettingsController::setWeeklyReport(bool enabled) {
 QCoro::Task<void> SettingsController::setGlobalHotkey(bool enabled) {
     _set(_globalHotkeyEnabled, enabled, &SettingsController::globalHotkeyEnabledChanged);
     _settings.setGlobalHotkeyEnabled(enabled);
-    if (!_registry.isRegistered<HotkeyController>()) co_return;
+    if (!_followers.hotkeys) co_return;
     // The hot key controller lives as long as the process; this controller may not.
-    auto applying = _registry.find<HotkeyController>().apply(enabled);
+    auto applying = _followers.hotkeys->apply(enabled);
     co_await applying;
 }
 
@@ -156,7 +155,7 @@ QCoro::Task<void> SettingsController::setAutostart(bool enabled) {
 }
 
 void SettingsController::_notifyReminderChanged() {
-    if (_registry.isRegistered<ReminderSettingsListener>()) _registry.find<ReminderSettingsListener>().applySettingsChange();
+    if (_followers.reminders) _followers.reminders->applySettingsChange();
 }
 
 }  // namespace zorbel

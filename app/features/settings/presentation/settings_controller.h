@@ -14,7 +14,10 @@
 namespace zorbel {
 
 class AutostartService;
-class ServiceRegistry;
+class HotkeyController;
+class IdleDetector;
+class LanguageSwitcher;
+class ReminderSettingsListener;
 class SettingsRepository;
 
 // The state of the settings screen: one value per setting, loaded from the store when the
@@ -24,9 +27,15 @@ class SettingsRepository;
 class SettingsController : public QObject, public Lifecycle {
     Q_OBJECT
 public:
-    // The registry is asked, at each change, for the parts that follow a setting at once; any of
-    // them may be missing.
-    SettingsController(SettingsRepository& settings, AutostartService& autostart, ServiceRegistry& registry,
+    // The parts that follow a setting at once; any of them may be missing.
+    struct Followers {
+        IdleDetector* idle = nullptr;
+        LanguageSwitcher* language = nullptr;
+        HotkeyController* hotkeys = nullptr;
+        ReminderSettingsListener* reminders = nullptr;
+    };
+
+    SettingsController(SettingsRepository& settings, AutostartService& autostart, Followers followers,
                        QObject* parent = nullptr);
 
     Duration idleThreshold() const { return _idleThreshold; }
@@ -88,7 +97,7 @@ private:
 
     SettingsRepository& _settings;
     AutostartService& _autostart;
-    ServiceRegistry& _registry;
+    Followers _followers;
 
     Duration _idleThreshold = std::chrono::seconds(300);
     Duration _dailyGoal{0};

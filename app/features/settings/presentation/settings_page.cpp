@@ -2,7 +2,6 @@
 
 #include "core/platform/tray_service.h"
 #include "core/widgets/page_header.h"
-#include "features/data_management/presentation/data_actions_panel.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -10,13 +9,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/widgets/material_icon.h"
-#include "core/widgets/navigator.h"
-#include "core/widgets/zorbel_app.h"
 #include "features/settings/presentation/language_selector.h"
 #include "features/settings/presentation/reminder_mode_selector.h"
 #include "features/settings/presentation/setting_tile.h"
@@ -30,7 +26,6 @@ namespace {
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-const QString kSettingsPageKind = QStringLiteral("settings");
 constexpr int kMaxWidth = 520;
 
 QString colorName(QRgb rgba) { return QColor::fromRgba(rgba).name(QColor::HexArgb); }
@@ -240,34 +235,6 @@ SettingsPage::SettingsPage(const AppLocalizations& l10n, SettingsController& set
     outer->addStretch(0);
     outer->addWidget(column, 1);
     outer->addStretch(0);
-}
-
-void pushSettings(Navigator& navigator) {
-    navigator.push(kSettingsPageKind, [](Navigator& nav) -> QWidget* {
-        const AppLocalizations& l10n = ZorbelApp::localizationsOf(&nav);
-        auto* page = new SettingsPage(l10n, nav.registry().find<SettingsController>(), [&nav] {
-            // Not from inside the click: going back deletes the button.
-            QMetaObject::invokeMethod(
-                &nav,
-                [&nav] {
-                    if (nav.topKind() == kSettingsPageKind) nav.back();
-                },
-                Qt::QueuedConnection);
-        });
-        // Backup, restore and the exports live under the Data heading; their controller goes
-        // with this screen.
-        page->dataSection()->layout()->addWidget(new DataActionsPanel(l10n, nav.registry()));
-        return page;
-    });
-}
-
-void openSettingsPage(QWidget& from) {
-    for (QWidget* w = &from; w; w = w->parentWidget()) {
-        if (auto* navigator = qobject_cast<Navigator*>(w)) {
-            pushSettings(*navigator);
-            return;
-        }
-    }
 }
 
 }  // namespace zorbel

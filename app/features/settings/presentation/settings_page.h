@@ -9,7 +9,6 @@
 namespace zorbel {
 
 class AppLocalizations;
-class Navigator;
 class SettingsController;
 
 // The settings screen: language, idle pause, daily goal, the four switches, the break reminder
@@ -32,10 +31,5 @@ public:
 private:
     QWidget* _dataSection = nullptr;
 };
-
-// Pushes the settings screen; its controller is built now and disposed when it closes.
-void pushSettings(Navigator& navigator);
-// The same, from any widget shown by the navigator.
-void openSettingsPage(QWidget& from);
 
 }  // namespace zorbel

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "features/statistics/domain/stats_repository.h"
-#include "features/time_tracking/domain/session_repository.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 

@@ -7,7 +7,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/popup_menu.h"
 #include "core/widgets/widget_style.h"
-#include "features/projects/presentation/projects_controller.h"
+#include "features/projects/application/projects_controller.h"
 #include "features/statistics/presentation/stats_controller.h"
 
 namespace zorbel {

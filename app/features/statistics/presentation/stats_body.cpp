@@ -9,7 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/format_hms.h"
 #include "core/widgets/glass_panel.h"
-#include "features/statistics/presentation/date_labels.h"
+#include "core/l10n/date_labels.h"
 #include "features/statistics/presentation/stat_card.h"
 #include "features/statistics/presentation/stats_chart.h"
 

@@ -8,7 +8,7 @@
 #include <QVariantAnimation>
 
 #include "core/theme/app_theme.h"
-#include "features/statistics/presentation/date_labels.h"
+#include "core/l10n/date_labels.h"
 
 namespace zorbel {
 namespace {

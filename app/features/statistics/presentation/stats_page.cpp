@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
@@ -17,24 +16,20 @@
 #include "core/widgets/glass_panel.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
-#include "core/widgets/navigator.h"
 #include "core/widgets/page_header.h"
-#include "core/widgets/zorbel_app.h"
-#include "features/projects/presentation/projects_controller.h"
+#include "features/projects/application/projects_controller.h"
 #include "features/statistics/presentation/busy_spinner.h"
-#include "features/statistics/presentation/date_labels.h"
+#include "core/l10n/date_labels.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/period_nav.h"
 #include "features/statistics/presentation/period_selector.h"
 #include "features/statistics/presentation/project_filter.h"
-#include "features/history/presentation/history_page.h"
 #include "features/statistics/presentation/stats_body.h"
 #include "features/statistics/presentation/stats_controller.h"
 
 namespace zorbel {
 namespace {
 
-const QString kStatsPageKind = QStringLiteral("statistics");
 constexpr int kMaxWidth = 620;
 constexpr int kHeatmapHeight = 111;
 
@@ -90,7 +85,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     sessionsButton->setAccessibleName(l10n.sessionHistory());
     connect(sessionsButton, &QToolButton::clicked, this, [this, &stats] {
         const auto& figures = stats.stats();
-        if (figures) openHistoryPage(*this, figures->start, figures->end, stats.projectFilter());
+        if (figures) Q_EMIT historyRequested(figures->start, figures->end, stats.projectFilter());
     });
     trailingRow->addWidget(sessionsButton);
     trailingRow->addWidget(filter);
@@ -179,16 +174,6 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     connect(&stats, &StatsController::loadingChanged, bodyStack, showBodyOrSpinner);
     connect(&stats, &StatsController::loadErrorChanged, bodyStack, showBodyOrSpinner);
     connect(&stats, &StatsController::heatmapChanged, heatmap, showHeatmap);
-}
-
-void openStatsPage(QWidget& from) {
-    Navigator* navigator = navigatorOf(from);
-    if (!navigator) return;
-    navigator->push(kStatsPageKind, [](Navigator& nav) -> QWidget* {
-        ServiceRegistry& registry = nav.registry();
-        return new StatsPage(ZorbelApp::localizationsOf(&nav), registry.find<StatsController>(),
-                             registry.find<ProjectsController>(), backFrom(nav, kStatsPageKind));
-    });
 }
 
 }  // namespace zorbel

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QLocale>
 #include <QWidget>
@@ -24,10 +26,10 @@ public:
 
     // "Monday 14 December", "Dec 14 – Dec 20" or "December 2026", in the locale's language.
     static QString _rangeLabel(const PeriodStats& stats, const QLocale& locale);
-};
 
-// Pushes the statistics screen onto the navigator that shows `from`; its controllers are built
-// now and disposed when it closes.
-void openStatsPage(QWidget& from);
+Q_SIGNALS:
+    // The sessions behind the figures shown: the period's span and the project filter.
+    void historyRequested(DateTime from, DateTime to, std::optional<std::int64_t> projectFilter);
+};
 
 }  // namespace zorbel

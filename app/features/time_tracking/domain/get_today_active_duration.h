@@ -4,7 +4,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
-#include "features/time_tracking/domain/session_repository.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 

@@ -6,7 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/utils/date_time.h"
-#include "features/time_tracking/domain/session_repository.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 

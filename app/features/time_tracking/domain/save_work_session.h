@@ -2,8 +2,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "features/time_tracking/domain/session_repository.h"
-#include "features/time_tracking/domain/work_session.h"
+#include "features/sessions/domain/session_repository.h"
+#include "features/sessions/domain/work_session.h"
 
 namespace zorbel {
 

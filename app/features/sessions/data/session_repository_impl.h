@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "core/utils/clock.h"
-#include "features/time_tracking/data/session_local_data_source.h"
-#include "features/time_tracking/domain/session_repository.h"
-#include "features/time_tracking/domain/session_store_events.h"
+#include "features/sessions/data/session_local_data_source.h"
+#include "features/sessions/domain/session_repository.h"
+#include "features/sessions/domain/session_store_events.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app.h"
+#include "shell/app.h"
 
 #include <cstdio>
 #include <exception>
@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app_bindings.h"
+#include "shell/app_bindings.h"
 #include "core/platform/desktop_shell.h"
 #include "core/platform/launch_options.h"
 #include "core/platform/preferences_store.h"
@@ -34,8 +34,8 @@
 #include "core/l10n/locale_resolution.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
-#include "features/time_tracking/presentation/tracking_tray.h"
+#include "features/time_tracking/application/tracking_controller.h"
+#include "shell/tracking_tray.h"
 
 namespace zorbel {
 namespace {

@@ -1,7 +1,7 @@
-#include "features/time_tracking/data/session_repository_impl.h"
+#include "features/sessions/data/session_repository_impl.h"
 
 #include "database/map_rows.h"
-#include "features/time_tracking/data/work_session_mappers.h"
+#include "features/sessions/data/work_session_mappers.h"
 
 #include <stdexcept>
 

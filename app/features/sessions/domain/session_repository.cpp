@@ -1,4 +1,4 @@
-#include "features/time_tracking/domain/session_repository.h"
+#include "features/sessions/domain/session_repository.h"
 #include "core/utils/duration_sum.h"
 
 namespace zorbel {

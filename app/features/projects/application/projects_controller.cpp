@@ -1,4 +1,4 @@
-#include "features/projects/presentation/projects_controller.h"
+#include "features/projects/application/projects_controller.h"
 
 #include <QPointer>
 

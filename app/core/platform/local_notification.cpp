@@ -1,4 +1,4 @@
-#include "features/break_reminder/data/local_notification.h"
+#include "core/platform/local_notification.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "features/data_management/presentation/refused_change.h"
+#include "core/widgets/refused_change.h"
 
 #include <chrono>
 
@@ -8,7 +8,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/utils/async.h"
 #include "core/widgets/message_bar.h"
-#include "database/writes_refused_error.h"
+#include "core/utils/writes_refused_error.h"
 
 namespace zorbel {
 namespace {

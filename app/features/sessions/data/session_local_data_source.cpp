@@ -1,4 +1,4 @@
-#include "features/time_tracking/data/session_local_data_source.h"
+#include "features/sessions/data/session_local_data_source.h"
 
 namespace zorbel {
 namespace {

@@ -1,4 +1,4 @@
-#include "features/time_tracking/presentation/tracking_tray.h"
+#include "shell/tracking_tray.h"
 
 #include <QAction>
 #include <QPainter>
@@ -10,7 +10,7 @@
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
 #include "features/projects/presentation/project_board_controller.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
 namespace {

@@ -1,4 +1,4 @@
-#include "features/statistics/presentation/date_labels.h"
+#include "core/l10n/date_labels.h"
 
 namespace zorbel::DateLabels {
 namespace {

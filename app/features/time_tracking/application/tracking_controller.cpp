@@ -1,4 +1,4 @@
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "core/utils/scheduler.h"
 #include "core/utils/scope_exit.h"
 #include "database/app_database.h"
-#include "database/writes_refused_error.h"
+#include "core/utils/writes_refused_error.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
 

@@ -1,4 +1,4 @@
-#include "features/time_tracking/presentation/tracker_page.h"
+#include "shell/tracker_page.h"
 
 #include <cmath>
 
@@ -27,11 +27,10 @@
 #include "features/data_management/presentation/restart_banner.h"
 #include "features/projects/presentation/project_board_list.h"
 #include "features/projects/presentation/project_board_page.h"
-#include "features/statistics/presentation/stats_page.h"
 #include "features/time_tracking/presentation/goal_bar.h"
-#include "features/settings/presentation/settings_page.h"
 #include "features/time_tracking/presentation/status_pill.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
+#include "shell/routes.h"
 
 namespace zorbel {
 namespace {
@@ -219,11 +218,15 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     top->addWidget(projectsButton);
     top->addWidget(settingsButton);
     top->addWidget(statsButton);
-    connect(projectsButton, &QToolButton::clicked, this, [this] { openProjectBoardPage(*this); });
-    connect(settingsButton, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = navigatorOf(*this)) pushSettings(*navigator);
+    connect(projectsButton, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = navigatorOf(*this)) openProjectBoard(*navigator);
     });
-    connect(statsButton, &QToolButton::clicked, this, [this] { openStatsPage(*this); });
+    connect(settingsButton, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = navigatorOf(*this)) openSettings(*navigator);
+    });
+    connect(statsButton, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = navigatorOf(*this)) openStatistics(*navigator);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

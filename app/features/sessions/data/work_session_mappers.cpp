@@ -1,4 +1,4 @@
-#include "features/time_tracking/data/work_session_mappers.h"
+#include "features/sessions/data/work_session_mappers.h"
 
 #include <algorithm>
 #include <chrono>

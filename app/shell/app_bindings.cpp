@@ -1,4 +1,4 @@
-#include "app_bindings.h"
+#include "shell/app_bindings.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -8,6 +8,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/platform/autostart_service.h"
 #include "core/platform/file_dialog_service.h"
+#include "core/platform/local_notification.h"
 #include "core/platform/method_channel_idle_detector.h"
 #include "core/platform/pending_restart.h"
 #include "core/platform/preferences_store.h"
@@ -17,29 +18,21 @@
 #include "core/utils/format_hms.h"
 #include "database/app_database.h"
 #include "engine/binary_messenger.h"
-#include "features/break_reminder/data/local_notification.h"
-#include "features/break_reminder/data/sound_player.h"
-#include "features/break_reminder/domain/reminder_status.h"
+#include "features/break_reminder/break_reminder_bindings.h"
 #include "features/break_reminder/presentation/break_reminder_controller.h"
-#include "features/goals/presentation/weekly_report_controller.h"
-#include "features/settings/domain/reminder_settings_listener.h"
-#include "features/statistics/domain/stats_repository.h"
 #include "features/data_management/data_management_bindings.h"
-#include "features/projects/data/project_local_data_source.h"
-#include "features/projects/data/project_repository_impl.h"
-#include "features/projects/data/task_local_data_source.h"
-#include "features/projects/data/task_repository_impl.h"
+#include "features/goals/goals_bindings.h"
+#include "features/goals/presentation/weekly_report_controller.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/projects/projects_bindings.h"
+#include "features/sessions/domain/session_store_events.h"
+#include "features/sessions/sessions_bindings.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/settings/settings_bindings.h"
 #include "features/statistics/statistics_bindings.h"
-#include "features/time_tracking/data/session_checkpoint_store.h"
-#include "features/time_tracking/data/session_local_data_source.h"
-#include "features/time_tracking/data/session_repository_impl.h"
-#include "features/time_tracking/domain/session_store_events.h"
-#include "features/time_tracking/presentation/tracker_page.h"
-#include "features/time_tracking/presentation/tracking_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
+#include "features/time_tracking/time_tracking_bindings.h"
+#include "shell/tracker_page.h"
 
 namespace zorbel {
 
@@ -64,51 +57,31 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     auto& database = registry.put(std::make_unique<AppDatabase>(_databasePath));
     registry.putExisting<Clock>(_clock);
     registry.putExisting<Scheduler>(_scheduler);
-    auto& sessionEvents = registry.put(std::make_unique<SessionStoreEvents>());
-    registry.put<SessionRepository>(std::make_unique<SessionRepositoryImpl>(
-        std::make_unique<SessionLocalDataSource>(database), _clock, &sessionEvents));
-    registry.put<SessionCheckpointStore>(std::make_unique<SharedPrefsSessionCheckpointStore>(_preferences));
+    registerSessions(registry, database, _clock);
     registry.putExisting<SettingsRepository>(_settings);
     registry.put<IdleDetector>(std::make_unique<MethodChannelIdleDetector>(_messenger));
     registry.put(std::make_unique<LocalNotification>(assetFilePath(_assetsPath, kAppIconAsset)));
     registry.put(std::make_unique<UpdateChecker>());
     registry.putExisting<AutostartService>(_autostart);
-    registry.lazyPut<TrackingController>([this, &registry] {
-        auto& sessions = registry.find<SessionRepository>();
-        return std::make_unique<TrackingController>(
-            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, _clock), registry.find<IdleDetector>(),
-            registry.find<SettingsRepository>(), registry.find<LocalNotification>(),
-            registry.find<SessionCheckpointStore>(), IsSessionStored(sessions), _clock, _scheduler);
-    });
-    registry.put(std::make_unique<SoundPlayer>(_assetsPath));
+    registerTimeTracking(registry, _preferences, _clock, _scheduler);
     // Building the break reminders builds the tracking controller too, before the first screen,
     // so a session left by a crash is recovered before today's total is first shown.
-    auto& reminders = registry.put(std::make_unique<BreakReminderController>(
-        registry.find<SettingsRepository>(), registry.find<LocalNotification>(), registry.find<SoundPlayer>(),
-        registry.find<TrackingController>(), _scheduler));
-    registry.putExisting<ReminderSettingsListener>(reminders);
-    registry.putExisting<ReminderStatus>(reminders);
+    registerBreakReminders(registry, _assetsPath, _scheduler);
     auto& tracking = registry.find<TrackingController>();
     // An orderly end (quit, logout, a termination signal) keeps everything tracked up to its
     // instant; the controller also does so when it is torn down with its window.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &tracking, &TrackingController::checkpointNow);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &tracking, &TrackingController::checkpointNow);
     // A session corrected, added or removed by hand changes today's total.
-    QObject::connect(&sessionEvents, &SessionStoreEvents::sessionsChanged, &tracking,
+    QObject::connect(&registry.find<SessionStoreEvents>(), &SessionStoreEvents::sessionsChanged, &tracking,
                      &TrackingController::reloadToday);
-    registry.put<ProjectRepository>(
-        std::make_unique<ProjectRepositoryImpl>(std::make_unique<ProjectLocalDataSource>(database), _clock));
-    registry.put<TaskRepository>(
-        std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), _clock));
-    registerProjectBoard(registry, _clock);
+    registerProjects(registry, database, _clock);
     registerStatistics(registry, _clock);
-    registry.lazyPut<WeeklyReportController>([this, &registry] {
-        return std::make_unique<WeeklyReportController>(registry.find<SettingsRepository>(),
-                                                        registry.find<StatsRepository>(),
-                                                        registry.find<LocalNotification>(), _preferences, _clock);
-    });
+    registerGoals(registry, _preferences, _clock);
     registerDataManagement(registry, _clock, std::make_unique<QtFileDialogService>(), _restart);
-    registerSettings(registry);
+    registerSettings(registry, [&tracking] {
+        startDetached(tracking.toggle(), "toggling tracking from the shortcut");
+    });
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {

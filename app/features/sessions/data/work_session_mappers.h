@@ -2,7 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "database/work_session_records.h"
-#include "features/time_tracking/domain/work_session.h"
+#include "features/sessions/domain/work_session.h"
 
 namespace zorbel {
 
