@@ -2,17 +2,23 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include <QDir>
 
 #include "core/platform/preferences_store.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
+#include "features/settings/domain/setting_keys.h"
 #include "temp_prefs.h"
 
 using namespace std::chrono_literals;
 using zorbel::Duration;
 using zorbel::PreferencesStore;
 using zorbel::ReminderMode;
+using zorbel::SettingEntry;
+using zorbel::SettingKey;
+using zorbel::SettingType;
 using zorbel::SharedPrefsSettingsRepository;
 
 namespace {
@@ -132,6 +138,64 @@ TEST_F(SettingsStore, OutOfRangeValuesReadAsTheNearestBound) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
         ASSERT_TRUE(prefs.setInt(QString::fromLatin1(c.key), c.stored));
         EXPECT_EQ((settings.*c.read)(), c.expected);
+    }
+}
+
+// Each entry of the table of keys as the store reads it: its default when the key is absent, and
+// for a duration, its bounds for a value just outside them.
+TEST(SettingKeys, TheStoreReadsEachEntryByItsDefaultAndBounds) {
+    using Store = SharedPrefsSettingsRepository;
+    const std::map<SettingKey, Duration (Store::*)() const> durations{
+        {SettingKey::idleThreshold, &Store::idleThreshold},     {SettingKey::dailyGoal, &Store::dailyGoal},
+        {SettingKey::eyeRestInterval, &Store::eyeRestInterval}, {SettingKey::pomodoroWork, &Store::pomodoroWork},
+        {SettingKey::pomodoroBreak, &Store::pomodoroBreak},
+    };
+    // The one-time markers are read by their steps, which run while the marker is not set.
+    const std::map<SettingKey, std::function<bool(Store&)>> flags{
+        {SettingKey::weeklyReport, &Store::weeklyReportEnabled},
+        {SettingKey::globalHotkey, &Store::globalHotkeyEnabled},
+        {SettingKey::closeToTray, &Store::closeToTray},
+        {SettingKey::autostart, &Store::autostartEnabled},
+        {SettingKey::firstRunDone, [](Store& s) { return !s.seedFirstRunDefaultsIfNeeded(); }},
+        {SettingKey::autostartRevoked, [](Store& s) { return !s.revokeUnconsentedAutostartIfNeeded(); }},
+    };
+    const std::map<SettingKey, std::function<QString(const Store&)>> texts{
+        {SettingKey::reminderMode, [](const Store& s) { return zorbel::reminderModeName(s.reminderMode()); }},
+        {SettingKey::language, &Store::languageCode},
+    };
+
+    for (const SettingEntry& entry : zorbel::kSettingKeys) {
+        SCOPED_TRACE(entry.key);
+        TempPrefs temp;
+        PreferencesStore prefs(temp.path());
+        Store settings(prefs);
+        switch (entry.type) {
+        case SettingType::duration: {
+            ASSERT_TRUE(durations.contains(entry.id)) << "no reader for this entry";
+            const auto read = durations.at(entry.id);
+            const Duration low = zorbel::settingMinimum(entry.id);
+            const Duration high = zorbel::settingMaximum(entry.id);
+            EXPECT_LT(low, high);
+            EXPECT_GE(zorbel::settingDefault(entry.id), low);
+            EXPECT_LE(zorbel::settingDefault(entry.id), high);
+            EXPECT_EQ((settings.*read)(), zorbel::settingDefault(entry.id));
+            const QString key = QString::fromLatin1(entry.key);
+            for (const auto& [stored, expected] : {std::pair{entry.min - 1, low}, std::pair{entry.min, low},
+                                                   std::pair{entry.max, high}, std::pair{entry.max + 1, high}}) {
+                ASSERT_TRUE(prefs.setInt(key, stored));
+                EXPECT_EQ((settings.*read)(), expected) << "stored " << stored;
+            }
+            break;
+        }
+        case SettingType::boolean:
+            ASSERT_TRUE(flags.contains(entry.id)) << "no reader for this entry";
+            EXPECT_EQ(flags.at(entry.id)(settings), zorbel::settingDefaultFlag(entry.id));
+            break;
+        case SettingType::text:
+            ASSERT_TRUE(texts.contains(entry.id)) << "no reader for this entry";
+            EXPECT_EQ(texts.at(entry.id)(settings), zorbel::settingDefaultText(entry.id));
+            break;
+        }
     }
 }
 

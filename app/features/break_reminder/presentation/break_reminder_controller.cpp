@@ -53,9 +53,10 @@ void BreakReminderController::onClose() {
 
 void BreakReminderController::_reload() {
     _mode = _settings.reminderMode();
-    _eyeRestInterval = std::max(_settings.eyeRestInterval(), kShortestCycle);
-    _workLength = std::max(_settings.pomodoroWork(), kShortestCycle);
-    _breakLength = std::max(_settings.pomodoroBreak(), kShortestCycle);
+    // A hand-edited or absurd duration never makes a timer spin.
+    _eyeRestInterval = std::max(_settings.eyeRestInterval(), settingMinimum(SettingKey::eyeRestInterval));
+    _workLength = std::max(_settings.pomodoroWork(), settingMinimum(SettingKey::pomodoroWork));
+    _breakLength = std::max(_settings.pomodoroBreak(), settingMinimum(SettingKey::pomodoroBreak));
 }
 
 void BreakReminderController::_onTrackingStatus(TrackingStatus status) {

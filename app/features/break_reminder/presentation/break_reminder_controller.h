@@ -12,6 +12,7 @@
 #include "features/break_reminder/domain/reminder_status.h"
 #include "features/settings/domain/reminder_mode.h"
 #include "features/settings/domain/reminder_settings_listener.h"
+#include "features/settings/domain/setting_keys.h"
 #include "features/time_tracking/domain/tracking_status.h"
 
 namespace zorbel {
@@ -33,8 +34,6 @@ class BreakReminderController : public ReminderStatus, public Lifecycle, public 
 
 public:
     static constexpr int kCountdownSeconds = 20;
-    // A hand-edited or absurd duration never makes a timer spin.
-    static constexpr Duration kShortestCycle = std::chrono::minutes(1);
 
     BreakReminderController(SettingsRepository& settings, Notifier& notifications, ReminderSound& sound,
                             TrackingController& tracking, Scheduler& scheduler, QObject* parent = nullptr);
@@ -80,9 +79,9 @@ private:
     Scheduler& _scheduler;
 
     ReminderMode _mode = ReminderMode::off;
-    Duration _eyeRestInterval = std::chrono::minutes(20);
-    Duration _workLength = std::chrono::minutes(25);
-    Duration _breakLength = std::chrono::minutes(5);
+    Duration _eyeRestInterval = settingDefault(SettingKey::eyeRestInterval);
+    Duration _workLength = settingDefault(SettingKey::pomodoroWork);
+    Duration _breakLength = settingDefault(SettingKey::pomodoroBreak);
     std::unique_ptr<TimerHandle> _cycleTimer;
     std::unique_ptr<TimerHandle> _countdownTimer;
     int _eyeRestCountdown = 0;

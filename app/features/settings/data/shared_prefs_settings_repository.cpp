@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "core/platform/preferences_store.h"
 
@@ -10,156 +12,140 @@ namespace zorbel {
 
 namespace {
 
-namespace key {
-const QString idleThreshold = QStringLiteral("idle_threshold_sec");
-const QString dailyGoal = QStringLiteral("daily_goal_min");
-const QString reminderMode = QStringLiteral("reminder_mode");
-const QString eyeRestInterval = QStringLiteral("eye_rest_interval_min");
-const QString pomodoroWork = QStringLiteral("pomodoro_work_min");
-const QString pomodoroBreak = QStringLiteral("pomodoro_break_min");
-const QString weeklyReport = QStringLiteral("weekly_report_enabled");
-const QString globalHotkey = QStringLiteral("global_hotkey");
-const QString language = QStringLiteral("language");
-const QString closeToTray = QStringLiteral("close_to_tray");
-const QString autostart = QStringLiteral("autostart");
-const QString firstRunDone = QStringLiteral("first_run_done");
-const QString autostartRevoked = QStringLiteral("autostart_unconsented_revoked");
-}  // namespace key
-
-constexpr qint64 kDefaultIdleThresholdSec = 300;
-constexpr qint64 kDefaultDailyGoalMin = 0;
-constexpr qint64 kDefaultEyeRestMin = 20;
-constexpr qint64 kDefaultPomodoroWorkMin = 25;
-constexpr qint64 kDefaultPomodoroBreakMin = 5;
-const QString kDefaultLanguage = QStringLiteral("system");
-
-// A stored count of units as a duration. A hand-edited count too large to be held in
-// microseconds would overflow, so it counts as unreadable and yields the default.
-template <typename Unit>
-Duration toDuration(std::optional<qint64> stored, qint64 fallback) {
-    constexpr qint64 microsPerUnit = std::chrono::duration_cast<Duration>(Unit(1)).count();
-    constexpr qint64 limit = std::numeric_limits<Duration::rep>::max() / microsPerUnit;
-    const qint64 count = stored && *stored <= limit && *stored >= -limit ? *stored : fallback;
-    return Unit(count);
+// A stored count of units as a duration within the entry's bounds. A hand-edited count too large
+// to be held in microseconds would overflow, so it counts as unreadable and yields the default.
+Duration toDuration(const SettingEntry& entry, std::optional<qint64> stored) {
+    const qint64 microsPerUnit = settingDuration(entry.unit, 1).count();
+    const qint64 limit = std::numeric_limits<Duration::rep>::max() / microsPerUnit;
+    const qint64 count = stored && *stored <= limit && *stored >= -limit ? *stored : entry.fallback.number;
+    return std::clamp(settingDuration(entry.unit, count), settingDuration(entry.unit, entry.min),
+                      settingDuration(entry.unit, entry.max));
 }
 
-// What a hand-edited value is read as: never below what the settings screen lets the user set
-// (a negative threshold would count time backwards), never so large that a timer built from it
-// overflows (Qt timers count milliseconds in an int: about 24 days).
-constexpr qint64 kMinIdleThresholdSec = 10;
-constexpr qint64 kMaxIdleThresholdSec = 24 * 3600;
-constexpr qint64 kMinReminderMin = 1;
-constexpr qint64 kMaxReminderMin = 24 * 60;
-constexpr qint64 kMaxDailyGoalMin = 24 * 60;
-
-Duration clamped(Duration value, Duration low, Duration high) { return std::clamp(value, low, high); }
+// A value of the table in the type the file holds it as.
+QVariant fileValue(const SettingEntry& entry, SettingValue value) {
+    switch (entry.type) {
+    case SettingType::boolean:
+        return value.number != 0;
+    case SettingType::text:
+        return QString::fromLatin1(value.text);
+    case SettingType::duration:
+        break;
+    }
+    return value.number;
+}
 
 }  // namespace
 
 SharedPrefsSettingsRepository::SharedPrefsSettingsRepository(PreferencesStore& prefs) : _prefs(prefs) {}
 
-Duration SharedPrefsSettingsRepository::_readSeconds(const QString& key, qint64 fallback) const {
-    return toDuration<std::chrono::seconds>(_prefs.getInt(key), fallback);
+Duration SharedPrefsSettingsRepository::_readDuration(SettingKey id) const {
+    return toDuration(settingEntry(id), _prefs.getInt(settingKeyName(id)));
 }
 
-Duration SharedPrefsSettingsRepository::_readMinutes(const QString& key, qint64 fallback) const {
-    return toDuration<std::chrono::minutes>(_prefs.getInt(key), fallback);
+bool SharedPrefsSettingsRepository::_readBool(SettingKey id) const {
+    return _prefs.getBool(settingKeyName(id)).value_or(settingDefaultFlag(id));
 }
 
-bool SharedPrefsSettingsRepository::_readBool(const QString& key) const { return _prefs.getBool(key).value_or(false); }
+QString SharedPrefsSettingsRepository::_readText(SettingKey id) const {
+    return _prefs.getString(settingKeyName(id)).value_or(settingDefaultText(id));
+}
 
 // duration_cast truncates toward zero, which is the stored rounding for both units.
-bool SharedPrefsSettingsRepository::_writeSeconds(const QString& key, Duration value) {
-    return _prefs.setInt(key, std::chrono::duration_cast<std::chrono::seconds>(value).count());
+bool SharedPrefsSettingsRepository::_writeDuration(SettingKey id, Duration value) {
+    const qint64 count = settingEntry(id).unit == SettingUnit::minutes
+                             ? std::chrono::duration_cast<std::chrono::minutes>(value).count()
+                             : std::chrono::duration_cast<std::chrono::seconds>(value).count();
+    return _prefs.setInt(settingKeyName(id), count);
 }
 
-bool SharedPrefsSettingsRepository::_writeMinutes(const QString& key, Duration value) {
-    return _prefs.setInt(key, std::chrono::duration_cast<std::chrono::minutes>(value).count());
+bool SharedPrefsSettingsRepository::_writeBool(SettingKey id, bool value) {
+    return _prefs.setBool(settingKeyName(id), value);
 }
 
-Duration SharedPrefsSettingsRepository::idleThreshold() const {
-    return clamped(_readSeconds(key::idleThreshold, kDefaultIdleThresholdSec), std::chrono::seconds(kMinIdleThresholdSec),
-                   std::chrono::seconds(kMaxIdleThresholdSec));
-}
+Duration SharedPrefsSettingsRepository::idleThreshold() const { return _readDuration(SettingKey::idleThreshold); }
 
-Duration SharedPrefsSettingsRepository::dailyGoal() const {
-    return clamped(_readMinutes(key::dailyGoal, kDefaultDailyGoalMin), Duration::zero(),
-                   std::chrono::minutes(kMaxDailyGoalMin));
-}
+Duration SharedPrefsSettingsRepository::dailyGoal() const { return _readDuration(SettingKey::dailyGoal); }
 
 ReminderMode SharedPrefsSettingsRepository::reminderMode() const {
-    return reminderModeFromName(_prefs.getString(key::reminderMode).value_or(QString()));
+    return reminderModeFromName(_readText(SettingKey::reminderMode));
 }
 
-Duration SharedPrefsSettingsRepository::eyeRestInterval() const {
-    return clamped(_readMinutes(key::eyeRestInterval, kDefaultEyeRestMin), std::chrono::minutes(kMinReminderMin),
-                   std::chrono::minutes(kMaxReminderMin));
+Duration SharedPrefsSettingsRepository::eyeRestInterval() const { return _readDuration(SettingKey::eyeRestInterval); }
+
+Duration SharedPrefsSettingsRepository::pomodoroWork() const { return _readDuration(SettingKey::pomodoroWork); }
+
+Duration SharedPrefsSettingsRepository::pomodoroBreak() const { return _readDuration(SettingKey::pomodoroBreak); }
+
+bool SharedPrefsSettingsRepository::weeklyReportEnabled() const { return _readBool(SettingKey::weeklyReport); }
+
+bool SharedPrefsSettingsRepository::globalHotkeyEnabled() const { return _readBool(SettingKey::globalHotkey); }
+
+QString SharedPrefsSettingsRepository::languageCode() const { return _readText(SettingKey::language); }
+
+bool SharedPrefsSettingsRepository::closeToTray() const { return _readBool(SettingKey::closeToTray); }
+
+bool SharedPrefsSettingsRepository::autostartEnabled() const { return _readBool(SettingKey::autostart); }
+
+bool SharedPrefsSettingsRepository::setIdleThreshold(Duration value) {
+    return _writeDuration(SettingKey::idleThreshold, value);
 }
 
-Duration SharedPrefsSettingsRepository::pomodoroWork() const {
-    return clamped(_readMinutes(key::pomodoroWork, kDefaultPomodoroWorkMin), std::chrono::minutes(kMinReminderMin),
-                   std::chrono::minutes(kMaxReminderMin));
+bool SharedPrefsSettingsRepository::setDailyGoal(Duration value) {
+    return _writeDuration(SettingKey::dailyGoal, value);
 }
-
-Duration SharedPrefsSettingsRepository::pomodoroBreak() const {
-    return clamped(_readMinutes(key::pomodoroBreak, kDefaultPomodoroBreakMin), std::chrono::minutes(kMinReminderMin),
-                   std::chrono::minutes(kMaxReminderMin));
-}
-
-bool SharedPrefsSettingsRepository::weeklyReportEnabled() const { return _readBool(key::weeklyReport); }
-
-bool SharedPrefsSettingsRepository::globalHotkeyEnabled() const { return _readBool(key::globalHotkey); }
-
-QString SharedPrefsSettingsRepository::languageCode() const {
-    return _prefs.getString(key::language).value_or(kDefaultLanguage);
-}
-
-bool SharedPrefsSettingsRepository::closeToTray() const { return _readBool(key::closeToTray); }
-
-bool SharedPrefsSettingsRepository::autostartEnabled() const { return _readBool(key::autostart); }
-
-bool SharedPrefsSettingsRepository::setIdleThreshold(Duration value) { return _writeSeconds(key::idleThreshold, value); }
-
-bool SharedPrefsSettingsRepository::setDailyGoal(Duration value) { return _writeMinutes(key::dailyGoal, value); }
 
 bool SharedPrefsSettingsRepository::setReminderMode(ReminderMode mode) {
-    return _prefs.setString(key::reminderMode, reminderModeName(mode));
+    return _prefs.setString(settingKeyName(SettingKey::reminderMode), reminderModeName(mode));
 }
 
 bool SharedPrefsSettingsRepository::setEyeRestInterval(Duration value) {
-    return _writeMinutes(key::eyeRestInterval, value);
+    return _writeDuration(SettingKey::eyeRestInterval, value);
 }
 
-bool SharedPrefsSettingsRepository::setPomodoroWork(Duration value) { return _writeMinutes(key::pomodoroWork, value); }
+bool SharedPrefsSettingsRepository::setPomodoroWork(Duration value) {
+    return _writeDuration(SettingKey::pomodoroWork, value);
+}
 
-bool SharedPrefsSettingsRepository::setPomodoroBreak(Duration value) { return _writeMinutes(key::pomodoroBreak, value); }
+bool SharedPrefsSettingsRepository::setPomodoroBreak(Duration value) {
+    return _writeDuration(SettingKey::pomodoroBreak, value);
+}
 
-bool SharedPrefsSettingsRepository::setWeeklyReportEnabled(bool value) { return _prefs.setBool(key::weeklyReport, value); }
+bool SharedPrefsSettingsRepository::setWeeklyReportEnabled(bool value) {
+    return _writeBool(SettingKey::weeklyReport, value);
+}
 
-bool SharedPrefsSettingsRepository::setGlobalHotkeyEnabled(bool value) { return _prefs.setBool(key::globalHotkey, value); }
+bool SharedPrefsSettingsRepository::setGlobalHotkeyEnabled(bool value) {
+    return _writeBool(SettingKey::globalHotkey, value);
+}
 
-bool SharedPrefsSettingsRepository::setCloseToTray(bool value) { return _prefs.setBool(key::closeToTray, value); }
+bool SharedPrefsSettingsRepository::setCloseToTray(bool value) { return _writeBool(SettingKey::closeToTray, value); }
 
-bool SharedPrefsSettingsRepository::setAutostartEnabled(bool value) { return _prefs.setBool(key::autostart, value); }
+bool SharedPrefsSettingsRepository::setAutostartEnabled(bool value) { return _writeBool(SettingKey::autostart, value); }
 
-bool SharedPrefsSettingsRepository::setLanguageCode(const QString& code) { return _prefs.setString(key::language, code); }
+bool SharedPrefsSettingsRepository::setLanguageCode(const QString& code) {
+    return _prefs.setString(settingKeyName(SettingKey::language), code);
+}
 
 bool SharedPrefsSettingsRepository::seedFirstRunDefaultsIfNeeded() {
-    if (_readBool(key::firstRunDone)) return false;
+    if (_readBool(SettingKey::firstRunDone)) return false;
     // The values and their marker in one write: the file is replaced whole, so a start cut short
     // seeds again next time rather than leaving a half-seeded installation marked done.
-    _prefs.write({{key::closeToTray, true},
-                  {key::weeklyReport, true},
-                  {key::reminderMode, reminderModeName(ReminderMode::eyeRest)},
-                  {key::firstRunDone, true}});
+    std::vector<std::pair<QString, QVariant>> values;
+    for (const SettingEntry& entry : kSettingKeys) {
+        if (entry.firstRun) values.emplace_back(QString::fromLatin1(entry.key), fileValue(entry, *entry.firstRun));
+    }
+    values.emplace_back(settingKeyName(SettingKey::firstRunDone), true);
+    _prefs.write(values);
     return true;
 }
 
 bool SharedPrefsSettingsRepository::revokeUnconsentedAutostartIfNeeded() {
-    if (_readBool(key::autostartRevoked)) return false;
+    if (_readBool(SettingKey::autostartRevoked)) return false;
     // The marker goes with the withdrawal in one write, so the withdrawal happens at most once
     // and never overrides a login entry that the user switches on afterwards.
-    _prefs.write({{key::autostartRevoked, true}, {key::autostart, false}});
+    _prefs.write(
+        {{settingKeyName(SettingKey::autostartRevoked), true}, {settingKeyName(SettingKey::autostart), false}});
     return true;
 }
 

@@ -2,14 +2,15 @@
 
 #include <QString>
 
+#include "features/settings/domain/setting_keys.h"
 #include "features/settings/domain/settings_repository.h"
 
 namespace zorbel {
 
 class PreferencesStore;
 
-// The settings over the shared preferences file. Holds no state of its own: every read goes to
-// the file's current contents, every write straight through.
+// The settings over the shared preferences file, each under its key in kSettingKeys. Holds no
+// state of its own: every read goes to the file's current contents, every write straight through.
 class SharedPrefsSettingsRepository final : public SettingsRepository {
 public:
     // The store is shared with the checkpoint and the weekly report and must outlive this.
@@ -43,11 +44,11 @@ public:
     bool revokeUnconsentedAutostartIfNeeded() override;
 
 private:
-    Duration _readSeconds(const QString& key, qint64 fallback) const;
-    Duration _readMinutes(const QString& key, qint64 fallback) const;
-    bool _readBool(const QString& key) const;
-    bool _writeSeconds(const QString& key, Duration value);
-    bool _writeMinutes(const QString& key, Duration value);
+    Duration _readDuration(SettingKey id) const;
+    bool _readBool(SettingKey id) const;
+    QString _readText(SettingKey id) const;
+    bool _writeDuration(SettingKey id, Duration value);
+    bool _writeBool(SettingKey id, bool value);
 
     PreferencesStore& _prefs;
 };

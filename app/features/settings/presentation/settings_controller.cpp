@@ -15,17 +15,6 @@
 #include "features/settings/presentation/hotkey_controller.h"
 
 namespace zorbel {
-namespace {
-
-using std::chrono::minutes;
-using std::chrono::seconds;
-
-// The lowest values the settings take; anything below becomes the bound, the bound itself passes.
-constexpr Duration kMinIdleThreshold = seconds(10);
-constexpr Duration kMinReminderLength = minutes(1);
-constexpr Duration kMinDailyGoal{0};
-
-}  // namespace
 
 SettingsController::SettingsController(SettingsRepository& settings, AutostartService& autostart,
                                        Followers followers, QObject* parent)
@@ -90,37 +79,39 @@ QCoro::Task<void> SettingsController::setReminderMode(ReminderMode mode) {
 }
 
 QCoro::Task<void> SettingsController::_setReminderLength(Duration& field, Duration value,
-                                                         void (SettingsController::*changed)(),
+                                                         SettingKey key, void (SettingsController::*changed)(),
                                                          bool (SettingsRepository::*store)(Duration)) {
-    _set(field, std::max(value, kMinReminderLength), changed);
+    // Anything below the lowest value the setting takes becomes that value.
+    _set(field, std::max(value, settingMinimum(key)), changed);
     (_settings.*store)(field);
     _notifyReminderChanged();
     co_return;
 }
 
 QCoro::Task<void> SettingsController::setPomodoroWork(Duration value) {
-    return _setReminderLength(_pomodoroWork, value, &SettingsController::pomodoroWorkChanged,
+    return _setReminderLength(_pomodoroWork, value, SettingKey::pomodoroWork, &SettingsController::pomodoroWorkChanged,
                               &SettingsRepository::setPomodoroWork);
 }
 
 QCoro::Task<void> SettingsController::setPomodoroBreak(Duration value) {
-    return _setReminderLength(_pomodoroBreak, value, &SettingsController::pomodoroBreakChanged,
-                              &SettingsRepository::setPomodoroBreak);
+    return _setReminderLength(_pomodoroBreak, value, SettingKey::pomodoroBreak,
+                              &SettingsController::pomodoroBreakChanged, &SettingsRepository::setPomodoroBreak);
 }
 
 QCoro::Task<void> SettingsController::setEyeRestInterval(Duration value) {
-    return _setReminderLength(_eyeRestInterval, value, &SettingsController::eyeRestIntervalChanged,
-                              &SettingsRepository::setEyeRestInterval);
+    return _setReminderLength(_eyeRestInterval, value, SettingKey::eyeRestInterval,
+                              &SettingsController::eyeRestIntervalChanged, &SettingsRepository::setEyeRestInterval);
 }
 
 QCoro::Task<void> SettingsController::setDailyGoal(Duration value) {
-    _set(_dailyGoal, std::max(value, kMinDailyGoal), &SettingsController::dailyGoalChanged);
+    _set(_dailyGoal, std::max(value, settingMinimum(SettingKey::dailyGoal)), &SettingsController::dailyGoalChanged);
     _settings.setDailyGoal(_dailyGoal);
     co_return;
 }
 
 QCoro::Task<void> SettingsController::setIdleThreshold(Duration value) {
-    _set(_idleThreshold, std::max(value, kMinIdleThreshold), &SettingsController::idleThresholdChanged);
+    _set(_idleThreshold, std::max(value, settingMinimum(SettingKey::idleThreshold)),
+         &SettingsController::idleThresholdChanged);
     _settings.setIdleThreshold(_idleThreshold);
     co_return;
 }

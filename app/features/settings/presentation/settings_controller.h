@@ -10,6 +10,7 @@
 #include "core/di/lifecycle.h"
 #include "core/utils/date_time.h"
 #include "features/settings/domain/reminder_mode.h"
+#include "features/settings/domain/setting_keys.h"
 
 namespace zorbel {
 
@@ -87,8 +88,9 @@ Q_SIGNALS:
     void idlePauseAvailableChanged();
 
 private:
-    // A break reminder length: at least a minute, and the reminders told.
-    QCoro::Task<void> _setReminderLength(Duration& field, Duration value, void (SettingsController::*changed)(),
+    // A break reminder length: never below the setting's lowest value, and the reminders told.
+    QCoro::Task<void> _setReminderLength(Duration& field, Duration value, SettingKey key,
+                                         void (SettingsController::*changed)(),
                                          bool (SettingsRepository::*store)(Duration));
     template <typename T> void _set(T& field, T value, void (SettingsController::*changed)()) {
         field = std::move(value);
@@ -99,17 +101,17 @@ private:
     AutostartService& _autostart;
     Followers _followers;
 
-    Duration _idleThreshold = std::chrono::seconds(300);
-    Duration _dailyGoal{0};
-    bool _autostartEnabled = false;
-    bool _closeToTray = false;
-    ReminderMode _reminderMode = ReminderMode::off;
-    Duration _eyeRestInterval = std::chrono::minutes(20);
-    Duration _pomodoroWork = std::chrono::minutes(25);
-    Duration _pomodoroBreak = std::chrono::minutes(5);
-    bool _globalHotkeyEnabled = false;
-    bool _weeklyReportEnabled = false;
-    QString _languageCode = QStringLiteral("system");
+    Duration _idleThreshold = settingDefault(SettingKey::idleThreshold);
+    Duration _dailyGoal = settingDefault(SettingKey::dailyGoal);
+    bool _autostartEnabled = settingDefaultFlag(SettingKey::autostart);
+    bool _closeToTray = settingDefaultFlag(SettingKey::closeToTray);
+    ReminderMode _reminderMode = reminderModeFromName(settingDefaultText(SettingKey::reminderMode));
+    Duration _eyeRestInterval = settingDefault(SettingKey::eyeRestInterval);
+    Duration _pomodoroWork = settingDefault(SettingKey::pomodoroWork);
+    Duration _pomodoroBreak = settingDefault(SettingKey::pomodoroBreak);
+    bool _globalHotkeyEnabled = settingDefaultFlag(SettingKey::globalHotkey);
+    bool _weeklyReportEnabled = settingDefaultFlag(SettingKey::weeklyReport);
+    QString _languageCode = settingDefaultText(SettingKey::language);
     bool _idlePauseAvailable = true;
 };
 

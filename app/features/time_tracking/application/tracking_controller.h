@@ -18,6 +18,7 @@
 #include "core/platform/power_event.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
+#include "features/settings/domain/setting_keys.h"
 #include "features/time_tracking/domain/get_today_active_duration.h"
 #include "features/time_tracking/domain/is_session_stored.h"
 #include "features/time_tracking/domain/save_work_session.h"
@@ -214,7 +215,7 @@ private:
     std::unique_ptr<TimerHandle> _dayTimer;
     QMetaObject::Connection _powerSubscription;
     std::optional<SessionTimeline> _timeline;
-    Duration _idleThreshold{std::chrono::seconds(300)};
+    Duration _idleThreshold = settingDefault(SettingKey::idleThreshold);
     // Asleep and locked are separate: a wake does not unlock, and an unlock does not wake.
     bool _asleep = false;
     bool _locked = false;
