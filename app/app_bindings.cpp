@@ -38,6 +38,7 @@
 #include "features/time_tracking/data/session_local_data_source.h"
 #include "features/time_tracking/data/session_repository_impl.h"
 #include "features/time_tracking/domain/session_store_events.h"
+#include "features/time_tracking/presentation/goal_notifier.h"
 #include "features/time_tracking/presentation/tracker_page.h"
 #include "features/time_tracking/presentation/tracking_controller.h"
 
@@ -77,8 +78,8 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
         auto& sessions = registry.find<SessionRepository>();
         return std::make_unique<TrackingController>(
             SaveWorkSession(sessions), GetTodayActiveDuration(sessions, _clock), registry.find<IdleDetector>(),
-            registry.find<SettingsRepository>(), registry.find<LocalNotification>(),
-            registry.find<SessionCheckpointStore>(), IsSessionStored(sessions), _clock, _scheduler);
+            registry.find<SettingsRepository>(), registry.find<SessionCheckpointStore>(), IsSessionStored(sessions),
+            _clock, _scheduler);
     });
     registry.put(std::make_unique<SoundPlayer>(_assetsPath));
     // Building the break reminders builds the tracking controller too, before the first screen,
@@ -89,6 +90,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     registry.putExisting<ReminderSettingsListener>(reminders);
     registry.putExisting<ReminderStatus>(reminders);
     auto& tracking = registry.find<TrackingController>();
+    registry.put(std::make_unique<GoalNotifier>(tracking.goalNotice(), registry.find<LocalNotification>()));
     // An orderly end (quit, logout, a termination signal) keeps everything tracked up to its
     // instant; the controller also does so when it is torn down with its window.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &tracking, &TrackingController::checkpointNow);
@@ -112,11 +114,13 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {
-    // Handed over on every build, so the reminders and the summary speak the language in force.
+    // Handed over on every build, so the reminders, the goal notice and the summary speak the
+    // language in force.
     const AppLocalizations& l10n = localizations;
     auto& reminders = registry.find<BreakReminderController>();
     reminders.setMessages(l10n.eyeRestTitle(), l10n.eyeRestBody(), l10n.breakStartTitle(), l10n.breakStartBody(),
                           l10n.focusStartTitle(), l10n.focusStartBody());
+    registry.find<GoalNotifier>().setLocalizations(l10n);
     // Catalogues live as long as the program, so the formatter may outlive this screen.
     startDetached(registry.find<WeeklyReportController>().maybeSend(
                       l10n.weeklyReportTitle(),

@@ -56,8 +56,8 @@ protected:
         sound.clock = &clock;
         settings.mode = ReminderMode::eyeRest;
         tracking = std::make_unique<TrackingController>(
-            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, notifications,
-            checkpoints, IsSessionStored(sessions), clock, scheduler);
+            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, checkpoints,
+            IsSessionStored(sessions), clock, scheduler);
         tracking->onInit();
         reminders = std::make_unique<BreakReminderController>(settings, notifications, sound, *tracking, scheduler);
         reminders->onInit();
