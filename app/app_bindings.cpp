@@ -21,6 +21,7 @@
 #include "features/break_reminder/data/sound_player.h"
 #include "features/break_reminder/domain/reminder_status.h"
 #include "features/break_reminder/presentation/break_reminder_controller.h"
+#include "features/break_reminder/presentation/reminder_notifier.h"
 #include "features/goals/presentation/weekly_report_controller.h"
 #include "features/settings/domain/reminder_settings_listener.h"
 #include "features/statistics/domain/stats_repository.h"
@@ -85,8 +86,9 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     // Building the break reminders builds the tracking controller too, before the first screen,
     // so a session left by a crash is recovered before today's total is first shown.
     auto& reminders = registry.put(std::make_unique<BreakReminderController>(
-        registry.find<SettingsRepository>(), registry.find<LocalNotification>(), registry.find<SoundPlayer>(),
-        registry.find<TrackingController>(), _scheduler));
+        registry.find<SettingsRepository>(), registry.find<SoundPlayer>(), registry.find<TrackingController>(),
+        _scheduler));
+    registry.put(std::make_unique<ReminderNotifier>(reminders, registry.find<LocalNotification>()));
     registry.putExisting<ReminderSettingsListener>(reminders);
     registry.putExisting<ReminderStatus>(reminders);
     auto& tracking = registry.find<TrackingController>();
@@ -117,9 +119,7 @@ QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizatio
     // Handed over on every build, so the reminders, the goal notice and the summary speak the
     // language in force.
     const AppLocalizations& l10n = localizations;
-    auto& reminders = registry.find<BreakReminderController>();
-    reminders.setMessages(l10n.eyeRestTitle(), l10n.eyeRestBody(), l10n.breakStartTitle(), l10n.breakStartBody(),
-                          l10n.focusStartTitle(), l10n.focusStartBody());
+    registry.find<ReminderNotifier>().setLocalizations(l10n);
     registry.find<GoalNotifier>().setLocalizations(l10n);
     // Catalogues live as long as the program, so the formatter may outlive this screen.
     startDetached(registry.find<WeeklyReportController>().maybeSend(
@@ -129,7 +129,8 @@ QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizatio
                       }),
                   "weekly summary");
     return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<ProjectBoardController>(),
-                           registry.find<UpdateChecker>(), &reminders, &registry.find<PendingRestart>());
+                           registry.find<UpdateChecker>(), &registry.find<BreakReminderController>(),
+                           &registry.find<PendingRestart>());
 }
 
 }  // namespace zorbel
