@@ -20,6 +20,7 @@
 #include "engine/binary_messenger.h"
 #include "features/break_reminder/break_reminder_bindings.h"
 #include "features/break_reminder/presentation/break_reminder_controller.h"
+#include "features/break_reminder/presentation/reminder_notifier.h"
 #include "features/data_management/data_management_bindings.h"
 #include "features/goals/goals_bindings.h"
 #include "features/goals/presentation/weekly_report_controller.h"
@@ -32,6 +33,7 @@
 #include "features/statistics/statistics_bindings.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/time_tracking_bindings.h"
+#include "features/time_tracking/presentation/goal_notifier.h"
 #include "shell/tracker_page.h"
 
 namespace zorbel {
@@ -68,6 +70,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     // so a session left by a crash is recovered before today's total is first shown.
     registerBreakReminders(registry, _assetsPath, _scheduler);
     auto& tracking = registry.find<TrackingController>();
+    registry.put(std::make_unique<GoalNotifier>(tracking.goalNotice(), registry.find<LocalNotification>()));
     // An orderly end (quit, logout, a termination signal) keeps everything tracked up to its
     // instant; the controller also does so when it is torn down with its window.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &tracking, &TrackingController::checkpointNow);
@@ -85,11 +88,11 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {
-    // Handed over on every build, so the reminders and the summary speak the language in force.
+    // Handed over on every build, so the reminders, the goal notice and the summary speak the
+    // language in force.
     const AppLocalizations& l10n = localizations;
-    auto& reminders = registry.find<BreakReminderController>();
-    reminders.setMessages(l10n.eyeRestTitle(), l10n.eyeRestBody(), l10n.breakStartTitle(), l10n.breakStartBody(),
-                          l10n.focusStartTitle(), l10n.focusStartBody());
+    registry.find<ReminderNotifier>().setLocalizations(l10n);
+    registry.find<GoalNotifier>().setLocalizations(l10n);
     // Catalogues live as long as the program, so the formatter may outlive this screen.
     startDetached(registry.find<WeeklyReportController>().maybeSend(
                       l10n.weeklyReportTitle(),
@@ -98,7 +101,8 @@ QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizatio
                       }),
                   "weekly summary");
     return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<ProjectBoardController>(),
-                           registry.find<UpdateChecker>(), &reminders, &registry.find<PendingRestart>());
+                           registry.find<UpdateChecker>(), &registry.find<BreakReminderController>(),
+                           &registry.find<PendingRestart>());
 }
 
 }  // namespace zorbel

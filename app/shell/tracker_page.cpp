@@ -112,8 +112,6 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     // paintEvent covers every pixel with the background, so a tick's repaint starts here
     // instead of at the window's root.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Handed over on every build, so the notification follows a language change at once.
-    tracking.setGoalMessages(l10n.goalReachedTitle(), l10n.goalReachedBody());
     QTimer::singleShot(0, this, [&updates] { updates.check(); });
 
     // The panel: every region below is filled and followed at the end.

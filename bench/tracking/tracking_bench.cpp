@@ -35,15 +35,14 @@ const DateTime kStart = DateTime::fromMillisSinceEpoch(1'773'129'600'000);
 // A running controller in virtual time over the given idle detector.
 struct TrackingRig {
     explicit TrackingRig(IdleDetector& idle)
-        : controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, notifications,
-                     checkpoints, IsSessionStored(sessions), clock, scheduler) {
+        : controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, checkpoints,
+                     IsSessionStored(sessions), clock, scheduler) {
         startDetached(controller.toggle(), "start");
     }
     testing::ManualClock clock{kStart};
     testing::ManualScheduler scheduler{clock};
     testing::MemorySessionRepository sessions;
     testing::FakeSettings settings;
-    testing::RecordingNotification notifications;
     testing::MemoryCheckpointStore checkpoints;
     TrackingController controller;
 };

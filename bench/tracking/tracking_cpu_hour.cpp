@@ -94,12 +94,11 @@ int main(int argc, char** argv) {
     SharedPrefsSessionCheckpointStore checkpoints(preferences);
     testing::MemorySessionRepository sessions;
     SharedPrefsSettingsRepository settings(preferences);
-    testing::RecordingNotification notifications;
     MethodChannelIdleDetector idle(*appEnd);
     SystemClock clock;
     QtScheduler scheduler;
     TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
-                                  notifications, checkpoints, IsSessionStored(sessions), clock, scheduler);
+                                  checkpoints, IsSessionStored(sessions), clock, scheduler);
     controller.onInit();
 
     const double idleStart = cpuSeconds();

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "await.h"
+#include "core/l10n/app_localizations.h"
 #include "core/platform/reminder_sound.h"
 #include "features/break_reminder/presentation/break_reminder_controller.h"
+#include "features/break_reminder/presentation/reminder_notifier.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "manual_time.h"
 #include "time_tracking/tracking_fakes.h"
@@ -50,16 +52,17 @@ protected:
     CountingSound sound;
     std::unique_ptr<TrackingController> tracking;
     std::unique_ptr<BreakReminderController> reminders;
+    std::unique_ptr<ReminderNotifier> notifier;
     std::vector<int> countdown;
 
     void SetUp() override {
         sound.clock = &clock;
         settings.mode = ReminderMode::eyeRest;
         tracking = std::make_unique<TrackingController>(
-            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, notifications,
-            checkpoints, IsSessionStored(sessions), clock, scheduler);
+            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, checkpoints,
+            IsSessionStored(sessions), clock, scheduler);
         tracking->onInit();
-        reminders = std::make_unique<BreakReminderController>(settings, notifications, sound, *tracking, scheduler);
+        reminders = std::make_unique<BreakReminderController>(settings, sound, *tracking, scheduler);
         reminders->onInit();
         QObject::connect(reminders.get(), &BreakReminderController::eyeRestCountdownChanged,
                          [this](int s) { countdown.push_back(s); });
@@ -71,9 +74,10 @@ protected:
         tracking.reset();
     }
 
-    void giveTexts() {
-        reminders->setMessages("Rest your eyes", "Look ~6 m (20 ft) away for 20 seconds.", "Break time",
-                               "Step away and recharge.", "Back to work", "Focus session starting.");
+    // The reminders worded and shown as the home screen has them.
+    void giveTexts(const char* language = "en") {
+        notifier = std::make_unique<ReminderNotifier>(*reminders, notifications);
+        notifier->setLocalizations(lookupAppLocalizations(QString::fromLatin1(language)));
     }
 
     // Virtual time, a second at a time, with the event loop drained so ticks complete.
@@ -155,6 +159,26 @@ TEST_F(BreakReminderTest, PomodoroAlternatesFocusAndBreak) {
     EXPECT_EQ(reminders->phase(), PomodoroPhase::work);
     runUntil(local(10, 25));
     EXPECT_EQ(reminders->phase(), PomodoroPhase::breakTime);
+}
+
+TEST_F(BreakReminderTest, TheNotifierWordsEachReminderInTheLanguageInForce) {
+    struct Case {
+        ReminderKind kind;
+        const char* title;
+        const char* text;
+    };
+    giveTexts("fr");
+    for (const Case& c : {Case{ReminderKind::eyeRest, "Reposez vos yeux", "Regardez à ~6 m pendant 20 secondes."},
+                          Case{ReminderKind::breakStart, "C'est la pause", "Éloignez-vous et récupérez."},
+                          Case{ReminderKind::focusStart, "Reprise du travail", "Nouvelle session de concentration."}}) {
+        SCOPED_TRACE(c.title);
+        notifications.shown.clear();
+        Q_EMIT reminders->reminderDue(c.kind);
+        drainEvents();
+        ASSERT_EQ(notifications.shown.size(), 1u);
+        EXPECT_EQ(notifications.shown[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(notifications.shown[0].text, QString::fromUtf8(c.text));
+    }
 }
 
 TEST_F(BreakReminderTest, SettingChangesRestartTheCycleOnlyWhileActive) {

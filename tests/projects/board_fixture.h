@@ -67,10 +67,9 @@ protected:
     TaskRepositoryImpl taskStore{std::make_unique<TaskLocalDataSource>(database), clock};
     FakeSettings settings;
     ScriptedIdleDetector idle;
-    RecordingNotification notifications;
     MemoryCheckpointStore checkpoints;
     TrackingController tracking{SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
-                                notifications, checkpoints, IsSessionStored(sessions), clock, scheduler};
+                                checkpoints, IsSessionStored(sessions), clock, scheduler};
     ProjectBoardController board{projectStore, taskStore, sessions, tracking, clock, scheduler};
     bool loaded = [this] {
         QObject::connect(&board, &ProjectBoardController::todayChanged, [this] { loaded = true; });

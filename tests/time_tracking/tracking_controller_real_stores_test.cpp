@@ -46,13 +46,12 @@ TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
     AppDatabase database(dir.filePath(QStringLiteral("zorbel.sqlite")));
     SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(database), clock);
     testing::ScriptedIdleDetector idle;
-    testing::RecordingNotification notifications;
 
     // Left behind by a run that died at 22:30.
     checkpoints.saveNow(SessionCheckpoint{local(10, 22), local(10, 22, 30), 25min, 5min, 3, 4});
 
     TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
-                                  notifications, checkpoints, IsSessionStored(sessions), clock, scheduler);
+                                  checkpoints, IsSessionStored(sessions), clock, scheduler);
     controller.onInit();
     ASSERT_TRUE(waitUntil([&] { return controller.todayActive() == 25min; })) << "recovered before the first total";
     EXPECT_FALSE(checkpoints.readNow());
@@ -102,9 +101,8 @@ TEST(TrackingControllerOnRealStores, ADatabaseThatNoLongerReadsIsNamedNotShownAs
     AppDatabase database(path);
     SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(database), clock);
     testing::ScriptedIdleDetector idle;
-    testing::RecordingNotification notifications;
     TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
-                                  notifications, checkpoints, IsSessionStored(sessions), clock, scheduler);
+                                  checkpoints, IsSessionStored(sessions), clock, scheduler);
     controller.onInit();
     await(controller.playTarget(1, std::nullopt));
     scheduler.advance(30s);
@@ -147,7 +145,6 @@ TEST(TrackingControllerOnRealStores, StopAfterARestoreIsStagedKeepsTheSessionFor
     testing::ManualClock clock(local(10, 9));
     testing::ManualScheduler scheduler(clock);
     testing::ScriptedIdleDetector idle;
-    testing::RecordingNotification notifications;
     {
         AppDatabase database(backup);
         SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(database), clock);
@@ -156,8 +153,8 @@ TEST(TrackingControllerOnRealStores, StopAfterARestoreIsStagedKeepsTheSessionFor
     auto database = std::make_unique<AppDatabase>(live);
     auto sessions = std::make_unique<SessionRepositoryImpl>(std::make_unique<SessionLocalDataSource>(*database), clock);
     auto controller = std::make_unique<TrackingController>(
-        SaveWorkSession(*sessions), GetTodayActiveDuration(*sessions, clock), idle, settings, notifications,
-        checkpoints, IsSessionStored(*sessions), clock, scheduler);
+        SaveWorkSession(*sessions), GetTodayActiveDuration(*sessions, clock), idle, settings, checkpoints,
+        IsSessionStored(*sessions), clock, scheduler);
     controller->onInit();
     testing::drainEvents();
     await(controller->playTarget(3, std::nullopt));
@@ -187,7 +184,7 @@ TEST(TrackingControllerOnRealStores, StopAfterARestoreIsStagedKeepsTheSessionFor
     AppDatabase restored(live);
     SessionRepositoryImpl restoredSessions(std::make_unique<SessionLocalDataSource>(restored), clock);
     TrackingController next(SaveWorkSession(restoredSessions), GetTodayActiveDuration(restoredSessions, clock), idle,
-                            settings, notifications, checkpoints, IsSessionStored(restoredSessions), clock, scheduler);
+                            settings, checkpoints, IsSessionStored(restoredSessions), clock, scheduler);
     next.onInit();
     ASSERT_TRUE(waitUntil([&] { return next.todayActive() == 1h + 50s; }));
     const std::vector<WorkSession> stored = await(restoredSessions.sessionsBetween(local(10, 0), local(11, 0)));

@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 
 #include "await.h"
+#include "core/l10n/app_localizations.h"
 #include "core/platform/preferences_store.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/application/tracking_controller.h"
+#include "features/time_tracking/presentation/goal_notifier.h"
 #include "manual_time.h"
 #include "tracking_fakes.h"
 
@@ -43,6 +45,7 @@ protected:
     // What the controller is built with; a test may swap it before build().
     SessionCheckpointStore* checkpointStore = &checkpoints;
     std::unique_ptr<TrackingController> controller;
+    std::unique_ptr<GoalNotifier> goalNotifier;
     std::vector<TrackingStatus> statuses;
 
     // Local days, midnights and daylight-saving nights are Paris ones.
@@ -55,12 +58,18 @@ protected:
 
     void build() {
         controller = std::make_unique<TrackingController>(
-            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, notifications,
-            *checkpointStore, IsSessionStored(sessions), clock, scheduler);
+            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, *checkpointStore,
+            IsSessionStored(sessions), clock, scheduler);
         QObject::connect(controller.get(), &TrackingController::statusChanged,
                          [this](TrackingStatus s) { statuses.push_back(s); });
         controller->onInit();
         drainEvents();
+    }
+
+    // The goal notice worded and shown as the home screen has it, in English.
+    void wordGoalNotices() {
+        goalNotifier = std::make_unique<GoalNotifier>(controller->goalNotice(), notifications);
+        goalNotifier->setLocalizations(lookupAppLocalizations(QStringLiteral("en")));
     }
 
     // Virtual seconds, one tick at a time, with the event loop drained after each.
@@ -373,7 +382,7 @@ TEST_F(TrackingControllerTest, GoalIsNotifiedOncePerDay) {
     build();
     const QString title = QStringLiteral("Daily goal reached 🎉");
     const QString body = QStringLiteral("You've hit your work-time goal for today.");
-    controller->setGoalMessages(title, body);
+    wordGoalNotices();
     await(controller->toggle());
     run(15);
     EXPECT_DOUBLE_EQ(controller->goalProgress(), 0.5);
@@ -398,7 +407,7 @@ TEST_F(TrackingControllerTest, GoalIsNotifiedOncePerDay) {
 
 TEST_F(TrackingControllerTest, NoGoalNoNotification) {
     build();
-    controller->setGoalMessages(QStringLiteral("t"), QStringLiteral("b"));
+    wordGoalNotices();
     await(controller->toggle());
     run(600);
     EXPECT_EQ(controller->goalProgress(), 0.0);
@@ -910,7 +919,7 @@ TEST_F(TrackingControllerTest, GoalIsNotifiedAgainAfterARestart) {
     settings.goal = 1h;
     for (int run = 1; run <= 2; ++run) {
         build();
-        controller->setGoalMessages(QStringLiteral("Daily goal reached 🎉"), QStringLiteral("body"));
+        wordGoalNotices();
         await(controller->toggle());
         this->run(3);
         EXPECT_EQ(notifications.shown.size(), static_cast<size_t>(run)) << "the notified day lives in memory only";
@@ -991,7 +1000,7 @@ TEST_F(TrackingControllerTest, TodayFollowsTheCalendarWhileStopped) {
     settings.goal = 8h;
     clock.set(local(2026, 3, 10, 20));
     build();
-    controller->setGoalMessages(QStringLiteral("Daily goal reached"), QStringLiteral("body"));
+    wordGoalNotices();
     EXPECT_EQ(controller->todayActive(), 8h);
     int dayChanges = 0;
     QObject::connect(controller.get(), &TrackingController::dayChanged, [&] { ++dayChanges; });
@@ -1017,7 +1026,7 @@ TEST_F(TrackingControllerTest, ADayMissedBySleepIsNoticedAtWakeAndAtStart) {
         clock.set(local(2026, 3, 10, 20));
         notifications.shown.clear();
         build();
-        controller->setGoalMessages(QStringLiteral("Daily goal reached"), QStringLiteral("body"));
+        wordGoalNotices();
         EXPECT_EQ(controller->todayActive(), 8h);
         clock.suspend(13h);
         if (wake) {

@@ -119,16 +119,18 @@ public:
         unsavedSessions.erase(session.startedAt.millisSinceEpochFloor());
         co_return;
     }
+    // What was set aside, in order. (A non-const lvalue given to co_return is moved from: the
+    // answers are copies.)
     QStringList setAside;
     QCoro::Task<QString> setAsideCheckpoint() override {
         stored.reset();
         setAside << QStringLiteral("checkpoint");
-        co_return setAside.back();
+        co_return QString(setAside.back());
     }
     QCoro::Task<QString> setAsideUnsaved(SessionCheckpoint session) override {
         unsavedSessions.erase(session.startedAt.millisSinceEpochFloor());
         setAside << QStringLiteral("unsaved");
-        co_return setAside.back();
+        co_return QString(setAside.back());
     }
     // Everything in memory can be understood.
     QCoro::Task<QStringList> setAsideUnreadableUnsaved() override { co_return QStringList(); }

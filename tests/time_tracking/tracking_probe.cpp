@@ -24,7 +24,6 @@
 #include "database/app_database.h"
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
-#include "core/platform/local_notification.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/sessions/data/session_local_data_source.h"
@@ -54,10 +53,9 @@ int main(int argc, char** argv) {
     SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(database), clock);
     MethodChannelIdleDetector idle(*appEnd);
     SharedPrefsSettingsRepository settings(preferences);
-    LocalNotification notifications(QString{});
     QtScheduler scheduler;
     TrackingController controller(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
-                                  notifications, checkpoints, IsSessionStored(sessions), clock, scheduler);
+                                  checkpoints, IsSessionStored(sessions), clock, scheduler);
     controller.onInit();
 
     if (args[1] == QLatin1String("recover")) {

@@ -4,7 +4,6 @@
 
 #include "core/di/service_registry.h"
 #include "core/platform/idle_detector.h"
-#include "core/platform/local_notification.h"
 #include "features/sessions/domain/session_repository.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
@@ -19,8 +18,8 @@ void registerTimeTracking(ServiceRegistry& registry, PreferencesStore& preferenc
         auto& sessions = registry.find<SessionRepository>();
         return std::make_unique<TrackingController>(
             SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), registry.find<IdleDetector>(),
-            registry.find<SettingsRepository>(), registry.find<LocalNotification>(),
-            registry.find<SessionCheckpointStore>(), IsSessionStored(sessions), clock, scheduler);
+            registry.find<SettingsRepository>(), registry.find<SessionCheckpointStore>(), IsSessionStored(sessions),
+            clock, scheduler);
     });
 }
 

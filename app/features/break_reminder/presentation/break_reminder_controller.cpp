@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/platform/notifier.h"
 #include "core/platform/reminder_sound.h"
 #include "core/utils/async.h"
 #include "core/utils/scheduler.h"
@@ -11,28 +10,15 @@
 
 namespace zorbel {
 
-BreakReminderController::BreakReminderController(SettingsRepository& settings, Notifier& notifications,
-                                                 ReminderSound& sound, TrackingController& tracking,
-                                                 Scheduler& scheduler, QObject* parent)
+BreakReminderController::BreakReminderController(SettingsRepository& settings, ReminderSound& sound,
+                                                 TrackingController& tracking, Scheduler& scheduler, QObject* parent)
     : ReminderStatus(parent),
       _settings(settings),
-      _notifications(notifications),
       _sound(sound),
       _tracking(tracking),
       _scheduler(scheduler) {}
 
 BreakReminderController::~BreakReminderController() = default;
-
-void BreakReminderController::setMessages(const QString& eyeRestTitle, const QString& eyeRestBody,
-                                          const QString& breakTitle, const QString& breakBody,
-                                          const QString& focusTitle, const QString& focusBody) {
-    _eyeRestTitle = eyeRestTitle;
-    _eyeRestBody = eyeRestBody;
-    _breakTitle = breakTitle;
-    _breakBody = breakBody;
-    _focusTitle = focusTitle;
-    _focusBody = focusBody;
-}
 
 void BreakReminderController::applySettingsChange() {
     _reload();
@@ -94,7 +80,7 @@ void BreakReminderController::_restart() {
 }
 
 void BreakReminderController::_fireEyeRest() {
-    _notify(_eyeRestTitle, _eyeRestBody);
+    _remind(ReminderKind::eyeRest);
     _setCountdown(kCountdownSeconds);
     _countdownTimer = _scheduler.periodic(std::chrono::seconds(1), [this] {
         if (_eyeRestCountdown > 1) {
@@ -111,18 +97,18 @@ void BreakReminderController::_scheduleNextPomodoroPhase() {
     _cycleTimer = _scheduler.oneShot(delay, [this] {
         if (_phase == PomodoroPhase::work) {
             _setPhase(PomodoroPhase::breakTime);
-            _notify(_breakTitle, _breakBody);
+            _remind(ReminderKind::breakStart);
         } else {
             _setPhase(PomodoroPhase::work);
-            _notify(_focusTitle, _focusBody);
+            _remind(ReminderKind::focusStart);
         }
         _scheduleNextPomodoroPhase();
     });
 }
 
-void BreakReminderController::_notify(const QString& title, const QString& text) {
-    // Neither is waited for: a slow or missing desktop service never holds up the timers.
-    if (!title.isEmpty()) startDetached(_notifications.showNotification(title, text), "reminder notification");
+void BreakReminderController::_remind(ReminderKind kind) {
+    Q_EMIT reminderDue(kind);
+    // Not waited for: a slow or missing sound device never holds up the timers.
     startDetached(_sound.playReminder(), "reminder sound");
 }
 

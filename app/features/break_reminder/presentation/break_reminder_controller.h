@@ -4,11 +4,11 @@
 #include <optional>
 
 #include <QObject>
-#include <QString>
 
 #include "core/di/lifecycle.h"
 #include "core/utils/date_time.h"
 #include "features/break_reminder/domain/pomodoro_phase.h"
+#include "features/break_reminder/domain/reminder_kind.h"
 #include "features/break_reminder/domain/reminder_status.h"
 #include "features/settings/domain/reminder_mode.h"
 #include "features/settings/domain/reminder_settings_listener.h"
@@ -17,7 +17,6 @@
 
 namespace zorbel {
 
-class Notifier;
 class ReminderSound;
 class Scheduler;
 class SettingsRepository;
@@ -26,7 +25,8 @@ class TrackingController;
 
 // Reminds the user to rest while tracking runs: every interval a "look away" reminder with a
 // 20-second countdown, or alternating Pomodoro focus and break phases. Any status other than
-// running stops the cycle; the next running starts it afresh with full durations.
+// running stops the cycle; the next running starts it afresh with full durations. A reminder
+// plays the sound and is announced as an event, which the presentation words.
 class BreakReminderController : public ReminderStatus, public Lifecycle, public ReminderSettingsListener {
     Q_OBJECT
     Q_PROPERTY(int eyeRestCountdown READ eyeRestCountdown NOTIFY eyeRestCountdownChanged)
@@ -35,8 +35,8 @@ class BreakReminderController : public ReminderStatus, public Lifecycle, public 
 public:
     static constexpr int kCountdownSeconds = 20;
 
-    BreakReminderController(SettingsRepository& settings, Notifier& notifications, ReminderSound& sound,
-                            TrackingController& tracking, Scheduler& scheduler, QObject* parent = nullptr);
+    BreakReminderController(SettingsRepository& settings, ReminderSound& sound, TrackingController& tracking,
+                            Scheduler& scheduler, QObject* parent = nullptr);
     ~BreakReminderController() override;
 
     int eyeRestCountdown() const { return _eyeRestCountdown; }
@@ -47,8 +47,6 @@ public:
         return _eyeRestCountdown >= 1 ? std::optional<int>(_eyeRestCountdown) : std::nullopt;
     }
 
-    void setMessages(const QString& eyeRestTitle, const QString& eyeRestBody, const QString& breakTitle,
-                     const QString& breakBody, const QString& focusTitle, const QString& focusBody);
     // Reloads the reminder settings and, while tracking runs, restarts the cycle with them.
     void applySettingsChange() override;
 
@@ -60,6 +58,8 @@ Q_SIGNALS:
     void phaseChanged(zorbel::PomodoroPhase phase);
     // A settings change was taken in (reloaded, and the cycle restarted while active).
     void settingsApplied();
+    // A reminder fell due (its sound plays too).
+    void reminderDue(zorbel::ReminderKind kind);
 
 private:
     void _reload();
@@ -68,12 +68,11 @@ private:
     void _stop();
     void _fireEyeRest();
     void _scheduleNextPomodoroPhase();
-    void _notify(const QString& title, const QString& text);
+    void _remind(ReminderKind kind);
     void _setCountdown(int seconds);
     void _setPhase(PomodoroPhase phase);
 
     SettingsRepository& _settings;
-    Notifier& _notifications;
     ReminderSound& _sound;
     TrackingController& _tracking;
     Scheduler& _scheduler;
@@ -87,7 +86,6 @@ private:
     int _eyeRestCountdown = 0;
     PomodoroPhase _phase = PomodoroPhase::none;
     bool _active = false;
-    QString _eyeRestTitle, _eyeRestBody, _breakTitle, _breakBody, _focusTitle, _focusBody;
 };
 
 }  // namespace zorbel

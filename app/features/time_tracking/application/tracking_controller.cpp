@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <string>
 
 #include <QPointer>
 
 #include "core/platform/idle_detector.h"
-#include "core/platform/notifier.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/duration_sum.h"
@@ -18,6 +16,9 @@
 #include "database/app_database.h"
 #include "core/utils/writes_refused_error.h"
 #include "features/settings/domain/settings_repository.h"
+#include "features/time_tracking/application/day_watcher.h"
+#include "features/time_tracking/application/goal_notice.h"
+#include "features/time_tracking/application/session_recovery.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
 
 namespace zorbel {
@@ -37,34 +38,31 @@ DateTime endNoEarlierThanCounted(DateTime startedAt, DateTime end, Duration acti
     return std::max(end, startedAt + active + idle);
 }
 
-WorkSession sessionFromCheckpoint(const SessionCheckpoint& c) {
-    return WorkSession{std::nullopt,
-                       c.startedAt,
-                       endNoEarlierThanCounted(c.startedAt, c.updatedAt, c.activeDuration, c.idleDuration),
-                       c.activeDuration,
-                       c.idleDuration,
-                       c.projectId,
-                       c.taskId};
-}
-
 }  // namespace
 
 TrackingController::TrackingController(SaveWorkSession saveWorkSession, GetTodayActiveDuration getTodayActiveDuration,
                                        IdleDetector& idleDetector, SettingsRepository& settings,
-                                       Notifier& notifications, SessionCheckpointStore& checkpoints,
-                                       IsSessionStored isSessionStored, const Clock& clock, Scheduler& scheduler,
-                                       QObject* parent)
+                                       SessionCheckpointStore& checkpoints, IsSessionStored isSessionStored,
+                                       const Clock& clock, Scheduler& scheduler, QObject* parent)
     : QObject(parent),
       _saveWorkSession(saveWorkSession),
       _getTodayActiveDuration(getTodayActiveDuration),
       _idleDetector(idleDetector),
       _settings(settings),
-      _notifications(notifications),
       _checkpoints(checkpoints),
-      _isSessionStored(isSessionStored),
       _clock(clock),
       _scheduler(scheduler),
-      _gate(std::make_unique<OperationGate>(this)) {}
+      _recovery(std::make_unique<SessionRecovery>(saveWorkSession, isSessionStored, checkpoints, clock,
+                                                  kCheckpointInterval)),
+      _days(std::make_unique<DayWatcher>(clock, scheduler, idleDetector.powerEvents())),
+      _goal(std::make_unique<GoalNotice>()),
+      _gate(std::make_unique<OperationGate>(this)) {
+    connect(_recovery.get(), &SessionRecovery::problemChanged, this, &TrackingController::recoveryProblemChanged);
+    connect(_days.get(), &DayWatcher::newDay, this, [this] {
+        Q_EMIT dayChanged();
+        startDetached(_refreshToday(), "reloading today's total");
+    });
+}
 
 TrackingController::~TrackingController() {
     // The program is ending (or the registry is being torn down) with a session open: what was
@@ -82,27 +80,22 @@ double TrackingController::goalProgress() const {
     return std::clamp(progress, 0.0, 1.0);
 }
 
+QString TrackingController::recoveryProblem() const { return _recovery->problem(); }
+
 bool TrackingController::isTrackingTarget(qint64 projectId, std::optional<qint64> taskId) const {
     return isRunning() && _currentProjectId == projectId && _currentTaskId == taskId;
 }
 
-void TrackingController::setGoalMessages(const QString& title, const QString& body) {
-    _goalTitle = title;
-    _goalBody = body;
-}
-
 void TrackingController::onInit() {
     _loadSettings();
-    // The day is followed while stopped too; after a sleep, the midnight timer may be late.
-    connect(&_idleDetector.powerEvents(), &PowerEventStream::powerEvent, this, [this](PowerEvent event) {
-        if (event == PowerEvent::didWake) _checkDay();
-    });
+    // The day is followed while stopped too.
+    _days->start();
     startDetached(_recoverThenRefresh(), "session recovery");
 }
 
 void TrackingController::onClose() {
     _cancelTimerAndSubscription();
-    _dayTimer.reset();
+    _days->cancelTimer();
     ++_segment;
 }
 
@@ -204,178 +197,29 @@ QCoro::Task<void> TrackingController::_refreshToday() {
     }
     if (!self) co_return;
     _setUnreadableDatabase(QString());
-    _todayDate = day;
-    _todayStart = DateTime::startOfLocalDay(day);
+    _days->loaded(day);
     Duration total = stored.active;
+    const DateTime dayStart = DateTime::startOfLocalDay(day);
     const DateTime nextDay = DateTime::startOfLocalDay(day.addDays(1));
     for (const WorkSession& kept : _keptUntilRestart) {
-        if (kept.startedAt >= *_todayStart && kept.startedAt < nextDay)
-            total = addSaturating(total, kept.activeDuration);
+        if (kept.startedAt >= dayStart && kept.startedAt < nextDay) total = addSaturating(total, kept.activeDuration);
     }
     _setTodayActive(total);
     if (stored.unreadable != _unreadableToday) {
         _unreadableToday = stored.unreadable;
         Q_EMIT unreadableTodayChanged(_unreadableToday);
     }
-    _armDayTimer();
-}
-
-void TrackingController::_armDayTimer() {
-    const DateTime now = _clock.now();
-    const DateTime nextMidnight = DateTime::startOfLocalDay(now.localDate().addDays(1));
-    // A timer may fire a little early, and a clock may be changed meanwhile: _checkDay looks at
-    // the calendar itself and arms the next one.
-    _dayTimer = _scheduler.oneShot(std::max(nextMidnight - now, Duration(std::chrono::seconds(1))),
-                                   [this] { _checkDay(); });
-}
-
-void TrackingController::_checkDay() {
-    const LocalDate today = _clock.now().localDate();
-    if (_todayDate && *_todayDate == today) {
-        _armDayTimer();
-        return;
-    }
-    // A running session finds the new day at its next tick, which stores the old day's part
-    // first; only then is the total reloaded.
-    if (_timeline) return;
-    _todayDate = today;
-    Q_EMIT dayChanged();
-    startDetached(_refreshToday(), "reloading today's total");
 }
 
 QCoro::Task<void> TrackingController::_recoverThenRefresh() {
     QPointer<TrackingController> self = this;
-    try {
-        auto recovery = _recoverPendingSession();
+    {
+        auto recovery = _recovery->recover();
         co_await recovery;
-    } catch (const std::exception& e) {
-        // Whatever could not be stored waits on disk for the next stop; today's total still has
-        // to be shown.
-        qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
     }
     if (!self) co_return;
     auto refresh = _refreshToday();
     co_await refresh;
-}
-
-QCoro::Task<void> TrackingController::_recoverPendingSession() {
-    QPointer<TrackingController> self = this;
-    std::optional<SessionCheckpoint> checkpoint;
-    std::string untrusted;
-    try {
-        auto job = _checkpoints.read();
-        checkpoint = co_await job;
-    } catch (const UnreadableCheckpointError& e) {
-        untrusted = e.what();
-    } catch (...) {
-        // The file itself could not be read: left in place; the next session start overwrites it.
-    }
-    if (!self) co_return;
-    if (checkpoint) {
-        if (const char* reason = implausibilityOf(*checkpoint, _clock.now(), kCheckpointInterval)) untrusted = reason;
-    }
-    if (!untrusted.empty()) {
-        checkpoint.reset();
-        try {
-            auto job = _checkpoints.setAsideCheckpoint();
-            const QString values = co_await job;
-            if (!self) co_return;
-            _reportSetAside(values, untrusted.c_str());
-        } catch (const std::exception& e) {
-            // Not stored all the same; it stays under the checkpoint keys until a session
-            // overwrites them.
-            if (!self) co_return;
-            _reportSetAside(QStringLiteral("(still in the checkpoint keys: %1)").arg(QString::fromUtf8(e.what())),
-                            untrusted.c_str());
-        }
-    }
-    if (checkpoint) {
-        // Moved aside before anything is stored, so a new session's checkpoint can never
-        // replace it, and a crash in the middle of storing it never loses it.
-        if (checkpoint->activeDuration > Duration::zero() || checkpoint->idleDuration > Duration::zero()) {
-            auto keep = _checkpoints.keepUnsaved(*checkpoint);
-            co_await keep;
-            if (!self) co_return;
-        }
-        // A session started meanwhile has replaced the checkpoint with its own; only the
-        // recovered one is removed.
-        std::optional<SessionCheckpoint> stored;
-        try {
-            auto job = _checkpoints.read();
-            stored = co_await job;
-        } catch (...) {
-        }
-        if (!self) co_return;
-        if (stored == checkpoint) {
-            auto job = _checkpoints.clear();
-            co_await job;
-            if (!self) co_return;
-        }
-    }
-    auto store = _storeUnsaved();
-    co_await store;
-}
-
-QCoro::Task<bool> TrackingController::_isStored(SessionCheckpoint session) {
-    auto job = _isSessionStored.call(session.startedAt, session.projectId, session.taskId);
-    co_return co_await job;
-}
-
-QCoro::Task<void> TrackingController::_storeUnsaved() {
-    if (_storingUnsaved) co_return;
-    QPointer<TrackingController> self = this;
-    _storingUnsaved = true;
-    auto done = ScopeExit([self] {
-        if (self) self->_storingUnsaved = false;
-    });
-    std::exception_ptr firstError;
-    try {
-        auto unreadable = _checkpoints.setAsideUnreadableUnsaved();
-        const QStringList moved = co_await unreadable;
-        if (!self) co_return;
-        for (const QString& values : moved) _reportSetAside(values, "unreadable");
-    } catch (...) {
-        firstError = std::current_exception();
-    }
-    auto list = _checkpoints.unsaved();
-    const std::vector<SessionCheckpoint> waiting = co_await list;
-    for (const SessionCheckpoint& session : waiting) {
-        if (!self) co_return;
-        try {
-            if (const char* reason = implausibilityOf(session, _clock.now(), kCheckpointInterval)) {
-                auto aside = _checkpoints.setAsideUnsaved(session);
-                const QString values = co_await aside;
-                if (self) _reportSetAside(values, reason);
-                continue;
-            }
-            auto stored = _isStored(session);
-            const bool alreadyStored = co_await stored;
-            // The program may be ending meanwhile (a quit, a restart): the session waits on disk.
-            if (!self) co_return;
-            if (!alreadyStored) {
-                auto save = _saveWorkSession.call(sessionFromCheckpoint(session));
-                co_await save;
-            }
-            if (!self) co_return;
-            auto forget = _checkpoints.forgetUnsaved(session);
-            co_await forget;
-        } catch (...) {
-            if (!firstError) firstError = std::current_exception();
-        }
-    }
-    if (firstError) std::rethrow_exception(firstError);
-}
-
-QCoro::Task<void> TrackingController::_retryUnsaved() {
-    try {
-        auto job = _storeUnsaved();
-        co_await job;
-    } catch (const WritesRefusedError&) {
-        // They wait for the restart that puts the restored database in place.
-    } catch (const std::exception& e) {
-        // Kept on disk for the next stop or start.
-        qWarning("zorbel: the session left by the last run could not be stored yet: %s", e.what());
-    }
 }
 
 void TrackingController::_start() {
@@ -384,7 +228,7 @@ void TrackingController::_start() {
     _loadSettings();
     const ClockReading now = _clock.read();
     _timeline.emplace(now, _idleThreshold);
-    _setDayBounds(now.wall);
+    _days->segmentStarted(now.wall);
     _asleep = false;
     _locked = false;
     ++_segment;
@@ -393,13 +237,13 @@ void TrackingController::_start() {
     _checkpointAt(now);
     // A start on a later day than the loaded total (the program stayed open overnight) reloads
     // it before the goal is judged.
-    if (!_todayStart || *_todayStart != *_dayStart) {
-        _todayDate = now.wall.localDate();
+    if (!_days->loadedSegmentDay()) {
+        _days->reloading(now.wall.localDate());
         Q_EMIT dayChanged();
         startDetached(_refreshToday(), "reloading today's total");
     }
     // A recovered session still waiting is stored now, while the database is idle.
-    startDetached(_retryUnsaved(), "storing a recovered session");
+    startDetached(_recovery->retry(), "storing a recovered session");
     _startTicking();
 }
 
@@ -461,8 +305,7 @@ QCoro::Task<void> TrackingController::_stopLocked() {
     ++_segment;
     _lastCheckpointAt.reset();
     _timeline.reset();
-    _dayStart.reset();
-    _nextDayStart.reset();
+    _days->segmentEnded();
     _asleep = false;
     _locked = false;
     _setSaveFailed(false);
@@ -478,7 +321,7 @@ QCoro::Task<void> TrackingController::_stopLocked() {
     }
     if (!self) co_return;
     {
-        auto retry = _retryUnsaved();
+        auto retry = _recovery->retry();
         co_await retry;
     }
     if (!self) co_return;
@@ -508,14 +351,14 @@ QCoro::Task<void> TrackingController::_tick() {
     // a split (a split there would store a session that ends before it starts). While a rollover
     // saves, or after one could not, the old segment goes on being shown and checkpointed: a
     // crash then loses seconds, not everything since midnight.
-    if (!_rollingOver && _nextDayStart && now.wall >= *_nextDayStart) {
+    if (!_rollingOver && _days->pastSegmentDay(now.wall)) {
         auto job = _rolloverDay(now);
         const bool rolledOver = co_await job;
         if (!self || rolledOver || segment != _segment || !_timeline) co_return;
     }
 
     _publishTimeline();
-    _maybeNotifyGoal(now.wall);
+    _judgeGoal(now.wall);
     // Every tenth tick: the idle poll's round trip makes tick instants jitter by a few
     // milliseconds, and a strict 10 s comparison would then skip to the eleventh tick about
     // half the time. Counted on the boot-time clock, so the first tick after a suspension writes.
@@ -554,16 +397,16 @@ QCoro::Task<bool> TrackingController::_rolloverDay(ClockReading now) {
     ++_segment;
     _timeline.emplace(now, _idleThreshold);
     if (_suspended()) _timeline->setSuspended(now, true);
-    _setDayBounds(now.wall);
+    _days->segmentStarted(now.wall);
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(wasIdle ? TrackingStatus::paused : TrackingStatus::running);
-    _goalNotifiedAt.reset();
+    _goal->dayRolledOver();
     _lastCheckpointAt = now.boottime;
     auto checkpoint = _writeCheckpoint(now.wall);
     co_await checkpoint;
     if (!self) co_return true;
 
-    _todayDate = now.wall.localDate();
+    _days->reloading(now.wall.localDate());
     Q_EMIT dayChanged();
     auto refresh = _refreshToday();
     co_await refresh;
@@ -602,22 +445,12 @@ void TrackingController::_checkpointAt(const ClockReading& at) {
     startDetached(_writeCheckpoint(at.wall), "session checkpoint");
 }
 
-void TrackingController::_reportSetAside(const QString& values, const char* reason) {
-    qWarning("zorbel: a session recovered from the last run was not counted (%s): %s", reason, qPrintable(values));
-    _setRecoveryProblem(_checkpoints.location());
-}
-
-void TrackingController::_maybeNotifyGoal(DateTime now) {
-    if (_dailyGoal <= Duration::zero()) return;
+void TrackingController::_judgeGoal(DateTime now) {
     // Stored time of another day (a total not reloaded yet) must not count towards this day.
-    if (!_todayStart || _todayStart != _dayStart) return;
-    // The tick has already moved the day bounds to the day `now` is on, so they tell whether the
-    // goal was announced today without a calendar lookup every second.
-    if (_goalNotifiedAt && _dayStart && *_goalNotifiedAt >= *_dayStart && *_goalNotifiedAt < *_nextDayStart) return;
-    if (todayTotal() < _dailyGoal) return;
-    _goalNotifiedAt = now;
-    if (!_goalTitle.isEmpty())
-        startDetached(_notifications.showNotification(_goalTitle, _goalBody), "daily goal notification");
+    // The tick has already moved the segment to the day `now` is on, so its bounds tell whether
+    // the goal was announced today without a calendar lookup every second.
+    if (const std::optional<LocalDayBounds> day = _days->loadedSegmentDay())
+        _goal->judge(now, *day, todayTotal(), _dailyGoal);
 }
 
 void TrackingController::_onPowerEvent(PowerEvent event) {
@@ -656,12 +489,6 @@ WorkSession TrackingController::_segmentEndingAt(DateTime end) const {
                        active, idle, _currentProjectId, _currentTaskId};
 }
 
-void TrackingController::_setDayBounds(DateTime now) {
-    const LocalDate today = now.localDate();
-    _dayStart = DateTime::startOfLocalDay(today);
-    _nextDayStart = DateTime::startOfLocalDay(today.addDays(1));
-}
-
 void TrackingController::_setStatus(TrackingStatus value) {
     if (value == _status) return;
     _status = value;
@@ -692,12 +519,6 @@ void TrackingController::_setSaveFailed(bool value) {
     if (value == _saveFailed) return;
     _saveFailed = value;
     Q_EMIT saveFailedChanged(_saveFailed);
-}
-
-void TrackingController::_setRecoveryProblem(const QString& value) {
-    if (value == _recoveryProblem) return;
-    _recoveryProblem = value;
-    Q_EMIT recoveryProblemChanged(_recoveryProblem);
 }
 
 void TrackingController::_setUnreadableDatabase(const QString& value) {

@@ -28,17 +28,20 @@
 
 namespace zorbel {
 
+class DayWatcher;
+class GoalNotice;
 class IdleDetector;
-class Notifier;
 class OperationGate;
 class Scheduler;
 class SessionCheckpointStore;
+class SessionRecovery;
 class SettingsRepository;
 class TimerHandle;
 
 // The single owner of the running work session: start and stop, the one-second tick that polls
 // the idle time, the automatic pause, sleep and lock, the split at midnight, the checkpoint, the
-// stored sessions and today's total with its daily goal.
+// stored sessions and today's total with its daily goal. It composes the recovery of what the
+// last run left, the watch on the calendar day and the goal notice.
 class TrackingController : public QObject, public Lifecycle {
     Q_OBJECT
     Q_PROPERTY(zorbel::TrackingStatus status READ status NOTIFY statusChanged)
@@ -74,8 +77,7 @@ public:
 
     // The use cases belong to the controller; the rest is shared and must outlive it.
     TrackingController(SaveWorkSession saveWorkSession, GetTodayActiveDuration getTodayActiveDuration,
-                       IdleDetector& idleDetector, SettingsRepository& settings, Notifier& notifications,
-                       SessionCheckpointStore& checkpoints, IsSessionStored isSessionStored, const Clock& clock,
+                       IdleDetector& idleDetector, SettingsRepository& settings, SessionCheckpointStore& checkpoints, IsSessionStored isSessionStored, const Clock& clock,
                        Scheduler& scheduler, QObject* parent = nullptr);
     ~TrackingController() override;
 
@@ -90,7 +92,7 @@ public:
     int unreadableToday() const { return _unreadableToday; }
     bool keptUntilRestart() const { return !_keptUntilRestart.empty(); }
     QString checkpointProblem() const { return _checkpointProblem; }
-    QString recoveryProblem() const { return _recoveryProblem; }
+    QString recoveryProblem() const;
     QString unreadableDatabase() const { return _unreadableDatabase; }
 
     Duration todayTotal() const { return _todayActive + _activeElapsed; }
@@ -109,7 +111,8 @@ public:
     // other sessions rather than pointing at a row that no longer exists.
     void forgetDeleted(std::optional<qint64> projectId, std::optional<qint64> taskId);
 
-    void setGoalMessages(const QString& title, const QString& body);
+    // Announces the daily goal reached, once per day.
+    GoalNotice& goalNotice() { return *_goal; }
 
     // Writes the running session's checkpoint at this instant: the program is about to end
     // (quit, logout, a termination signal), and the next start recovers it whole.
@@ -142,15 +145,6 @@ private:
     void _loadSettings();
     QCoro::Task<void> _refreshToday();
     QCoro::Task<void> _recoverThenRefresh();
-    QCoro::Task<void> _recoverPendingSession();
-    // Stores the recovered sessions that wait on disk, skipping any already stored; each one
-    // that fails waits for the next try.
-    QCoro::Task<void> _storeUnsaved();
-    // The same, with a failure only reported: what is left waits for the next try.
-    QCoro::Task<void> _retryUnsaved();
-    // Whether the session is already stored (a crash came between storing it and clearing its
-    // checkpoint).
-    QCoro::Task<bool> _isStored(SessionCheckpoint session);
     void _start();
     QCoro::Task<void> _stopLocked();
     QCoro::Task<void> _tick();
@@ -159,9 +153,7 @@ private:
     QCoro::Task<void> _writeCheckpoint(DateTime at);
     // Writes the checkpoint for `at` without waiting, and counts the next interval from it.
     void _checkpointAt(const ClockReading& at);
-    // On the console with its values, and on the tracker screen.
-    void _reportSetAside(const QString& values, const char* reason);
-    void _maybeNotifyGoal(DateTime now);
+    void _judgeGoal(DateTime now);
     void _onPowerEvent(PowerEvent event);
     bool _suspended() const { return _asleep || _locked; }
     // Ticks go on while a rollover saves the old segment, and stand aside for starts and stops.
@@ -171,29 +163,24 @@ private:
     void _publishTimeline();
     // The running segment as a finished session that ends at `end`.
     WorkSession _segmentEndingAt(DateTime end) const;
-    // The local day `now` falls on, as the instants that bound it.
-    void _setDayBounds(DateTime now);
-    // Follows the calendar while stopped too: at midnight, at a start and after a wake.
-    void _checkDay();
-    void _armDayTimer();
 
     void _setStatus(TrackingStatus value);
     void _setElapsed(Duration active, Duration idle);
     void _setTodayActive(Duration value);
     void _setSaveFailed(bool value);
     void _setCheckpointProblem(const QString& value);
-    void _setRecoveryProblem(const QString& value);
     void _setUnreadableDatabase(const QString& value);
 
     SaveWorkSession _saveWorkSession;
     GetTodayActiveDuration _getTodayActiveDuration;
     IdleDetector& _idleDetector;
     SettingsRepository& _settings;
-    Notifier& _notifications;
     SessionCheckpointStore& _checkpoints;
-    IsSessionStored _isSessionStored;
     const Clock& _clock;
     Scheduler& _scheduler;
+    std::unique_ptr<SessionRecovery> _recovery;
+    std::unique_ptr<DayWatcher> _days;
+    std::unique_ptr<GoalNotice> _goal;
 
     TrackingStatus _status = TrackingStatus::stopped;
     Duration _activeElapsed{0};
@@ -208,11 +195,9 @@ private:
     // Sessions stopped while the database took no writes; today's total still counts them.
     std::vector<WorkSession> _keptUntilRestart;
     QString _checkpointProblem;
-    QString _recoveryProblem;
     QString _unreadableDatabase;
 
     std::unique_ptr<TimerHandle> _tickTimer;
-    std::unique_ptr<TimerHandle> _dayTimer;
     QMetaObject::Connection _powerSubscription;
     std::optional<SessionTimeline> _timeline;
     Duration _idleThreshold = settingDefault(SettingKey::idleThreshold);
@@ -221,17 +206,6 @@ private:
     bool _locked = false;
     // On the boot-time clock: a wall clock set back must not hold checkpoints back.
     std::optional<Duration> _lastCheckpointAt;
-    std::optional<DateTime> _dayStart;
-    // Start of the next local day: a tick at or after it (or before _dayStart) is on another
-    // date, found without a calendar lookup on every tick.
-    std::optional<DateTime> _nextDayStart;
-    // Start of the day that todayActive was loaded for; the goal is not judged on another
-    // day's total.
-    std::optional<DateTime> _todayStart;
-    std::optional<LocalDate> _todayDate;
-    QString _goalTitle;
-    QString _goalBody;
-    std::optional<DateTime> _goalNotifiedAt;
 
     // The two guards against overlapping work:
     // - the gate lets one start, stop or day rollover run at a time, in call order, and a tick
@@ -248,9 +222,6 @@ private:
         std::set<qint64> projects;
         std::set<qint64> tasks;
     } _deletedWhilePlaysWait;
-    // Recovered sessions are being stored: a second run would see the same ones as not stored
-    // yet and store them twice.
-    bool _storingUnsaved = false;
 };
 
 }  // namespace zorbel
