@@ -53,7 +53,8 @@ endfunction()
 
 # zorbel_wayland_protocols(TARGET <xml files...>)
 # Generates the client header and glue code of each Wayland protocol file and adds them to the
-# target; the headers are found by their file name ("<name>-client-protocol.h").
+# target; the headers are found by their file name ("<name>-client-protocol.h"). They are the
+# scanner's code, not ours: included as system headers so our warnings (C casts) stay out of them.
 function(zorbel_wayland_protocols target)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_wayland_protocols)
   file(MAKE_DIRECTORY ${dir})
@@ -67,5 +68,5 @@ function(zorbel_wayland_protocols target)
       VERBATIM)
     target_sources(${target} PRIVATE ${dir}/${name}-client-protocol.h ${dir}/${name}-protocol.c)
   endforeach()
-  target_include_directories(${target} PRIVATE ${dir})
+  target_include_directories(${target} SYSTEM PRIVATE ${dir})
 endfunction()
