@@ -9,7 +9,7 @@ set -euo pipefail
 apt_options=()
 
 packages=(
-  cmake ninja-build pkg-config clang-16
+  cmake ninja-build pkg-config clang-16 clang-format-16
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   qcoro-qt6-dev libsqlite3-dev libsqlitecpp-dev sqlite3

@@ -91,9 +91,9 @@ TEST_F(Channels, DestroyedChannelUnregistersItsHandler) {
 struct EventSource {
     explicit EventSource(BinaryMessenger& messenger) : channel(messenger, "test/events") {
         channel.setStreamHandler(StreamHandler{
-            [this](const EncodableValue&, std::unique_ptr<EventSink> sink) -> std::optional<StreamHandlerError> {
+            [this](const EncodableValue&, std::unique_ptr<EventSink> given) -> std::optional<StreamHandlerError> {
                 ++listens;
-                this->sink = std::move(sink);
+                sink = std::move(given);
                 return std::nullopt;
             },
             [this](const EncodableValue&) -> std::optional<StreamHandlerError> {

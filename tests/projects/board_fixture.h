@@ -46,8 +46,9 @@ protected:
         return {};
     }
     void save(DateTime start, Duration active, std::optional<std::int64_t> project, std::optional<std::int64_t> task,
-              Duration idle = 0s) {
-        await(sessions.saveSession(WorkSession{std::nullopt, start, start + active + idle, active, idle, project, task}));
+              Duration idleTime = 0s) {
+        await(sessions.saveSession(
+            WorkSession{std::nullopt, start, start + active + idleTime, active, idleTime, project, task}));
     }
     std::vector<WorkSession> storedToday() { return await(sessions.sessionsBetween(local(14, 0), local(15, 0))); }
     void tick(Duration d) {
