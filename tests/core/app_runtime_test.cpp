@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,29 @@
 #include "shell/app_runtime.h"
 
 using namespace zorbel;
+
+namespace zorbel {
+
+// A sequence that differs says which steps it ran.
+static void PrintTo(StartupStep step, std::ostream* out) {
+    switch (step) {
+    case StartupStep::commandLine: *out << "commandLine"; return;
+    case StartupStep::singleInstance: *out << "singleInstance"; return;
+    case StartupStep::stagedRestore: *out << "stagedRestore"; return;
+    case StartupStep::databaseCheck: *out << "databaseCheck"; return;
+    case StartupStep::instanceRequests: *out << "instanceRequests"; return;
+    case StartupStep::settings: *out << "settings"; return;
+    case StartupStep::theme: *out << "theme"; return;
+    case StartupStep::desktopShell: *out << "desktopShell"; return;
+    case StartupStep::rootView: *out << "rootView"; return;
+    case StartupStep::showWindow: *out << "showWindow"; return;
+    case StartupStep::trackingTray: *out << "trackingTray"; return;
+    case StartupStep::unreachableInstance: *out << "unreachableInstance"; return;
+    case StartupStep::commandLineToggle: *out << "commandLineToggle"; return;
+    }
+}
+
+}  // namespace zorbel
 
 namespace {
 
