@@ -1,0 +1,248 @@
+#include "shell/app_runtime.h"
+
+#include <cstdio>
+#include <utility>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "shell/app_bindings.h"
+#include "core/platform/desktop_shell.h"
+#include "core/platform/preferences_store.h"
+#include "core/platform/single_instance.h"
+#include "core/platform/tray_service.h"
+#include "core/platform/window_service.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/async.h"
+#include "core/widgets/zorbel_app.h"
+#include "database/app_database.h"
+#include "engine/app_context.h"
+#include "features/data_management/data/staged_restore.h"
+#include "features/settings/data/launch_at_startup_autostart_service.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/language_switcher.h"
+#include "features/projects/presentation/project_board_controller.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
+#include "features/time_tracking/application/tracking_controller.h"
+#include "shell/tracking_tray.h"
+
+namespace zorbel {
+
+void hideForGood(QWidget* window) {
+    // The first frame would otherwise show the window on the way out.
+    window->setAttribute(Qt::WA_DontShowOnScreen, true);
+    window->hide();
+}
+
+AppRuntime::AppRuntime(engine::AppContext& context, StepObserver observer)
+    : QObject(context.view()), _context(context), _observer(std::move(observer)) {}
+
+AppRuntime::~AppRuntime() {
+    _trackingTray.reset();  // it follows controllers that go with the root view
+    delete _root;
+    if (_restartRequested) {
+        // What the next instance must find free goes before it starts: the lock and the
+        // instance socket, and the tray icon (the shortcut went with the root view).
+        _shell.reset();
+        _tray.reset();
+        _singleInstance.reset();
+        startAgain();
+    }
+}
+
+void AppRuntime::start() {
+    if (!readCommandLine()) return;
+    if (!claimSingleInstance()) return;
+    putStagedRestoreInPlace();
+    refuseIncompatibleDatabase();
+    followInstanceRequests();
+    openSettings();
+    applyTheme();
+    createDesktopShell();
+    buildRootView();
+    showWindow();
+    createTrackingTray();
+    reportUnreachableInstance();
+    toggleAskedOnCommandLine();
+}
+
+bool AppRuntime::readCommandLine() {
+    enter(StartupStep::commandLine);
+    _arguments = _context.arguments();
+    _options = LaunchOptions::parse(_arguments);
+    if (_options.help) {
+        std::fputs(qPrintable(LaunchOptions::helpText()), stdout);
+        std::fflush(stdout);
+        leaveWithoutWindow(0);
+        return false;
+    }
+    if (_options.unknown) {
+        std::fprintf(stderr, "zorbel: unknown option '%s' (zorbel --help lists the options)\n",
+                     qPrintable(*_options.unknown));
+        leaveWithoutWindow(2);
+        return false;
+    }
+    return true;
+}
+
+bool AppRuntime::claimSingleInstance() {
+    enter(StartupStep::singleInstance);
+    _window = std::make_unique<WindowService>(hostWindow());
+
+    _singleInstance = std::make_unique<SingleInstance>(
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    const auto request = _options.toggle ? SingleInstance::Request::toggleTracking : SingleInstance::Request::show;
+    // On Wayland the launcher hands this launch a token that lets a window take focus; it is
+    // the running instance's window that should.
+    SingleInstance::Role role = SingleInstance::Role::primary;
+    try {
+        role = _singleInstance->claim(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
+    } catch (const InstanceUnreachableError& e) {
+        // A toggle bound to a key has no screen of its own to say so; a plain launch does.
+        if (!_options.toggle) throw;
+        std::fprintf(stderr, "zorbel: cannot toggle tracking: %s\n", e.what());
+        leaveWithoutWindow(1);
+        return false;
+    }
+    if (role == SingleInstance::Role::secondary) {
+        // The running instance shows itself (or toggles tracking, staying where it is); this
+        // one leaves without ever showing a window.
+        _window->destroy();
+        return false;
+    }
+    return true;
+}
+
+void AppRuntime::putStagedRestoreInPlace() {
+    enter(StartupStep::stagedRestore);
+    // A restore chosen in the last run takes the database's place before anything looks at it.
+    applyStagedRestore(AppBindings::defaultDatabasePath());
+}
+
+void AppRuntime::refuseIncompatibleDatabase() {
+    enter(StartupStep::databaseCheck);
+    // A database that is not ours to change is refused before anything can write to it or
+    // replace the checkpoint a newer version may still need.
+    AppDatabase::verifyCompatible(AppBindings::defaultDatabasePath());
+}
+
+void AppRuntime::followInstanceRequests() {
+    enter(StartupStep::instanceRequests);
+    connect(_singleInstance.get(), &SingleInstance::showRequested, this, [this](const QString& activationToken) {
+        _window->show();
+        _window->focus(activationToken);
+    });
+    connect(_singleInstance.get(), &SingleInstance::toggleTrackingRequested, this, [this] { toggleTracking(); });
+}
+
+void AppRuntime::openSettings() {
+    enter(StartupStep::settings);
+    _preferences = std::make_unique<PreferencesStore>(PreferencesStore::defaultFilePath());
+    _settings = std::make_unique<SharedPrefsSettingsRepository>(*_preferences);
+    _settings->seedFirstRunDefaultsIfNeeded();
+
+    _autostart = std::make_unique<LaunchAtStartupAutostartService>();
+    _autostart->setup();
+    if (_settings->revokeUnconsentedAutostartIfNeeded()) _autostart->setEnabled(false);
+}
+
+void AppRuntime::applyTheme() {
+    enter(StartupStep::theme);
+    AppTheme::apply(*qApp);
+}
+
+void AppRuntime::createDesktopShell() {
+    enter(StartupStep::desktopShell);
+    _tray = std::make_unique<TrayService>();
+    _shell = std::make_unique<DesktopShell>(*_settings, *_window, *_tray, _context.assetsPath());
+}
+
+void AppRuntime::buildRootView() {
+    enter(StartupStep::rootView);
+    const QString language = _settings->languageCode();
+
+    auto bindings = std::make_unique<AppBindings>(*_settings, *_autostart, *_preferences, _context.messenger(),
+                                                  _context.assetsPath(), AppBindings::defaultDatabasePath(),
+                                                  [this] { restart(); });
+    auto* root = new ZorbelApp(std::move(bindings), language, _context.view());
+    _root = root;
+    auto* layout = new QVBoxLayout(_context.view());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root);
+}
+
+void AppRuntime::showWindow() {
+    enter(StartupStep::showWindow);
+    // Shown only now that the dark root view exists: shown before it, the window would
+    // appear empty in the toolkit's light default colours for a few frames.
+    _shell->initialize();
+}
+
+void AppRuntime::createTrackingTray() {
+    enter(StartupStep::trackingTray);
+    ServiceRegistry& registry = _root->registry();
+    _trackingTray = std::make_unique<TrackingTray>(*_tray, registry.find<TrackingController>(),
+                                                   registry.find<ProjectBoardController>(),
+                                                   registry.find<LanguageSwitcher>());
+}
+
+void AppRuntime::reportUnreachableInstance() {
+    enter(StartupStep::unreachableInstance);
+    if (!_singleInstance->listenError().isEmpty())
+        showUnreachable(_root->registry().find<LanguageSwitcher>().localizations(), _singleInstance->listenError());
+}
+
+void AppRuntime::toggleAskedOnCommandLine() {
+    enter(StartupStep::commandLineToggle);
+    // Asked for on the command line with no instance running: this one starts tracking.
+    if (_options.toggle) toggleTracking();
+}
+
+void AppRuntime::enter(StartupStep step) {
+    if (_observer) _observer(step);
+}
+
+QWidget* AppRuntime::hostWindow() const { return _context.view()->window(); }
+
+void AppRuntime::leaveWithoutWindow(int code) {
+    hideForGood(hostWindow());
+    QCoreApplication::exit(code);
+}
+
+// The same orderly end as a quit (the running session is checkpointed as the root view goes,
+// and the next start recovers it), then the program starts again once this one has let go
+// of everything a second instance would find taken.
+void AppRuntime::restart() {
+    _restartRequested = true;
+    _window->destroy();
+}
+
+void AppRuntime::startAgain() const {
+    // A toggle asked of the first launch was answered by it; the new one only starts.
+    QStringList arguments = _arguments;
+    arguments.removeAll(QStringLiteral("--toggle"));
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
+        std::fprintf(stderr, "zorbel: could not start again: start Zorbel to finish the restore\n");
+    }
+}
+
+// Later launches would fail with nothing shown here: the user hears it from this one.
+void AppRuntime::showUnreachable(const AppLocalizations& l10n, const QString& reason) {
+    auto* box = new QMessageBox(QMessageBox::Warning, l10n.appTitle(), l10n.instanceUnreachable(reason),
+                                QMessageBox::Ok, _context.view()->window());
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+void AppRuntime::toggleTracking() {
+    if (!_root) return;
+    startDetached(_root->registry().find<TrackingController>().toggle(), "toggling tracking on request");
+}
+
+}  // namespace zorbel
