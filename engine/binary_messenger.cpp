@@ -8,8 +8,7 @@ namespace {
 void postReply(QObject* context, BinaryReply onReply, QByteArray reply) {
     if (!onReply) return;
     QMetaObject::invokeMethod(
-        context, [onReply = std::move(onReply), reply = std::move(reply)] { onReply(reply); },
-        Qt::QueuedConnection);
+        context, [onReply = std::move(onReply), reply = std::move(reply)] { onReply(reply); }, Qt::QueuedConnection);
 }
 
 }  // namespace

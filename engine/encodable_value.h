@@ -19,8 +19,8 @@ using ByteArray = std::vector<std::uint8_t>;
 // A value the standard codec can carry between host and application.
 class ZORBEL_ENGINE_EXPORT EncodableValue {
 public:
-    using Variant = std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string,
-                                 ByteArray, EncodableList, EncodableMap>;
+    using Variant = std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string, ByteArray,
+                                 EncodableList, EncodableMap>;
 
     EncodableValue() = default;
     EncodableValue(std::monostate) {}

@@ -63,23 +63,22 @@ void EventChannel::listen(std::function<void(const EncodableValue&)> onEvent,
                           std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
     if (!_messenger) return;
     _listening = true;
-    _messenger->setMessageHandler(
-        _name, [onEvent = std::move(onEvent), onError = std::move(onError), onDone = std::move(onDone)](
-                   const QByteArray& message, BinaryReply reply) {
-            if (reply) reply({});
-            if (message.isEmpty()) {
-                if (onDone) onDone();
-                return;
-            }
-            EncodableValue event;
-            try {
-                event = StandardMethodCodec::decodeEnvelope(message);
-            } catch (...) {
-                if (onError) onError(std::current_exception());
-                return;
-            }
-            if (onEvent) onEvent(event);
-        });
+    _messenger->setMessageHandler(_name, [onEvent = std::move(onEvent), onError = std::move(onError),
+                                          onDone = std::move(onDone)](const QByteArray& message, BinaryReply reply) {
+        if (reply) reply({});
+        if (message.isEmpty()) {
+            if (onDone) onDone();
+            return;
+        }
+        EncodableValue event;
+        try {
+            event = StandardMethodCodec::decodeEnvelope(message);
+        } catch (...) {
+            if (onError) onError(std::current_exception());
+            return;
+        }
+        if (onEvent) onEvent(event);
+    });
     MethodChannel(*_messenger, _name).invokeMethod("listen", {}, {});
 }
 

@@ -28,17 +28,16 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
         _messenger->setMessageHandler(_name, {});
         return;
     }
-    _messenger->setMessageHandler(
-        _name, [handler = std::move(handler)](const QByteArray& message, BinaryReply reply) {
-            MethodCall call;
-            try {
-                call = StandardMethodCodec::decodeMethodCall(message);
-            } catch (const CodecError& e) {
-                MethodResult(std::move(reply)).error("malformed_call", e.what());
-                return;
-            }
-            handler(call, MethodResult(std::move(reply)));
-        });
+    _messenger->setMessageHandler(_name, [handler = std::move(handler)](const QByteArray& message, BinaryReply reply) {
+        MethodCall call;
+        try {
+            call = StandardMethodCodec::decodeMethodCall(message);
+        } catch (const CodecError& e) {
+            MethodResult(std::move(reply)).error("malformed_call", e.what());
+            return;
+        }
+        handler(call, MethodResult(std::move(reply)));
+    });
 }
 
 void MethodChannel::invokeMethod(const std::string& method, const EncodableValue& arguments,

@@ -42,7 +42,9 @@ public:
     void align(int alignment) {
         while (_out.size() % alignment != 0) byte(0);
     }
-    void bytes(const void* data, std::size_t n) { _out.append(static_cast<const char*>(data), static_cast<qsizetype>(n)); }
+    void bytes(const void* data, std::size_t n) {
+        _out.append(static_cast<const char*>(data), static_cast<qsizetype>(n));
+    }
 
     void value(const EncodableValue& v) {
         std::visit([this](const auto& x) { write(x); }, v.variant());
@@ -51,11 +53,29 @@ public:
 private:
     void write(std::monostate) { byte(kNull); }
     void write(bool b) { byte(b ? kTrue : kFalse); }
-    void write(std::int32_t i) { byte(kInt32); raw(i); }
-    void write(std::int64_t i) { byte(kInt64); raw(i); }
-    void write(double d) { byte(kFloat64); align(8); raw(d); }
-    void write(const std::string& s) { byte(kString); size(s.size()); bytes(s.data(), s.size()); }
-    void write(const ByteArray& b) { byte(kUint8List); size(b.size()); bytes(b.data(), b.size()); }
+    void write(std::int32_t i) {
+        byte(kInt32);
+        raw(i);
+    }
+    void write(std::int64_t i) {
+        byte(kInt64);
+        raw(i);
+    }
+    void write(double d) {
+        byte(kFloat64);
+        align(8);
+        raw(d);
+    }
+    void write(const std::string& s) {
+        byte(kString);
+        size(s.size());
+        bytes(s.data(), s.size());
+    }
+    void write(const ByteArray& b) {
+        byte(kUint8List);
+        size(b.size());
+        bytes(b.data(), b.size());
+    }
     void write(const EncodableList& list) {
         byte(kList);
         size(list.size());

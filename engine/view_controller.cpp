@@ -12,8 +12,10 @@ namespace zorbel::engine {
 Project Project::fromDataFolder(const QString& dataFolder) {
     const QDir data(dataFolder);
     // A base name: QLibrary finds libapp.so here and app.dll on Windows.
-    return Project{data.filePath(QStringLiteral("assets")), data.filePath(QStringLiteral("icudtl.dat")),
-                   data.filePath(QStringLiteral("app")), {}};
+    return Project{data.filePath(QStringLiteral("assets")),
+                   data.filePath(QStringLiteral("icudtl.dat")),
+                   data.filePath(QStringLiteral("app")),
+                   {}};
 }
 
 EngineView::EngineView(QWidget* parent) : QWidget(parent) {
@@ -27,20 +29,21 @@ void EngineView::paintEvent(QPaintEvent* /*event*/) {
     Q_EMIT framePainted();
 }
 
-std::unique_ptr<ViewController> ViewController::create(int width, int height, const Project& project,
-                                                       QString* error) {
+std::unique_ptr<ViewController> ViewController::create(int width, int height, const Project& project, QString* error) {
     // The library stays loaded for the life of the process: its Qt types and statics outlive the view.
     QLibrary library(project.appLibraryPath);
     library.setLoadHints(QLibrary::ExportExternalSymbolsHint);
     if (!library.load()) {
-        if (error) *error = QStringLiteral("cannot load the application library %1: %2")
-                                .arg(project.appLibraryPath, library.errorString());
+        if (error)
+            *error = QStringLiteral("cannot load the application library %1: %2")
+                         .arg(project.appLibraryPath, library.errorString());
         return nullptr;
     }
     auto entry = reinterpret_cast<AppEntryPoint>(library.resolve(kAppEntryPointSymbol));
     if (!entry) {
-        if (error) *error = QStringLiteral("the application library %1 has no entry point %2")
-                                .arg(project.appLibraryPath, QLatin1String(kAppEntryPointSymbol));
+        if (error)
+            *error = QStringLiteral("the application library %1 has no entry point %2")
+                         .arg(project.appLibraryPath, QLatin1String(kAppEntryPointSymbol));
         return nullptr;
     }
     std::unique_ptr<ViewController> controller(new ViewController(project, entry));

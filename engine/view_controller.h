@@ -35,8 +35,7 @@ protected:
 class ZORBEL_ENGINE_EXPORT ViewController final : public AppContext {
 public:
     // Returns nullptr and fills *error when the application cannot be loaded.
-    static std::unique_ptr<ViewController> create(int width, int height, const Project& project,
-                                                  QString* error);
+    static std::unique_ptr<ViewController> create(int width, int height, const Project& project, QString* error);
     ~ViewController() override;
 
     QWidget* view() override { return _view; }

@@ -11,11 +11,12 @@ IdlePowerBridge::IdlePowerBridge(engine::BinaryMessenger& messenger, std::unique
       _idleChannel(messenger, kIdleChannelName),
       _powerChannel(messenger, kPowerChannelName),
       _powerEvents(std::move(powerEvents)) {
-    _idleChannel.setMethodCallHandler(
-        [this](const engine::MethodCall& call, engine::MethodResult result) { handleIdleCall(call, std::move(result)); });
+    _idleChannel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
+        handleIdleCall(call, std::move(result));
+    });
     _powerChannel.setStreamHandler(engine::StreamHandler{
-        [this](const engine::EncodableValue&, std::unique_ptr<engine::EventSink> sink)
-            -> std::optional<engine::StreamHandlerError> {
+        [this](const engine::EncodableValue&,
+               std::unique_ptr<engine::EventSink> sink) -> std::optional<engine::StreamHandlerError> {
             _listener = std::move(sink);
             if (_makePowerEvents) {
                 _powerEvents = std::exchange(_makePowerEvents, nullptr)();

@@ -7,7 +7,8 @@
 namespace zorbel::host {
 
 void reportIdleSource(const char* name) {
-    if (qEnvironmentVariableIsSet("ZORBEL_REPORT_IDLE_SOURCE")) std::fprintf(stderr, "zorbel: idle time from %s\n", name);
+    if (qEnvironmentVariableIsSet("ZORBEL_REPORT_IDLE_SOURCE"))
+        std::fprintf(stderr, "zorbel: idle time from %s\n", name);
 }
 
 }  // namespace zorbel::host

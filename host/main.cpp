@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
 
     // The real path of the executable (on Linux from /proc/self/exe), so a bin/zorbel link
     // elsewhere still finds the data folder installed beside the program itself.
-    zorbel::engine::Project project =
-        zorbel::engine::Project::fromDataFolder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
+    zorbel::engine::Project project = zorbel::engine::Project::fromDataFolder(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
     project.entryPointArguments = zorbel::host::collectEntryPointArguments();
 
     auto* window = new zorbel::host::EngineWindow(project);

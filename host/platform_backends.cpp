@@ -21,8 +21,8 @@
 #include "host/linux/termination_signals.h"
 #include "host/linux/wayland_connection_guard.h"
 #include "host/linux/wayland_idle_source.h"
-#include "host/linux/x11_window_background.h"
 #include "host/linux/x11_idle_source.h"
+#include "host/linux/x11_window_background.h"
 #endif
 
 namespace zorbel::host {

@@ -21,8 +21,10 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
     // Qt's own warnings on the way to that failure are replaced by the one line above.
     const QLatin1String category(context.category ? context.category : "");
     if (category == QLatin1String("qt.qpa.xcb") || category == QLatin1String("qt.qpa.plugin")) return;
-    if (previousHandler) previousHandler(type, context, message);
-    else std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include <QObject>
 
 #include "core/platform/private_files.h"
+#include "core/utils/writes_refused_error.h"
 #include "database/prepared_statement.h"
 #include "database/tables.h"
 #include "database/work_session_records.h"
-#include "core/utils/writes_refused_error.h"
 
 namespace zorbel {
 namespace {
@@ -49,10 +49,8 @@ bool connectionIsSpent(const std::exception_ptr& error) {
         case SQLITE_READONLY:
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
-        case SQLITE_FULL:
-            return true;
-        default:
-            return false;
+        case SQLITE_FULL: return true;
+        default: return false;
         }
     } catch (...) {
         return false;
@@ -120,7 +118,8 @@ const Table& AppDatabase::tasks() { return tasksTable(); }
 void AppDatabase::JobAwaiter::await_suspend(std::coroutine_handle<> caller) {
     QObject* context = &callerContext();
     _db._enqueue(Job{std::move(_work), [context, caller] {
-                         QMetaObject::invokeMethod(context, [caller] { caller.resume(); }, Qt::QueuedConnection);
+                         QMetaObject::invokeMethod(
+                             context, [caller] { caller.resume(); }, Qt::QueuedConnection);
                      }});
 }
 
@@ -155,7 +154,8 @@ SQLite::Database& AppDatabase::_connection() {
         if (_filePath.isEmpty()) throw std::runtime_error("no database path was given");
         const QString directory = QFileInfo(_filePath).path();
         if (const QString why = makePrivateFolders(directory); !why.isEmpty())
-            throw std::runtime_error(QStringLiteral("cannot create directory \"%1\": %2").arg(directory, why).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("cannot create directory \"%1\": %2").arg(directory, why).toStdString());
         // SQLite would create the file open to every user; its journal takes the file's
         // permissions, so both stay the user's alone. An empty file is a new database to it.
         createPrivateFile(_filePath);
@@ -231,11 +231,10 @@ void AppDatabase::verifyRestorable(const QString& filePath) {
                           (version < 2 || tables.contains(projects().name())) &&
                           (version < 3 || tables.contains(tasks().name()));
     if (!complete) {
-        throw DatabaseIncompatibleError(filePath,
-                                        QStringLiteral("%1 is not a Zorbel database (version %2, tables %3)")
-                                            .arg(fileName)
-                                            .arg(version)
-                                            .arg(tables.join(QStringLiteral(", "))));
+        throw DatabaseIncompatibleError(filePath, QStringLiteral("%1 is not a Zorbel database (version %2, tables %3)")
+                                                      .arg(fileName)
+                                                      .arg(version)
+                                                      .arg(tables.join(QStringLiteral(", "))));
     }
     _verifySessionRows(db, filePath);
 }
@@ -245,10 +244,11 @@ void AppDatabase::_verifySessionRows(SQLite::Database& db, const QString& filePa
     // of them and counts a negative duration as none, but a file chosen to replace every row is
     // refused instead, naming the first row that breaks the rules.
     const bool hasTask = columnsOf(db, workSessions().name()).contains(QStringLiteral("task_id"));
-    PreparedStatement rows(db, QStringLiteral("SELECT \"id\", \"started_at\", \"ended_at\", \"active_ms\", \"idle_ms\", "
-                                              "\"project_id\", %1 AS \"task_id\", \"created_at\" "
-                                              "FROM \"work_sessions\" ORDER BY \"id\";")
-                                   .arg(hasTask ? QStringLiteral("\"task_id\"") : QStringLiteral("NULL")));
+    PreparedStatement rows(db,
+                           QStringLiteral("SELECT \"id\", \"started_at\", \"ended_at\", \"active_ms\", \"idle_ms\", "
+                                          "\"project_id\", %1 AS \"task_id\", \"created_at\" "
+                                          "FROM \"work_sessions\" ORDER BY \"id\";")
+                               .arg(hasTask ? QStringLiteral("\"task_id\"") : QStringLiteral("NULL")));
     while (rows.step()) {
         QString fault;
         try {
@@ -312,7 +312,8 @@ void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {
         for (const QString& table : tables) {
             if (table != workSessions().name() && table != projects().name() && table != tasks().name()) {
                 throw DatabaseIncompatibleError(
-                    filePath, QStringLiteral("%1 is not a Zorbel database (it holds a table \"%2\")").arg(fileName, table));
+                    filePath,
+                    QStringLiteral("%1 is not a Zorbel database (it holds a table \"%2\")").arg(fileName, table));
             }
         }
     }
@@ -352,8 +353,7 @@ std::exception_ptr AppDatabase::_refusedOr(std::exception_ptr error) const {
         std::rethrow_exception(error);
     } catch (const SQLite::Exception& e) {
         if (e.getErrorCode() == SQLITE_READONLY) return std::make_exception_ptr(WritesRefusedError());
-    } catch (...) {
-    }
+    } catch (...) {}
     return error;
 }
 
@@ -367,16 +367,14 @@ std::exception_ptr AppDatabase::_explained(std::exception_ptr error) const {
     } catch (const SQLite::Exception& e) {
         if (unreadableAsDatabase(e))
             return std::make_exception_ptr(DatabaseUnreadableError(_filePath, unreadableCause(_filePath, e)));
-    } catch (...) {
-    }
+    } catch (...) {}
     return error;
 }
 
 int AppDatabase::executeOn(SQLite::Database& db, const QString& sql, const SqlParams& params) {
     PreparedStatement statement(db, sql);
     statement.bind(params);
-    while (statement.step()) {
-    }
+    while (statement.step()) {}
     return db.getChanges();
 }
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include <QString>
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
@@ -100,12 +100,10 @@ public:
     static const Table& tasks();
 
     // Runs fn(connection) on the worker. fn must not keep the connection.
-    template <typename Fn>
-    auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
+    template <typename Fn> auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
     // Like run, inside one transaction: committed when fn returns, rolled back when it throws.
     // Nothing else runs on the connection meanwhile.
-    template <typename Fn>
-    auto transaction(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
+    template <typename Fn> auto transaction(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
 
     // Raw statements with positional parameters. execute answers the number of changed rows.
     QCoro::Task<int> execute(QString sql, SqlParams params = {});
@@ -120,8 +118,7 @@ public:
     // Worker-side helpers for use inside run and transaction.
     static int executeOn(SQLite::Database& db, const QString& sql, const SqlParams& params = {});
     template <typename Read, typename Row = std::invoke_result_t<Read&, const SqlRow&>>
-    static std::vector<Row> selectOn(SQLite::Database& db, const QString& sql, const SqlParams& params,
-                                     Read read);
+    static std::vector<Row> selectOn(SQLite::Database& db, const QString& sql, const SqlParams& params, Read read);
     // Hands each result row to onRow, which decides what to keep.
     static void forEachRowOn(SQLite::Database& db, const QString& sql, const SqlParams& params,
                              const std::function<void(const SqlRow&)>& onRow) {
@@ -135,8 +132,7 @@ private:
         std::function<void()> done;
     };
 
-    template <typename R, typename Fn>
-    QCoro::Task<R> _submit(Fn body);
+    template <typename R, typename Fn> QCoro::Task<R> _submit(Fn body);
     void _enqueue(Job job);
     void _workerLoop();
 
@@ -161,7 +157,7 @@ private:
     const QString _filePath;
     const int _busyTimeout;
     std::unique_ptr<SQLite::Database> _db;  // owned by the worker thread
-    bool _writesRefused = false;            // worker thread only
+    bool _writesRefused = false;  // worker thread only
 
     std::mutex _mutex;
     std::condition_variable _wake;
@@ -184,8 +180,7 @@ private:
     std::function<void()> _work;
 };
 
-template <typename R, typename Fn>
-QCoro::Task<R> AppDatabase::_submit(Fn body) {
+template <typename R, typename Fn> QCoro::Task<R> AppDatabase::_submit(Fn body) {
     std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> result;
     std::exception_ptr error;
     // The frame stays suspended until the worker has written result or error, so the job may
@@ -209,8 +204,7 @@ QCoro::Task<R> AppDatabase::_submit(Fn body) {
     if constexpr (!std::is_void_v<R>) co_return std::move(*result);
 }
 
-template <typename Fn>
-auto AppDatabase::run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>> {
+template <typename Fn> auto AppDatabase::run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>> {
     using R = std::invoke_result_t<Fn&, SQLite::Database&>;
     return _submit<R>(std::move(fn));
 }
@@ -236,8 +230,7 @@ auto AppDatabase::_inTransaction(SQLite::Database& db, Fn& fn) -> std::invoke_re
 }
 
 template <typename Read, typename Row>
-std::vector<Row> AppDatabase::selectOn(SQLite::Database& db, const QString& sql, const SqlParams& params,
-                                       Read read) {
+std::vector<Row> AppDatabase::selectOn(SQLite::Database& db, const QString& sql, const SqlParams& params, Read read) {
     std::vector<Row> rows;
     _runSelect(db, sql, params, [&](const SqlRow& row) { rows.push_back(read(row)); });
     return rows;

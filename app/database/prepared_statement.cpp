@@ -1,8 +1,8 @@
 #include "database/prepared_statement.h"
 
-#include <sqlite3.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
 
 namespace zorbel {
 namespace {
@@ -38,10 +38,8 @@ QString textOf(const char* utf8, int size) {
 
 SqlValue columnValue(sqlite3_stmt* statement, int i) {
     switch (sqlite3_column_type(statement, i)) {
-    case SQLITE_INTEGER:
-        return std::int64_t{sqlite3_column_int64(statement, i)};
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, i);
+    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(statement, i)};
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, i);
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
         return textOf(text, sqlite3_column_bytes(statement, i));
@@ -50,8 +48,7 @@ SqlValue columnValue(sqlite3_stmt* statement, int i) {
         const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, i));
         return QByteArray(blob, sqlite3_column_bytes(statement, i));
     }
-    default:
-        return std::monostate{};
+    default: return std::monostate{};
     }
 }
 

@@ -10,7 +10,7 @@
 struct sqlite3_stmt;
 namespace SQLite {
 class Database;
-}
+}  // namespace SQLite
 
 namespace zorbel {
 

@@ -19,11 +19,8 @@ constexpr auto kFields = [](const auto& r, auto&& visit) {
 
 ProjectRow ProjectRow::read(const SqlRow& row, QStringView prefix) {
     return ProjectRow{
-        row.integer(u"id", prefix),
-        row.text(u"name", prefix),
-        row.optionalText(u"color", prefix),
-        row.boolean(u"archived", prefix),
-        row.integer(u"created_at", prefix),
+        row.integer(u"id", prefix),       row.text(u"name", prefix),          row.optionalText(u"color", prefix),
+        row.boolean(u"archived", prefix), row.integer(u"created_at", prefix),
     };
 }
 

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-
 namespace zorbel {
 namespace {
 
@@ -34,8 +33,8 @@ std::optional<std::int64_t> SqlRow::optionalInteger(QStringView name, QStringVie
     const SqlValue& value = _required(name, prefix);
     if (std::holds_alternative<std::monostate>(value)) return std::nullopt;
     if (const auto* integer = std::get_if<std::int64_t>(&value)) return *integer;
-    fail(QStringLiteral("column \"%1\" holds %2, not an integer")
-             .arg(qualified(name, prefix), sqlValueToString(value)));
+    fail(
+        QStringLiteral("column \"%1\" holds %2, not an integer").arg(qualified(name, prefix), sqlValueToString(value)));
 }
 
 std::int64_t SqlRow::integer(QStringView name, QStringView prefix) const {
@@ -44,16 +43,13 @@ std::int64_t SqlRow::integer(QStringView name, QStringView prefix) const {
     return *value;
 }
 
-bool SqlRow::boolean(QStringView name, QStringView prefix) const {
-    return integer(name, prefix) != 0;
-}
+bool SqlRow::boolean(QStringView name, QStringView prefix) const { return integer(name, prefix) != 0; }
 
 std::optional<QString> SqlRow::optionalText(QStringView name, QStringView prefix) const {
     const SqlValue& value = _required(name, prefix);
     if (std::holds_alternative<std::monostate>(value)) return std::nullopt;
     if (const auto* text = std::get_if<QString>(&value)) return *text;
-    fail(QStringLiteral("column \"%1\" holds %2, not a text")
-             .arg(qualified(name, prefix), sqlValueToString(value)));
+    fail(QStringLiteral("column \"%1\" holds %2, not a text").arg(qualified(name, prefix), sqlValueToString(value)));
 }
 
 QString SqlRow::text(QStringView name, QStringView prefix) const {

@@ -23,10 +23,7 @@ inline SqlValue sqlNull() { return SqlValue{}; }
 inline SqlValue toSqlValue(std::int64_t v) { return SqlValue{v}; }
 inline SqlValue toSqlValue(bool v) { return SqlValue{std::int64_t{v ? 1 : 0}}; }
 inline SqlValue toSqlValue(const QString& v) { return SqlValue{v}; }
-template <typename T>
-SqlValue toSqlValue(const std::optional<T>& v) {
-    return v ? toSqlValue(*v) : sqlNull();
-}
+template <typename T> SqlValue toSqlValue(const std::optional<T>& v) { return v ? toSqlValue(*v) : sqlNull(); }
 
 // One result row: values addressed by column name, as SQLite named them in the result.
 class SqlRow {

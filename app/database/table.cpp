@@ -21,15 +21,12 @@ QString ColumnDef::definition() const {
     return text;
 }
 
-Table::Table(QString name, std::vector<ColumnDef> columns)
-    : _name(std::move(name)), _columns(std::move(columns)) {}
+Table::Table(QString name, std::vector<ColumnDef> columns) : _name(std::move(name)), _columns(std::move(columns)) {}
 
 const ColumnDef& Table::column(const QString& name) const {
-    const auto it = std::find_if(_columns.begin(), _columns.end(),
-                                 [&](const ColumnDef& c) { return c.name == name; });
+    const auto it = std::find_if(_columns.begin(), _columns.end(), [&](const ColumnDef& c) { return c.name == name; });
     if (it == _columns.end()) {
-        throw std::invalid_argument(
-            QStringLiteral("table \"%1\" has no column \"%2\"").arg(_name, name).toStdString());
+        throw std::invalid_argument(QStringLiteral("table \"%1\" has no column \"%2\"").arg(_name, name).toStdString());
     }
     return *it;
 }
@@ -51,8 +48,7 @@ QString Table::addColumnStatement(const QString& columnName) const {
 QString Table::insertStatement(const SqlColumns& values) const {
     QStringList missing;
     for (const ColumnDef& c : _columns) {
-        const bool given = std::any_of(values.begin(), values.end(),
-                                       [&](const auto& v) { return v.first == c.name; });
+        const bool given = std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.first == c.name; });
         if (c.requiredOnInsert && !given) missing << c.name;
     }
     if (!missing.isEmpty()) {
@@ -66,9 +62,8 @@ QString Table::insertStatement(const SqlColumns& values) const {
         names << quoteIdentifier(column(columnName).name);
         placeholders << QStringLiteral("?");
     }
-    return QLatin1String("INSERT INTO ") + quotedName() + QLatin1String(" (") +
-           names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") +
-           placeholders.join(QLatin1String(", ")) + QLatin1String(");");
+    return QLatin1String("INSERT INTO ") + quotedName() + QLatin1String(" (") + names.join(QLatin1String(", ")) +
+           QLatin1String(") VALUES (") + placeholders.join(QLatin1String(", ")) + QLatin1String(");");
 }
 
 }  // namespace zorbel

@@ -10,10 +10,10 @@ namespace zorbel {
 
 struct ColumnDef {
     QString name;
-    QString type;           // "INTEGER", "TEXT"
+    QString type;  // "INTEGER", "TEXT"
     bool nullable = false;
-    QString defaultValue;   // SQL literal, empty when the column has no default
-    QString constraint;     // e.g. "PRIMARY KEY AUTOINCREMENT", empty when none
+    QString defaultValue;  // SQL literal, empty when the column has no default
+    QString constraint;  // e.g. "PRIMARY KEY AUTOINCREMENT", empty when none
     bool requiredOnInsert = false;
 
     // "\"name\" TYPE NULL|NOT NULL [DEFAULT x] [constraint]"
@@ -30,7 +30,7 @@ public:
     const ColumnDef& column(const QString& name) const;
 
     QString quotedName() const;
-    QString createStatement() const;                       // CREATE TABLE IF NOT EXISTS ...;
+    QString createStatement() const;  // CREATE TABLE IF NOT EXISTS ...;
     QString addColumnStatement(const QString& column) const;  // ALTER TABLE ... ADD COLUMN ...;
     // INSERT of exactly the given columns, values as positional parameters. Throws
     // std::invalid_argument before any SQL runs when a column the table requires on insert is

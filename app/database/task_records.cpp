@@ -19,11 +19,8 @@ constexpr auto kFields = [](const auto& r, auto&& visit) {
 
 TaskRow TaskRow::read(const SqlRow& row, QStringView prefix) {
     return TaskRow{
-        row.integer(u"id", prefix),
-        row.integer(u"project_id", prefix),
-        row.text(u"name", prefix),
-        row.boolean(u"archived", prefix),
-        row.integer(u"created_at", prefix),
+        row.integer(u"id", prefix),       row.integer(u"project_id", prefix), row.text(u"name", prefix),
+        row.boolean(u"archived", prefix), row.integer(u"created_at", prefix),
     };
 }
 

@@ -7,8 +7,7 @@ namespace zorbel {
 
 // A field of an insert record: absent (not written, SQLite fills it) or present with a value,
 // which may itself be NULL when T is an optional.
-template <typename T>
-class Value {
+template <typename T> class Value {
 public:
     Value() = default;
     explicit Value(T value) : _value(std::move(value)) {}
@@ -24,8 +23,7 @@ private:
 };
 
 // Present with the value when there is one, absent otherwise.
-template <typename T>
-Value<T> presentIf(const std::optional<T>& value) {
+template <typename T> Value<T> presentIf(const std::optional<T>& value) {
     return value ? Value<T>(*value) : Value<T>::absent();
 }
 

@@ -9,13 +9,13 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "shell/app_runtime.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/locale_resolution.h"
 #include "core/platform/preferences_store.h"
 #include "database/app_database.h"
 #include "engine/app_context.h"
-#include "core/l10n/app_localizations.h"
-#include "core/l10n/locale_resolution.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
+#include "shell/app_runtime.h"
 
 namespace zorbel {
 namespace {
@@ -38,8 +38,7 @@ void reportStartupFailure(QWidget* window, const QString& message) {
 QString databaseRefusal(const DatabaseIncompatibleError& error) {
     PreferencesStore preferences(PreferencesStore::defaultFilePath());
     const QString setting = SharedPrefsSettingsRepository(preferences).languageCode();
-    const AppLocalizations& l10n =
-        lookupAppLocalizations(resolveAppLanguage(setting, QLocale::system().uiLanguages()));
+    const AppLocalizations& l10n = lookupAppLocalizations(resolveAppLanguage(setting, QLocale::system().uiLanguages()));
     return l10n.databaseRefused(error.cause(), error.path());
 }
 

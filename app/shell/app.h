@@ -2,7 +2,7 @@
 
 namespace zorbel::engine {
 class AppContext;
-}
+}  // namespace zorbel::engine
 
 namespace zorbel {
 

@@ -32,8 +32,8 @@
 #include "features/settings/settings_bindings.h"
 #include "features/statistics/statistics_bindings.h"
 #include "features/time_tracking/application/tracking_controller.h"
-#include "features/time_tracking/time_tracking_bindings.h"
 #include "features/time_tracking/presentation/goal_notifier.h"
+#include "features/time_tracking/time_tracking_bindings.h"
 #include "shell/tracker_page.h"
 
 namespace zorbel {
@@ -82,9 +82,8 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     registerStatistics(registry, _clock);
     registerGoals(registry, _preferences, _clock);
     registerDataManagement(registry, _clock, std::make_unique<QtFileDialogService>(), _restart);
-    registerSettings(registry, [&tracking] {
-        startDetached(tracking.toggle(), "toggling tracking from the shortcut");
-    });
+    registerSettings(registry,
+                     [&tracking] { startDetached(tracking.toggle(), "toggling tracking from the shortcut"); });
 }
 
 QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) {
@@ -94,11 +93,11 @@ QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizatio
     registry.find<ReminderNotifier>().setLocalizations(l10n);
     registry.find<GoalNotifier>().setLocalizations(l10n);
     // Catalogues live as long as the program, so the formatter may outlive this screen.
-    startDetached(registry.find<WeeklyReportController>().maybeSend(
-                      l10n.weeklyReportTitle(),
-                      [&l10n](Duration total, std::int64_t sessions) {
-                          return l10n.weeklyReportBody(formatHms(total), sessions);
-                      }),
+    startDetached(registry.find<WeeklyReportController>().maybeSend(l10n.weeklyReportTitle(),
+                                                                    [&l10n](Duration total, std::int64_t sessions) {
+                                                                        return l10n.weeklyReportBody(formatHms(total),
+                                                                                                     sessions);
+                                                                    }),
                   "weekly summary");
     return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<ProjectBoardController>(),
                            registry.find<UpdateChecker>(), &registry.find<BreakReminderController>(),

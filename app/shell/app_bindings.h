@@ -12,7 +12,7 @@ namespace zorbel {
 
 namespace engine {
 class BinaryMessenger;
-}
+}  // namespace engine
 class AutostartService;
 class PreferencesStore;
 class ServiceRegistry;

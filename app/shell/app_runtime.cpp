@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "shell/app_bindings.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/language_switcher.h"
 #include "core/platform/desktop_shell.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/single_instance.h"
@@ -23,12 +24,11 @@
 #include "database/app_database.h"
 #include "engine/app_context.h"
 #include "features/data_management/data/staged_restore.h"
-#include "features/settings/data/launch_at_startup_autostart_service.h"
-#include "core/l10n/app_localizations.h"
-#include "core/l10n/language_switcher.h"
 #include "features/projects/presentation/project_board_controller.h"
+#include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
+#include "shell/app_bindings.h"
 #include "shell/tracking_tray.h"
 
 namespace zorbel {

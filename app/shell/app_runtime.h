@@ -15,7 +15,7 @@ namespace zorbel {
 
 namespace engine {
 class AppContext;
-}
+}  // namespace engine
 
 class AppLocalizations;
 class DesktopShell;
@@ -30,19 +30,19 @@ class ZorbelApp;
 
 // The steps of the start-up, in the order they run.
 enum class StartupStep {
-    commandLine,          // --help and an option we do not know end the launch here
-    singleInstance,       // a later launch hands its request to the running one and ends here
-    stagedRestore,        // a restore chosen in the last run takes the database's place
-    databaseCheck,        // a database that is not ours to change ends the launch here
-    instanceRequests,     // later launches' requests reach this window and this tracking
-    settings,             // preferences, first-run defaults, the autostart entry
+    commandLine,  // --help and an option we do not know end the launch here
+    singleInstance,  // a later launch hands its request to the running one and ends here
+    stagedRestore,  // a restore chosen in the last run takes the database's place
+    databaseCheck,  // a database that is not ours to change ends the launch here
+    instanceRequests,  // later launches' requests reach this window and this tracking
+    settings,  // preferences, first-run defaults, the autostart entry
     theme,
-    desktopShell,         // tray icon and window behaviour, the window still hidden
-    rootView,             // the screens and every service under them
+    desktopShell,  // tray icon and window behaviour, the window still hidden
+    rootView,  // the screens and every service under them
     showWindow,
     trackingTray,
     unreachableInstance,  // later launches could not reach this one: say so
-    commandLineToggle,    // --toggle with no instance running: this one starts tracking
+    commandLineToggle,  // --toggle with no instance running: this one starts tracking
 };
 
 // For a launch that ends before the main window ever shows: a request for help, a command line

@@ -76,10 +76,9 @@ void openSettings(Navigator& navigator) {
 void openHistory(Navigator& navigator, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
     navigator.push(kHistoryPageKind, [from, to, projectFilter](Navigator& nav) -> QWidget* {
         ServiceRegistry& registry = nav.registry();
-        auto history = std::make_unique<HistoryController>(registry.find<SessionRepository>(),
-                                                           registry.find<ProjectRepository>(),
-                                                           registry.find<TaskRepository>(), registry.find<Clock>(),
-                                                           registry.find<Scheduler>(), from, to, projectFilter);
+        auto history = std::make_unique<HistoryController>(
+            registry.find<SessionRepository>(), registry.find<ProjectRepository>(), registry.find<TaskRepository>(),
+            registry.find<Clock>(), registry.find<Scheduler>(), from, to, projectFilter);
         return new HistoryPage(ZorbelApp::localizationsOf(&nav), std::move(history), backFrom(nav, kHistoryPageKind));
     });
 }

@@ -27,9 +27,9 @@
 #include "features/data_management/presentation/restart_banner.h"
 #include "features/projects/presentation/project_board_list.h"
 #include "features/projects/presentation/project_board_page.h"
+#include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/presentation/goal_bar.h"
 #include "features/time_tracking/presentation/status_pill.h"
-#include "features/time_tracking/application/tracking_controller.h"
 #include "shell/routes.h"
 
 namespace zorbel {
@@ -248,8 +248,8 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
                                                         "border: none; border-radius: 16px; }"));
     };
     const auto showAutoPause = [autoPause, &l10n](Duration idle) {
-        showText(autoPause, idle == Duration::zero() ? QString()
-                                                     : l10n.autoPaused() + QStringLiteral(" · ") + formatHms(idle));
+        showText(autoPause,
+                 idle == Duration::zero() ? QString() : l10n.autoPaused() + QStringLiteral(" · ") + formatHms(idle));
     };
     const auto showGoal = [goal, noGoal, goalBar, goalText, &tracking, &l10n] {
         const bool hasGoal = tracking.dailyGoal() != Duration::zero();
@@ -300,7 +300,8 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
         connect(reminders, &ReminderStatus::changed, reminder,
                 [reminder, reminders, &l10n] { showText(reminder, reminderText(*reminders, l10n)); });
     }
-    connect(button, &QPushButton::clicked, &tracking, [&tracking] { startDetached(tracking.toggle(), "toggling tracking"); });
+    connect(button, &QPushButton::clicked, &tracking,
+            [&tracking] { startDetached(tracking.toggle(), "toggling tracking"); });
 }
 
 void TrackerPage::paintEvent(QPaintEvent* event) {

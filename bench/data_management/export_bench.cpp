@@ -80,14 +80,15 @@ void generate(const QString& path, std::int64_t count) {
     }
     const std::int64_t first = DateTime::fromLocal({2016, 6, 1}).millisSinceEpochFloor();
     const std::int64_t span = DateTime::fromLocal({2026, 6, 1}).millisSinceEpochFloor() - first;
-    db.exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
-                           "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, created_at) "
-                           "SELECT %2 + i * %3, CASE WHEN i % 50 = 7 THEN NULL ELSE %2 + i * %3 + 1800500 END, "
-                           "1790250 + i % 1000, 10250, CASE WHEN i % 20 = 3 THEN NULL ELSE 1 + i % 12 END, 0 FROM k;")
-                .arg(count - 1)
-                .arg(first)
-                .arg(span / count)
-                .toStdString());
+    db.exec(
+        QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                       "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, created_at) "
+                       "SELECT %2 + i * %3, CASE WHEN i % 50 = 7 THEN NULL ELSE %2 + i * %3 + 1800500 END, "
+                       "1790250 + i % 1000, 10250, CASE WHEN i % 20 = 3 THEN NULL ELSE 1 + i % 12 END, 0 FROM k;")
+            .arg(count - 1)
+            .arg(first)
+            .arg(span / count)
+            .toStdString());
 }
 
 struct Run {
@@ -119,7 +120,8 @@ Run measure(const std::function<QCoro::Task<QByteArray>()>& produce, const QStri
 // memory.
 std::pair<double, double> shellFloor(const QString& path, const QString& target, std::int64_t toMs) {
     const QString select = QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN 0 AND %1 "
-                                          "ORDER BY \"started_at\" ASC;").arg(toMs);
+                                          "ORDER BY \"started_at\" ASC;")
+                               .arg(toMs);
     QString script = QStringLiteral(".mode csv\n.headers on\n.output %1\n%2\n.timer on\n").arg(target, select);
     for (int i = 0; i < 5; ++i) script += QStringLiteral(".output %1\n%2\n").arg(target, select);
     QProcess shell;
@@ -129,7 +131,8 @@ std::pair<double, double> shellFloor(const QString& path, const QString& target,
     if (!shell.waitForFinished(600'000)) return {-1, -1};
     std::vector<double> times;
     static const QRegularExpression realTime(QStringLiteral("Run Time: real ([0-9.]+)"));
-    auto matches = realTime.globalMatch(QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError()));
+    auto matches = realTime.globalMatch(
+        QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError()));
     while (matches.hasNext()) times.push_back(matches.next().captured(1).toDouble() * 1000);
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -154,8 +157,8 @@ void benchmarkCount(const QString& folder, std::int64_t count) {
         const char* name;
         std::function<QCoro::Task<QByteArray>()> produce;
     };
-    for (const Format& format : {Format{"csv", [&] { return exporter.exportCsv(); }},
-                                 Format{"json", [&] { return exporter.exportJson(); }}}) {
+    for (const Format& format :
+         {Format{"csv", [&] { return exporter.exportCsv(); }}, Format{"json", [&] { return exporter.exportJson(); }}}) {
         std::vector<double> build, write, peak;
         double size = 0;
         for (int i = 0; i < 3; ++i) {
@@ -170,8 +173,8 @@ void benchmarkCount(const QString& folder, std::int64_t count) {
                     format.name, static_cast<long long>(count), median(build), median(write),
                     median(build) + median(write), size, median(peak), median(peak) / size);
     }
-    const auto [floorMs, floorPeakMb] =
-        shellFloor(path, out + QStringLiteral("shell.csv"), (clock.now() + std::chrono::hours(24)).millisSinceEpochFloor() - 1);
+    const auto [floorMs, floorPeakMb] = shellFloor(path, out + QStringLiteral("shell.csv"),
+                                                   (clock.now() + std::chrono::hours(24)).millisSinceEpochFloor() - 1);
     std::printf("sqlite3 .mode csv %8lld sessions: %8.1f ms to a file, peak %.1f MB resident\n",
                 static_cast<long long>(count), floorMs, floorPeakMb);
     std::fflush(stdout);

@@ -29,14 +29,14 @@
 #include "core/utils/clock.h"
 #include "core/utils/scheduler.h"
 #include "database/app_database.h"
+#include "features/projects/application/projects_controller.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
-#include "features/projects/application/projects_controller.h"
+#include "features/sessions/data/session_repository_impl.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/presentation/stats_chart.h"
 #include "features/statistics/presentation/stats_controller.h"
 #include "features/statistics/presentation/stats_page.h"
-#include "features/sessions/data/session_repository_impl.h"
 
 namespace zorbel {
 namespace {
@@ -66,17 +66,17 @@ void generate(const QString& path, std::int64_t count) {
     db.exec("PRAGMA user_version = " + std::to_string(AppDatabase::schemaVersion));
     const std::int64_t firstMs = DateTime::startOfLocalDay(kFirstDay).millisSinceEpochFloor();
     const std::int64_t step = (DateTime::startOfLocalDay(kEndDay).millisSinceEpochFloor() - firstMs) / count;
-    db.exec(QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
-                "s(start, active, project) AS (SELECT %2 + i * %3 + abs(random() % %3), "
-                "CASE WHEN i % 50 = 0 THEN 0 ELSE 60000 + abs(random() % 3540000) END, "
-                "CASE WHEN i % 20 = 0 THEN NULL ELSE 1 + abs(random() % 12) END FROM n) "
-                "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, created_at) "
-                "SELECT start, start + active + 30000, active, 30000, project, start FROM s;")
-                .arg(count - 1)
-                .arg(firstMs)
-                .arg(step)
-                .toStdString());
+    db.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
+                       "s(start, active, project) AS (SELECT %2 + i * %3 + abs(random() % %3), "
+                       "CASE WHEN i % 50 = 0 THEN 0 ELSE 60000 + abs(random() % 3540000) END, "
+                       "CASE WHEN i % 20 = 0 THEN NULL ELSE 1 + abs(random() % 12) END FROM n) "
+                       "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, created_at) "
+                       "SELECT start, start + active + 30000, active, 30000, project, start FROM s;")
+            .arg(count - 1)
+            .arg(firstMs)
+            .arg(step)
+            .toStdString());
 }
 
 struct Fixture {
@@ -99,8 +99,8 @@ Fixture& fixture(std::int64_t count) {
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
                      qPrintable(slot->path));
         slot->db = std::make_unique<AppDatabase>(slot->path);
-        slot->sessions =
-            std::make_unique<SessionRepositoryImpl>(std::make_unique<SessionLocalDataSource>(*slot->db), slot->clock);
+        slot->sessions = std::make_unique<SessionRepositoryImpl>(std::make_unique<SessionLocalDataSource>(*slot->db),
+                                                                 slot->clock);
         slot->stats = std::make_unique<StatsRepositoryImpl>(*slot->sessions);
         testing::await(slot->db->execute(QStringLiteral("SELECT 1;")));  // opens outside the timings
     }

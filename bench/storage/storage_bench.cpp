@@ -29,7 +29,7 @@ namespace {
 
 const LocalDate kFirstDay{2016, 1, 1};
 const LocalDate kEndDay{2026, 1, 1};
-const LocalDate kMonth{2021, 6, 1};       // a month in the middle of the range
+const LocalDate kMonth{2021, 6, 1};  // a month in the middle of the range
 const LocalDate kBusyDay{2021, 6, 15};
 
 QString benchDirectory() {
@@ -104,8 +104,8 @@ Fixture& fixture(std::int64_t count) {
                      qPrintable(path));
         slot = std::make_unique<Fixture>();
         slot->db = std::make_unique<AppDatabase>(path);
-        slot->repository =
-            std::make_unique<SessionRepositoryImpl>(std::make_unique<SessionLocalDataSource>(*slot->db), slot->clock);
+        slot->repository = std::make_unique<SessionRepositoryImpl>(std::make_unique<SessionLocalDataSource>(*slot->db),
+                                                                   slot->clock);
         testing::await(slot->db->execute(QStringLiteral("SELECT 1;")));  // opens outside the timings
     }
     return *slot;

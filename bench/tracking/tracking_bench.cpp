@@ -8,9 +8,9 @@
 #include "core/platform/preferences_store.h"
 #include "core/utils/async.h"
 #include "engine/method_channel.h"
+#include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/domain/session_timeline.h"
-#include "features/time_tracking/application/tracking_controller.h"
 #include "manual_time.h"
 #include "time_tracking/tracking_fakes.h"
 

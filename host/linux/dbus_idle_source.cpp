@@ -56,8 +56,8 @@ void DBusIdleSource::ask(std::size_t attempt, std::function<void(double)> done) 
     }
     const std::size_t service = (_preferred + attempt) % kServices.size();
     const IdleService& s = kServices[service];
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QLatin1String(s.name), QLatin1String(s.path), QLatin1String(s.interface), QLatin1String(s.method));
+    const QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(s.name), QLatin1String(s.path),
+                                                             QLatin1String(s.interface), QLatin1String(s.method));
     auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, attempt, service, done = std::move(done)](QDBusPendingCallWatcher* finished) mutable {

@@ -27,7 +27,8 @@ QString objectPathReply(const QDBusConnection& bus, const QDBusMessage& call) {
 // whatever session the caller is in at the time of each call, not the one we started in.
 QString resolveSessionPath(const QDBusConnection& bus) {
     QDBusMessage byPid = QDBusMessage::createMethodCall(QLatin1String(kLogin), QLatin1String(kLoginPath),
-                                                        QLatin1String(kLoginManager), QStringLiteral("GetSessionByPID"));
+                                                        QLatin1String(kLoginManager),
+                                                        QStringLiteral("GetSessionByPID"));
     byPid << static_cast<quint32>(QCoreApplication::applicationPid());
     QString path = objectPathReply(bus, byPid);
     if (!path.isEmpty()) return path;

@@ -28,8 +28,7 @@ TerminationSignals::TerminationSignals(std::function<void()> onTermination, QObj
     _notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
     connect(_notifier, &QSocketNotifier::activated, this, [this] {
         char buffer[16];
-        while (::read(signalSockets[1], buffer, sizeof buffer) > 0) {
-        }
+        while (::read(signalSockets[1], buffer, sizeof buffer) > 0) {}
         _onTermination();
     });
     struct sigaction action {};

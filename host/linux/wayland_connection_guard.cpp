@@ -41,8 +41,10 @@ bool isBrokenConnection(const QString& message) {
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtWarningMsg || !isBrokenConnection(message) || !QCoreApplication::instance()) {
-        if (previousHandler) previousHandler(type, context, message);
-        else std::fprintf(stderr, "%s\n", qPrintable(message));
+        if (previousHandler)
+            previousHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
         return;
     }
     QCoreApplication* app = QCoreApplication::instance();
@@ -50,7 +52,8 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
     // Found by Qt's reading thread: the main thread does the checkpoint when it next runs its
     // loop. It may instead be blocked waiting for that very thread; then the exit comes from
     // here after a grace period, without the checkpoint.
-    QMetaObject::invokeMethod(app, [] { endAfterCheckpoint(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { endAfterCheckpoint(); }, Qt::QueuedConnection);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     endNow();
 }

@@ -32,9 +32,11 @@ struct Globals {
 void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
     auto* globals = static_cast<Globals*>(data);
     if (std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0 && !globals->ext)
-        globals->ext = static_cast<ext_idle_notifier_v1*>(wl_registry_bind(registry, name, &ext_idle_notifier_v1_interface, 1));
+        globals->ext = static_cast<ext_idle_notifier_v1*>(
+            wl_registry_bind(registry, name, &ext_idle_notifier_v1_interface, 1));
     else if (std::strcmp(interface, org_kde_kwin_idle_interface.name) == 0 && !globals->kde)
-        globals->kde = static_cast<org_kde_kwin_idle*>(wl_registry_bind(registry, name, &org_kde_kwin_idle_interface, 1));
+        globals->kde = static_cast<org_kde_kwin_idle*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_idle_interface, 1));
     // Our own binding of the first seat: Qt's (from its native interface) crashes on a seat
     // without input devices.
     else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals->seat)

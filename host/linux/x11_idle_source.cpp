@@ -28,8 +28,9 @@ void X11IdleSource::idleSeconds(std::function<void(double)> done) {
     xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
         _connection, xcb_screensaver_query_info(_connection, _root), &error);
     if (!info) {
-        if (!_warned) qWarning("zorbel: the X server did not report the idle time (error %d); counting the user as active",
-                               error ? error->error_code : 0);
+        if (!_warned)
+            qWarning("zorbel: the X server did not report the idle time (error %d); counting the user as active",
+                     error ? error->error_code : 0);
         _warned = true;
         std::free(error);
         done(0.0);

@@ -15,9 +15,9 @@ constexpr DWORD kUseImmersiveDarkMode = 20;
 bool ApplySystemTheme(HWND window) {
     DWORD lightTheme = 1;
     DWORD size = sizeof(lightTheme);
-    const LSTATUS status =
-        ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                       L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &lightTheme, &size);
+    const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER,
+                                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                                          L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &lightTheme, &size);
     if (status != ERROR_SUCCESS) return false;
     const BOOL dark = lightTheme == 0 ? TRUE : FALSE;
     return SUCCEEDED(::DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof(dark)));

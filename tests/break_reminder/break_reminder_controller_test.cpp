@@ -58,9 +58,9 @@ protected:
     void SetUp() override {
         sound.clock = &clock;
         settings.mode = ReminderMode::eyeRest;
-        tracking = std::make_unique<TrackingController>(
-            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, checkpoints,
-            IsSessionStored(sessions), clock, scheduler);
+        tracking = std::make_unique<TrackingController>(SaveWorkSession(sessions),
+                                                        GetTodayActiveDuration(sessions, clock), idle, settings,
+                                                        checkpoints, IsSessionStored(sessions), clock, scheduler);
         tracking->onInit();
         reminders = std::make_unique<BreakReminderController>(settings, sound, *tracking, scheduler);
         reminders->onInit();

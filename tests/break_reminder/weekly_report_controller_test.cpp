@@ -7,9 +7,9 @@
 #include "core/utils/format_hms.h"
 #include "database/app_database.h"
 #include "features/goals/presentation/weekly_report_controller.h"
-#include "features/statistics/data/stats_repository_impl.h"
 #include "features/sessions/data/session_local_data_source.h"
 #include "features/sessions/data/session_repository_impl.h"
+#include "features/statistics/data/stats_repository_impl.h"
 #include "manual_time.h"
 #include "storage/storage_test_support.h"
 #include "time_tracking/tracking_fakes.h"
@@ -55,11 +55,11 @@ protected:
 };
 
 TEST_F(WeeklyReportTest, TheFirstStartOfAWeekSumsUpTheWeekBefore) {
-    store(at(3, 2, 9), 5h);          // Monday of last week
-    store(at(3, 8, 23, 30), 7h);     // its Sunday, late
+    store(at(3, 2, 9), 5h);  // Monday of last week
+    store(at(3, 8, 23, 30), 7h);  // its Sunday, late
     store(at(3, 4, 14), 5min);
-    store(at(3, 9, 0, 0, 0), 1h);    // this week's Monday: not counted
-    store(at(3, 1, 23, 59), 1h);     // the week before: not counted
+    store(at(3, 9, 0, 0, 0), 1h);  // this week's Monday: not counted
+    store(at(3, 1, 23, 59), 1h);  // the week before: not counted
     startProgram();
     ASSERT_EQ(notifications.shown.size(), 1u);
     EXPECT_EQ(notifications.shown[0].title, QStringLiteral("Weekly summary"));

@@ -147,8 +147,10 @@ protected:
         _context.reset();  // the runtime and everything it built go with the window
         zorbel::testing::drainEvents();
         for (auto& [name, saved] : _environment) {
-            if (saved.isNull()) qunsetenv(name);
-            else qputenv(name, saved);
+            if (saved.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, saved);
         }
     }
 
@@ -175,9 +177,10 @@ protected:
     std::function<void(StartupStep)> onStep;
 
     static inline const std::vector<StartupStep> everyStep = {
-        Step::commandLine, Step::singleInstance, Step::stagedRestore, Step::databaseCheck, Step::instanceRequests,
-        Step::settings, Step::theme, Step::desktopShell, Step::rootView, Step::showWindow, Step::trackingTray,
-        Step::unreachableInstance, Step::commandLineToggle};
+        Step::commandLine,      Step::singleInstance, Step::stagedRestore, Step::databaseCheck,
+        Step::instanceRequests, Step::settings,       Step::theme,         Step::desktopShell,
+        Step::rootView,         Step::showWindow,     Step::trackingTray,  Step::unreachableInstance,
+        Step::commandLineToggle};
 
 private:
     std::pair<const char*, QByteArray> _environment[2] = {{"XDG_CONFIG_HOME", {}}, {"XDG_DATA_HOME", {}}};

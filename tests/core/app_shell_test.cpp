@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "shell/app_bindings.h"
 #include "await.h"
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
@@ -19,6 +18,7 @@
 #include "engine/binary_messenger.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
+#include "shell/app_bindings.h"
 
 using namespace zorbel;
 
@@ -103,10 +103,10 @@ TEST_F(DesktopShellTest, MinimisedWindowIsRestoredByTheTray) {
 class ZorbelAppTest : public WithSettings {
 protected:
     std::unique_ptr<ZorbelApp> makeApp(const QString& language) {
-        return std::make_unique<ZorbelApp>(
-            std::make_unique<AppBindings>(settings, autostart, preferences, *messengers.second, dir.filePath("assets"),
-                                          dir.filePath("zorbel.sqlite")),
-            language);
+        return std::make_unique<ZorbelApp>(std::make_unique<AppBindings>(settings, autostart, preferences,
+                                                                         *messengers.second, dir.filePath("assets"),
+                                                                         dir.filePath("zorbel.sqlite")),
+                                           language);
     }
     static QString todayCaption(ZorbelApp& app) {
         auto* label = app.navigator().currentWidget()->findChild<QLabel*>("todayCaption");

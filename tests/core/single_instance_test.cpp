@@ -17,8 +17,8 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -295,8 +295,7 @@ TEST(SingleInstance, AConnectionCarriesOneShortRequest) {
             }
             char buffer[64];
             ssize_t n = 0;
-            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-            }
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {}
             closedByPeer = n == 0 || errno == ECONNRESET;
             ::close(fd);
             done = true;

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 
 #include "await.h"
+#include "core/utils/writes_refused_error.h"
 #include "data_test_support.h"
 #include "features/data_management/data/backup_service.h"
 #include "features/data_management/data/staged_restore.h"
-#include "core/utils/writes_refused_error.h"
 
 namespace zorbel {
 namespace {
@@ -37,8 +37,9 @@ protected:
     void SetUp() override {
         _stack.open();
         for (std::int64_t i = 1; i <= 3; ++i) addSession(_stack.database, i * 1000);
-        execDirect(_stack.dir.path(), {QStringLiteral("INSERT INTO projects (name, created_at) VALUES ('p', 0);"),
-                                       QStringLiteral("INSERT INTO tasks (project_id, name, created_at) VALUES (1, 't', 0);")});
+        execDirect(_stack.dir.path(),
+                   {QStringLiteral("INSERT INTO projects (name, created_at) VALUES ('p', 0);"),
+                    QStringLiteral("INSERT INTO tasks (project_id, name, created_at) VALUES (1, 't', 0);")});
     }
 
     testing::DataStack _stack;
@@ -70,9 +71,11 @@ TEST_F(BackupTest, SecondBackupReplacesTheFirst) {
 // was asked for, even when it is asked for while saves are still queued.
 TEST_F(BackupTest, HoldsWhatWasSubmittedBeforeIt) {
     const QString path = _stack.dir.filePath(QStringLiteral("zorbel-backup.sqlite"));
-    auto before = _stack.database.execute(QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (5, 0);"));
+    auto before = _stack.database.execute(
+        QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (5, 0);"));
     auto backup = _backup.backupTo(path);
-    auto after = _stack.database.execute(QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (6, 0);"));
+    auto after = _stack.database.execute(
+        QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (6, 0);"));
     await(std::move(before));
     await(std::move(backup));
     await(std::move(after));
@@ -123,9 +126,9 @@ TEST(BackupFailureTest, FolderThatCannotBeWrittenFailsAndLeavesNothing) {
     const QString regularFile = stack.dir.filePath(QStringLiteral("plain-file"));
     testing::writeFile(regularFile, "x");
 
-    for (const QString& path : {folder + QStringLiteral("/zorbel-backup.sqlite"),
-                                folder + QStringLiteral("/sub/zorbel-backup.sqlite"),
-                                regularFile + QStringLiteral("/zorbel-backup.sqlite")}) {
+    for (const QString& path :
+         {folder + QStringLiteral("/zorbel-backup.sqlite"), folder + QStringLiteral("/sub/zorbel-backup.sqlite"),
+          regularFile + QStringLiteral("/zorbel-backup.sqlite")}) {
         EXPECT_ANY_THROW(await(backup.backupTo(path))) << path.toStdString();
     }
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
@@ -147,9 +150,10 @@ protected:
     void SetUp() override {
         BackupTest::SetUp();
         _good = _stack.dir.filePath(QStringLiteral("good-backup.sqlite"));
-        execDirect(_good, {QStringLiteral("PRAGMA user_version = 3;"), AppDatabase::workSessions().createStatement(),
-                           AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement(),
-                           QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (77, 0), (78, 0);")});
+        execDirect(_good,
+                   {QStringLiteral("PRAGMA user_version = 3;"), AppDatabase::workSessions().createStatement(),
+                    AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement(),
+                    QStringLiteral("INSERT INTO work_sessions (started_at, created_at) VALUES (77, 0), (78, 0);")});
     }
     QString staged() const { return stagedRestorePath(_stack.dir.path()); }
 
@@ -164,20 +168,23 @@ TEST_F(RestoreTest, BadFilesFailAndLeaveEverythingAsItWas) {
     testing::writeFile(path("empty.sqlite"), {});
     testing::writeFile(path("text.sqlite"), "id,project\n1,Alpha\n");
     // Cut in the middle of its pages: the header is sound, the tables are not all there.
-    execDirect(path("big.sqlite"), {QStringLiteral("PRAGMA user_version = 3;"), AppDatabase::workSessions().createStatement(),
-                                    AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement(),
-                                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-                                                   "INSERT INTO work_sessions (started_at, created_at) SELECT i, i FROM n;")});
+    execDirect(path("big.sqlite"),
+               {QStringLiteral("PRAGMA user_version = 3;"), AppDatabase::workSessions().createStatement(),
+                AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement(),
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                               "INSERT INTO work_sessions (started_at, created_at) SELECT i, i FROM n;")});
     const QByteArray big = readFile(path("big.sqlite"));
     testing::writeFile(path("truncated.sqlite"), big.left(big.size() / 2));
     execDirect(path("foreign.sqlite"), {QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);")});
-    execDirect(path("foreign-versioned.sqlite"),
-               {QStringLiteral("PRAGMA user_version = 2;"), QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY);")});
+    execDirect(path("foreign-versioned.sqlite"), {QStringLiteral("PRAGMA user_version = 2;"),
+                                                  QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY);")});
     execDirect(path("foreign-sessions.sqlite"),
-               {QStringLiteral("PRAGMA user_version = 3;"), QStringLiteral("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, begun TEXT);"),
+               {QStringLiteral("PRAGMA user_version = 3;"),
+                QStringLiteral("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, begun TEXT);"),
                 AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement()});
-    execDirect(path("newer.sqlite"), {QStringLiteral("PRAGMA user_version = 4;"), AppDatabase::workSessions().createStatement(),
-                                      AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement()});
+    execDirect(path("newer.sqlite"),
+               {QStringLiteral("PRAGMA user_version = 4;"), AppDatabase::workSessions().createStatement(),
+                AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement()});
     ASSERT_TRUE(QDir().mkpath(path("a-folder.sqlite")));
     // Opened by SQLite, a FIFO would wait for a writer for good.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.sqlite")).constData(), 0600), 0);
@@ -193,10 +200,10 @@ TEST_F(RestoreTest, BadFilesFailAndLeaveEverythingAsItWas) {
         // A database of its own, so the check runs on a worker held to the file permissions too.
         AppDatabase guarded(live);
         BackupService restore(guarded);
-        for (const char* name : {"empty.sqlite", "text.sqlite", "truncated.sqlite", "foreign.sqlite",
-                                 "foreign-versioned.sqlite", "foreign-sessions.sqlite", "newer.sqlite",
-                                 "a-folder.sqlite", "unreadable.sqlite", "missing.sqlite", "fifo.sqlite",
-                                 "link-to-fifo.sqlite", "device.sqlite"}) {
+        for (const char* name :
+             {"empty.sqlite", "text.sqlite", "truncated.sqlite", "foreign.sqlite", "foreign-versioned.sqlite",
+              "foreign-sessions.sqlite", "newer.sqlite", "a-folder.sqlite", "unreadable.sqlite", "missing.sqlite",
+              "fifo.sqlite", "link-to-fifo.sqlite", "device.sqlite"}) {
             EXPECT_ANY_THROW(await(restore.restoreFrom(path(name)))) << name;
         }
         EXPECT_EQ(readFile(live), liveBefore);
@@ -212,7 +219,7 @@ TEST_F(RestoreTest, BadFilesFailAndLeaveEverythingAsItWas) {
 TEST_F(RestoreTest, SessionRowsThatBreakTheRulesAreRefusedNamingTheFirst) {
     struct Case {
         const char* name;
-        const char* row;    // the values of row 2, beside a sound row 1 and another bad row 3
+        const char* row;  // the values of row 2, beside a sound row 1 and another bad row 3
         const char* named;  // what the refusal says of it
     };
     const Case cases[] = {
@@ -228,14 +235,16 @@ TEST_F(RestoreTest, SessionRowsThatBreakTheRulesAreRefusedNamingTheFirst) {
     for (const Case& c : cases) {
         const QString file = _stack.dir.filePath(QStringLiteral("bad-row.sqlite"));
         QFile::remove(file);
-        execDirect(file, {QStringLiteral("PRAGMA user_version = 3;"),
-                          QStringLiteral("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER, "
-                                         "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
-                                         "task_id INTEGER, created_at INTEGER);"),
-                          AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement(),
-                          QStringLiteral("INSERT INTO work_sessions VALUES (1, 100, 3600100, 3600000, 0, NULL, NULL, 0);"),
-                          QStringLiteral("INSERT INTO work_sessions VALUES %1;").arg(QLatin1String(c.row)),
-                          QStringLiteral("INSERT INTO work_sessions VALUES (3, 100, 200, -7, 0, NULL, NULL, 0);")});
+        execDirect(
+            file,
+            {QStringLiteral("PRAGMA user_version = 3;"),
+             QStringLiteral("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER, "
+                            "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
+                            "task_id INTEGER, created_at INTEGER);"),
+             AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement(),
+             QStringLiteral("INSERT INTO work_sessions VALUES (1, 100, 3600100, 3600000, 0, NULL, NULL, 0);"),
+             QStringLiteral("INSERT INTO work_sessions VALUES %1;").arg(QLatin1String(c.row)),
+             QStringLiteral("INSERT INTO work_sessions VALUES (3, 100, 200, -7, 0, NULL, NULL, 0);")});
         try {
             await(_backup.restoreFrom(file));
             ADD_FAILURE() << c.name << ": restored";
@@ -302,7 +311,8 @@ TEST_F(RestoreTest, SwapThatCannotBeMadeLeavesTheDatabaseAndTriesAgainNextTime) 
         const testing::FilePermissionsEnforced enforced;
         ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         applyStagedRestore(live);
-        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        ASSERT_TRUE(
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
     EXPECT_EQ(readFile(live), old);
     EXPECT_EQ(readFile(staged()), readFile(_good));
@@ -314,17 +324,19 @@ TEST_F(RestoreTest, SwapThatCannotBeMadeLeavesTheDatabaseAndTriesAgainNextTime) 
 
 TEST_F(RestoreTest, OlderSchemaIsRestoredAndUpgradedAtTheNextStart) {
     const QString older = _stack.dir.filePath(QStringLiteral("version-1.sqlite"));
-    execDirect(older, {QStringLiteral("PRAGMA user_version = 1;"),
-                       QStringLiteral("CREATE TABLE \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-                                      "\"started_at\" INTEGER NOT NULL, \"ended_at\" INTEGER NULL, "
-                                      "\"active_ms\" INTEGER NOT NULL DEFAULT 0, \"idle_ms\" INTEGER NOT NULL DEFAULT 0, "
-                                      "\"project_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL);"),
-                       QStringLiteral("INSERT INTO work_sessions (started_at, active_ms, created_at) VALUES (11, 500, 0);")});
+    execDirect(older,
+               {QStringLiteral("PRAGMA user_version = 1;"),
+                QStringLiteral("CREATE TABLE \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+                               "\"started_at\" INTEGER NOT NULL, \"ended_at\" INTEGER NULL, "
+                               "\"active_ms\" INTEGER NOT NULL DEFAULT 0, \"idle_ms\" INTEGER NOT NULL DEFAULT 0, "
+                               "\"project_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL);"),
+                QStringLiteral("INSERT INTO work_sessions (started_at, active_ms, created_at) VALUES (11, 500, 0);")});
     await(_backup.restoreFrom(older));
     applyStagedRestore(_stack.dir.path());
 
     AppDatabase reopened(_stack.dir.path());
-    const auto rows = testing::rowsOf(reopened, QStringLiteral("SELECT started_at, active_ms, task_id FROM work_sessions;"));
+    const auto rows = testing::rowsOf(reopened,
+                                      QStringLiteral("SELECT started_at, active_ms, task_id FROM work_sessions;"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].integer(u"started_at"), 11);
     EXPECT_EQ(rows[0].integer(u"active_ms"), 500);

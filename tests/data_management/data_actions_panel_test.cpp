@@ -7,23 +7,23 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "shell/app_bindings.h"
 #include "await.h"
-#include "core/l10n/language_switcher.h"
-#include "core/platform/preferences_store.h"
-#include "core/widgets/navigator.h"
-#include "core/widgets/zorbel_app.h"
-#include "engine/binary_messenger.h"
-#include "features/settings/data/launch_at_startup_autostart_service.h"
-#include "features/settings/data/shared_prefs_settings_repository.h"
 #include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/language_switcher.h"
+#include "core/platform/preferences_store.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/message_bar.h"
+#include "core/widgets/navigator.h"
+#include "core/widgets/zorbel_app.h"
 #include "data_test_support.h"
+#include "engine/binary_messenger.h"
 #include "features/data_management/data_management_bindings.h"
 #include "features/data_management/presentation/data_actions_panel.h"
 #include "features/data_management/presentation/data_management_controller.h"
+#include "features/settings/data/launch_at_startup_autostart_service.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
+#include "shell/app_bindings.h"
 
 namespace zorbel {
 namespace {
@@ -71,9 +71,8 @@ TEST_F(DataActionsPanelTest, FourNamedButtonsInBothLanguagesWrappingWith8PxGaps)
         const char* code;
         QStringList names;
     };
-    for (const Language& language :
-         {Language{"en", {"Export CSV", "Export JSON", "Backup", "Restore"}},
-          Language{"fr", {"Export CSV", "Export JSON", "Sauvegarder", "Restaurer"}}}) {
+    for (const Language& language : {Language{"en", {"Export CSV", "Export JSON", "Backup", "Restore"}},
+                                     Language{"fr", {"Export CSV", "Export JSON", "Sauvegarder", "Restaurer"}}}) {
         DataActionsPanel* panel = build(language.code);
         QStringList names;
         for (const char* name : {"exportCsvButton", "exportJsonButton", "backupButton", "restoreButton"}) {
@@ -169,9 +168,12 @@ TEST(DataScreenScopeTest, ControllerIsBuiltWithTheScreenAndDisposedWhenItCloses)
     LaunchAtStartupAutostartService autostart;
     auto messengers = engine::BinaryMessenger::createPair();
     ZorbelApp app(std::make_unique<AppBindings>(settings, autostart, preferences, *messengers.second,
-                                                dir.filePath(QStringLiteral("assets")), dir.filePath(QStringLiteral("zorbel.sqlite"))),
+                                                dir.filePath(QStringLiteral("assets")),
+                                                dir.filePath(QStringLiteral("zorbel.sqlite"))),
                   QStringLiteral("en"));
-    const auto onTop = [&](const char* name) { return app.navigator().currentWidget()->findChild<QWidget*>(QLatin1String(name)); };
+    const auto onTop = [&](const char* name) {
+        return app.navigator().currentWidget()->findChild<QWidget*>(QLatin1String(name));
+    };
 
     EXPECT_FALSE(app.registry().isBuilt<DataManagementController>());
     // The panel lives under the settings screen's Data heading.

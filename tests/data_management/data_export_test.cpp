@@ -66,8 +66,10 @@ TEST_F(DataExportTest, CsvReadsBackAsOneRecordPerSession) {
         // UTF-8 has no form for a lone surrogate: the CSV holds U+FFFD where JSON escapes one.
         QString name = session[u"project"].toString();
         for (qsizetype at = 0; at < name.size(); ++at) {
-            if (name[at].isHighSurrogate() && at + 1 < name.size() && name[at + 1].isLowSurrogate()) ++at;
-            else if (name[at].isSurrogate()) name[at] = QChar::ReplacementCharacter;
+            if (name[at].isHighSurrogate() && at + 1 < name.size() && name[at + 1].isLowSurrogate())
+                ++at;
+            else if (name[at].isSurrogate())
+                name[at] = QChar::ReplacementCharacter;
         }
         EXPECT_EQ(record[1].toString(), name) << "session " << i;
     }
@@ -75,7 +77,8 @@ TEST_F(DataExportTest, CsvReadsBackAsOneRecordPerSession) {
 }
 
 TEST_F(DataExportTest, EmptyDatabaseExportsHeaderAndEmptyArray) {
-    EXPECT_EQ(await(_stack.exporter.exportCsv()), QByteArray("id,project,started_at,ended_at,active_seconds,idle_seconds\n"));
+    EXPECT_EQ(await(_stack.exporter.exportCsv()),
+              QByteArray("id,project,started_at,ended_at,active_seconds,idle_seconds\n"));
     EXPECT_EQ(await(_stack.exporter.exportJson()), QByteArray("[]"));
 }
 
@@ -98,7 +101,10 @@ TEST_F(DataExportTest, ProjectNameRulesCaseByCase) {
         {QStringLiteral("\\/"), "\\/", "\"\\\\/\""},
         {QString::fromUtf8("é€"), "\xC3\xA9\xE2\x82\xAC", "\"\xC3\xA9\xE2\x82\xAC\""},
         {pair, "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
-        {lone, "a\xEF\xBF\xBD" "b", "\"a\\udc00b\""},
+        {lone,
+         "a\xEF\xBF\xBD"
+         "b",
+         "\"a\\udc00b\""},
         {QString(QChar(0xD83D)), "\xEF\xBF\xBD", "\"\\ud83d\""},
         {QString(), "", "\"\""},
     };

@@ -5,9 +5,9 @@
 
 #include "await.h"
 #include "data_test_support.h"
-#include "file_modes.h"
 #include "features/data_management/data/staged_restore.h"
 #include "features/data_management/presentation/data_management_controller.h"
+#include "file_modes.h"
 
 namespace zorbel {
 namespace {
@@ -37,7 +37,8 @@ protected:
     }
     QString path(const QString& name) const { return _stack.dir.filePath(name); }
     QStringList filesInFolder() const {
-        return QDir(QFileInfo(_stack.dir.path()).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(QFileInfo(_stack.dir.path()).absolutePath())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
     testing::DataStack _stack;
@@ -55,7 +56,7 @@ TEST_F(DataManagementControllerTest, CancellingAnyDialogGivesCancelledAndChanges
     EXPECT_EQ(await(_controller.backup()), DataOpResult::cancelled);
     EXPECT_EQ(await(_controller.restore()), DataOpResult::cancelled);
     EXPECT_EQ(_dialogs.asked, (QStringList{QStringLiteral("zorbel-export.csv"), QStringLiteral("zorbel-export.json"),
-                                            QStringLiteral("zorbel-backup.sqlite"), QStringLiteral("open")}));
+                                           QStringLiteral("zorbel-backup.sqlite"), QStringLiteral("open")}));
     EXPECT_EQ(filesInFolder(), before);
     EXPECT_EQ(readFile(_stack.dir.path()), live);
 }

@@ -41,7 +41,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 void execFixture(const QString& path, const QString& fixtureName) {
-    const QString sql = QString::fromUtf8(readFile(QStringLiteral(ZORBEL_SOURCE_DIR "/tests/data_management/") + fixtureName));
+    const QString sql = QString::fromUtf8(
+        readFile(QStringLiteral(ZORBEL_SOURCE_DIR "/tests/data_management/") + fixtureName));
     execDirect(path, {sql});
 }
 

@@ -57,8 +57,7 @@ public:
     }
 
 private:
-    template <typename Change>
-    bool _change(Change change) {
+    template <typename Change> bool _change(Change change) {
         if (++_changes == _at && _mode == Mode::fail) return false;
         const bool done = change();
         if (_changes == _at) throw Stopped{};
@@ -116,7 +115,10 @@ const Scenario kScenarios[] = {
      {{"", "old"}, {"-journal", "old journal"}, {".restore", "restored"}},
      {{"", "restored"}, {".before-restore", "old"}, {".before-restore-journal", "old journal"}}},
     {"a kept copy of an earlier restore, with its journal",
-     {{"", "old"}, {".restore", "restored"}, {".before-restore", "earlier"}, {".before-restore-journal", "earlier journal"}},
+     {{"", "old"},
+      {".restore", "restored"},
+      {".before-restore", "earlier"},
+      {".before-restore-journal", "earlier journal"}},
      {{"", "restored"}, {".before-restore", "old"}}},
     {"an earlier swap could not delete the copy it set aside",
      {{"", "old"},
@@ -160,8 +162,7 @@ TEST_F(StagedRestoreSwapTest, StoppedAtAnyStepIsCarriedOnAtTheNextStart) {
                 try {
                     applyStagedRestore(_database, files);
                     done = true;
-                } catch (const InterruptedFileOperations::Stopped&) {
-                }
+                } catch (const InterruptedFileOperations::Stopped&) {}
                 expectSafe(scenario, folderAt(_dir.path()));
             }
             EXPECT_EQ(folderAt(_dir.path()), scenario.after) << describe(folderAt(_dir.path()));
@@ -181,7 +182,8 @@ TEST_F(StagedRestoreSwapTest, FailedStepLeavesAUsableDatabaseAndTheNextStartFini
             const Folder afterFailure = folderAt(_dir.path());
             expectSafe(scenario, afterFailure);
             if (afterFailure.contains(QString()) && afterFailure.at(QString()) == "old") {
-                EXPECT_EQ(afterFailure.contains(QStringLiteral("-journal")), scenario.before.contains(QStringLiteral("-journal")))
+                EXPECT_EQ(afterFailure.contains(QStringLiteral("-journal")),
+                          scenario.before.contains(QStringLiteral("-journal")))
                     << describe(afterFailure);
             } else {
                 EXPECT_FALSE(afterFailure.contains(QStringLiteral("-journal"))) << describe(afterFailure);

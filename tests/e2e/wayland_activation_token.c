@@ -198,27 +198,22 @@ int main(int argc, char** argv) {
         toplevel = xdg_surface_get_toplevel(xdg_surface);
         xdg_toplevel_set_title(toplevel, "launcher");
         wl_surface_commit(surface);
-        while (!configured && wl_display_dispatch(display) >= 0) {
-        }
+        while (!configured && wl_display_dispatch(display) >= 0) {}
         buffer = make_buffer();
         wl_surface_attach(surface, buffer, 0, 0);
         wl_surface_commit(surface);
-        while (!focused && wl_display_dispatch(display) >= 0) {
-        }
+        while (!focused && wl_display_dispatch(display) >= 0) {}
         printf("focused\n");
         fflush(stdout);
-        while (!key_serial && wl_display_dispatch(display) >= 0) {
-        }
+        while (!key_serial && wl_display_dispatch(display) >= 0) {}
         xdg_activation_token_v1_set_serial(token, key_serial, seat);
         xdg_activation_token_v1_set_surface(token, surface);
     }
     xdg_activation_token_v1_commit(token);
-    while (!done && wl_display_dispatch(display) >= 0) {
-    }
+    while (!done && wl_display_dispatch(display) >= 0) {}
     if (from_window) {
         char c;
-        while (read(STDIN_FILENO, &c, 1) > 0) {
-        }
+        while (read(STDIN_FILENO, &c, 1) > 0) {}
     }
     if (from_window) {
         xdg_toplevel_destroy(toplevel);

@@ -35,7 +35,8 @@ int main(void) {
     wl_registry_add_listener(registry, &registry_listener, NULL);
     wl_display_roundtrip(display);
     if (!fake_input) {
-        fprintf(stderr, "wayland_fake_key: the compositor offers no org_kde_kwin_fake_input (version 4) to this program\n");
+        fprintf(stderr,
+                "wayland_fake_key: the compositor offers no org_kde_kwin_fake_input (version 4) to this program\n");
         return 1;
     }
     org_kde_kwin_fake_input_authenticate(fake_input, "zorbel tests", "input as a user gives it");

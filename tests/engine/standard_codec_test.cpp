@@ -32,12 +32,10 @@ TEST_P(StandardCodecTable, EncodesToExactBytesAndBack) {
 INSTANTIATE_TEST_SUITE_P(
     Values, StandardCodecTable,
     ::testing::Values(
-        CodecCase{"null", EncodableValue(), bytes({0})},
-        CodecCase{"true", EncodableValue(true), bytes({1})},
+        CodecCase{"null", EncodableValue(), bytes({0})}, CodecCase{"true", EncodableValue(true), bytes({1})},
         CodecCase{"false", EncodableValue(false), bytes({2})},
         CodecCase{"int32", EncodableValue(std::int32_t{-2}), bytes({3, 0xfe, 0xff, 0xff, 0xff})},
-        CodecCase{"int64", EncodableValue(std::int64_t{0x0102030405060708}),
-                  bytes({4, 8, 7, 6, 5, 4, 3, 2, 1})},
+        CodecCase{"int64", EncodableValue(std::int64_t{0x0102030405060708}), bytes({4, 8, 7, 6, 5, 4, 3, 2, 1})},
         // A double is padded so that its 8 bytes start at a multiple of 8.
         CodecCase{"double", EncodableValue(2.5), bytes({6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x04, 0x40})},
         CodecCase{"string", EncodableValue("hé"), bytes({7, 3, 'h', 0xc3, 0xa9})},
@@ -64,11 +62,11 @@ TEST(StandardCodec, SizesUseOneThreeOrFiveBytes) {
 
 TEST(StandardCodec, RejectsMalformedInput) {
     const QByteArray malformed[] = {
-        {},                              // nothing at all
-        bytes({3, 1, 2}),                // truncated int32
-        bytes({7, 5, 'a'}),              // string shorter than its size
-        bytes({99}),                     // unknown tag
-        bytes({0, 0}),                   // trailing byte
+        {},  // nothing at all
+        bytes({3, 1, 2}),  // truncated int32
+        bytes({7, 5, 'a'}),  // string shorter than its size
+        bytes({99}),  // unknown tag
+        bytes({0, 0}),  // trailing byte
         bytes({12, 255, 255, 255, 255, 127}),  // absurd list size
     };
     for (const QByteArray& input : malformed)

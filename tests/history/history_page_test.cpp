@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -12,15 +12,15 @@
 #include <SQLiteCpp/Database.h>
 
 #include "await.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async.h"
 #include "core/utils/retry_once.h"
 #include "core/widgets/load_error_view.h"
+#include "core/widgets/message_bar.h"
 #include "database/app_database.h"
 #include "features/history/presentation/history_controller.h"
 #include "features/history/presentation/history_page.h"
 #include "features/history/presentation/session_dialog.h"
-#include "core/l10n/app_localizations.h"
-#include "core/widgets/message_bar.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/data/task_local_data_source.h"
@@ -168,8 +168,7 @@ TEST_F(HistoryPageTest, ASecondDeletionKeepsTheFirstOnesUndo) {
 }
 
 TEST_F(HistoryPageTest, TheTitleNamesThePeriodAndTheFilteredProjectWhichAnAddedSessionStartsWith) {
-    auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, scheduler,
-                                                          at(0) - 24h * 2,
+    auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, scheduler, at(0) - 24h * 2,
                                                           at(0) + 24h * 5, 1);
     HistoryPage filtered(l10n, std::move(controller), [] {});
     auto* title = filtered.findChild<QLabel*>(QStringLiteral("title"));
@@ -208,10 +207,10 @@ TEST_F(HistoryPageTest, EditingShortensTheSpanAndRefusesWhatCannotBe) {
         QTime endTime;
         QString message;
     };
-    for (const Attempt& a : std::vector<Attempt>{
-             {{2026, 3, 10}, {8, 30}, "The end must come after the start"},
-             {{2026, 3, 29}, {2, 30}, "This date or time does not exist"},  // skipped by the clocks
-             {{2026, 3, 10}, {19, 0}, "The end cannot be in the future"}}) {
+    for (const Attempt& a :
+         std::vector<Attempt>{{{2026, 3, 10}, {8, 30}, "The end must come after the start"},
+                              {{2026, 3, 29}, {2, 30}, "This date or time does not exist"},  // skipped by the clocks
+                              {{2026, 3, 10}, {19, 0}, "The end cannot be in the future"}}) {
         fields[2]->setDate(a.endDate);
         fields[3]->setTime(a.endTime);
         save->click();
@@ -234,7 +233,7 @@ TEST_F(HistoryPageTest, EditingShortensTheSpanAndRefusesWhatCannotBe) {
 // task that is archived or no longer exists.
 TEST_F(HistoryPageTest, SavingUnchangedKeepsSecondsAndTheSessionsOwnProjectAndTask) {
     await(projects.create(Project{std::nullopt, QStringLiteral("Old client"), std::nullopt, true}));  // id 2
-    await(tasks.create(Task{std::nullopt, 2, QStringLiteral("Draft"), true}));                       // id 1
+    await(tasks.create(Task{std::nullopt, 2, QStringLiteral("Draft"), true}));  // id 1
     const DateTime start = at(9, 15) + 42s;
     struct Case {
         std::optional<std::int64_t> project, task;
@@ -242,9 +241,17 @@ TEST_F(HistoryPageTest, SavingUnchangedKeepsSecondsAndTheSessionsOwnProjectAndTa
         QStringList offered;  // archived projects only when the session's own
     };
     for (const Case& c : std::vector<Case>{
-             {2, 1, "Old client (archived)", "Draft (archived)", "Old client · Draft",
+             {2,
+              1,
+              "Old client (archived)",
+              "Draft (archived)",
+              "Old client · Draft",
               {"No project", "Old client (archived)", "Writing"}},
-             {99, 98, "Deleted project", "Deleted task", "Deleted project · Deleted task",
+             {99,
+              98,
+              "Deleted project",
+              "Deleted task",
+              "Deleted project · Deleted task",
               {"No project", "Writing", "Deleted project"}},
          }) {
         for (const WorkSession& s : stored()) await(sessions.removeSession(*s.id));

@@ -25,8 +25,8 @@ TEST(SessionCorrection, SpansMustEndAfterTheStartAndNotInTheFuture) {
              {at(10, 10), at(10, 9), SpanProblem::endNotAfterStart},
              {at(10, 11), at(10, 12, 1), SpanProblem::endInFuture},
          }) {
-        EXPECT_EQ(checkSpan(c.start, c.end, now), c.expected) << c.start.toIsoString().toStdString() << " "
-                                                              << c.end.toIsoString().toStdString();
+        EXPECT_EQ(checkSpan(c.start, c.end, now), c.expected)
+            << c.start.toIsoString().toStdString() << " " << c.end.toIsoString().toStdString();
     }
 }
 
@@ -39,8 +39,8 @@ TEST(SessionCorrection, AShorterSpanTakesIdleTimeFirstThenActive) {
     for (const Case& c : std::vector<Case>{
              {{50min, 10min}, 90min, {50min, 10min}},  // longer: kept
              {{50min, 10min}, 60min, {50min, 10min}},  // equal: kept
-             {{50min, 10min}, 55min, {50min, 5min}},   // idle gives way first
-             {{50min, 10min}, 40min, {40min, 0min}},   // then active
+             {{50min, 10min}, 55min, {50min, 5min}},  // idle gives way first
+             {{50min, 10min}, 40min, {40min, 0min}},  // then active
              {{50min, 10min}, 0min, {0min, 0min}},
          }) {
         const Times fitted = fitToSpan(c.before, c.span);

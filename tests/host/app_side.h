@@ -48,7 +48,9 @@ public:
         });
     }
     void cancel() { _channel.cancel(); }
-    bool waitForEvents(std::size_t count) { return waitUntil([&] { return events.size() >= count; }); }
+    bool waitForEvents(std::size_t count) {
+        return waitUntil([&] { return events.size() >= count; });
+    }
 
     std::vector<std::string> events;
 

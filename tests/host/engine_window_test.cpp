@@ -46,7 +46,8 @@ TEST(EngineWindow, OpenFailsWithAReasonWhenTheApplicationCannotBeLoaded) {
     project.appLibraryPath = QStringLiteral("/nonexistent/libapp.so");
     host::EngineWindow window(project);
     EXPECT_FALSE(window.open(QStringLiteral("Zorbel"), QPoint(10, 10), QSize(1280, 720)));
-    EXPECT_TRUE(window.errorString().contains(QLatin1String("/nonexistent/libapp.so"))) << qPrintable(window.errorString());
+    EXPECT_TRUE(window.errorString().contains(QLatin1String("/nonexistent/libapp.so")))
+        << qPrintable(window.errorString());
     EXPECT_EQ(window.viewController(), nullptr);
     EXPECT_FALSE(window.isVisible());
 }

@@ -18,7 +18,8 @@ FakeServiceProcess::FakeServiceProcess(const QString& script, const QStringList&
     }
     _ready = _output.contains(QLatin1String("ready "));
     // Without a name of its own, the service is reached by its connection's unique name.
-    if (_ready && _service.isEmpty()) _service = _output.section(QLatin1String("ready "), 1).section(QLatin1Char('\n'), 0, 0);
+    if (_ready && _service.isEmpty())
+        _service = _output.section(QLatin1String("ready "), 1).section(QLatin1Char('\n'), 0, 0);
     if (!_ready) _output += QString::fromUtf8(_process.readAllStandardError());
 }
 
@@ -34,16 +35,17 @@ FakeServiceProcess::~FakeServiceProcess() {
 bool FakeServiceProcess::emitSignal(QDBusConnection bus, const QString& path, const QString& interface,
                                     const QString& member) {
     QDBusMessage message = QDBusMessage::createMethodCall(_service, QStringLiteral("/dev/zorbel/FakeControl"),
-                                                          QStringLiteral("dev.zorbel.FakeControl"), QStringLiteral("Emit"));
+                                                          QStringLiteral("dev.zorbel.FakeControl"),
+                                                          QStringLiteral("Emit"));
     message << path << interface << member;
     return call(bus, message);
 }
 
 bool FakeServiceProcess::emitBoolSignal(QDBusConnection bus, const QString& path, const QString& interface,
                                         const QString& member, bool value) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        _service, QStringLiteral("/dev/zorbel/FakeControl"), QStringLiteral("dev.zorbel.FakeControl"),
-        QStringLiteral("EmitBool"));
+    QDBusMessage message = QDBusMessage::createMethodCall(_service, QStringLiteral("/dev/zorbel/FakeControl"),
+                                                          QStringLiteral("dev.zorbel.FakeControl"),
+                                                          QStringLiteral("EmitBool"));
     message << path << interface << member << value;
     return call(bus, message);
 }

@@ -161,8 +161,7 @@ TEST(DBusIdleSource, AsksMutterThenTheScreenSaverThenTheFallback) {
         std::unique_ptr<FakeServiceProcess> fake;
         if (!c.names.isEmpty()) {
             fake = std::make_unique<FakeServiceProcess>(QStringLiteral("fake_session_services.py"),
-                                                        QStringList{QStringLiteral("4321")} + c.names,
-                                                        c.names.first());
+                                                        QStringList{QStringLiteral("4321")} + c.names, c.names.first());
             ASSERT_TRUE(fake->ready()) << qPrintable(fake->output());
         }
         Channels channels(std::make_unique<host::DBusIdleSource>(
@@ -233,8 +232,7 @@ TEST(LinuxPowerEvents, FollowsLogindSleepAndTheOwnSessionsLock) {
         ASSERT_TRUE(logind.emitSignal(system, ownSession, kSession, QStringLiteral("Unlock")));
         ASSERT_TRUE(app.waitForEvents(4));
         zt::drainEvents();
-        EXPECT_EQ(app.events,
-                  (std::vector<std::string>{"willSleep", "didWake", "screenLocked", "screenUnlocked"}));
+        EXPECT_EQ(app.events, (std::vector<std::string>{"willSleep", "didWake", "screenLocked", "screenUnlocked"}));
     }
 }
 

@@ -25,18 +25,15 @@ TEST(Win32Rules, WindowMessagesRaiseTheirPowerEventsAndNothingElse) {
         std::uint64_t wParam;
         const char* expected;
     } cases[] = {
-        {0x0218, 0x0004, "willSleep"},
-        {0x0218, 0x0007, "didWake"},
-        {0x0218, 0x0012, "didWake"},
-        {0x02B1, 0x7, "screenLocked"},
-        {0x02B1, 0x8, "screenUnlocked"},
-        {0x0218, 0x000A, nullptr},         // power status change
-        {0x0218, 0x8013, nullptr},         // power setting change
-        {0x0218, 0x0008, nullptr},         // a session code on the power message
-        {0x02B1, 0x4, nullptr},            // a power code on the session message
-        {0x02B1, 0x5, nullptr},            // logon
+        {0x0218, 0x0004, "willSleep"},    {0x0218, 0x0007, "didWake"},
+        {0x0218, 0x0012, "didWake"},      {0x02B1, 0x7, "screenLocked"},
+        {0x02B1, 0x8, "screenUnlocked"},  {0x0218, 0x000A, nullptr},  // power status change
+        {0x0218, 0x8013, nullptr},  // power setting change
+        {0x0218, 0x0008, nullptr},  // a session code on the power message
+        {0x02B1, 0x4, nullptr},  // a power code on the session message
+        {0x02B1, 0x5, nullptr},  // logon
         {0x02B1, 0x1'0000'0007, nullptr},  // only the exact 64-bit wParam matches
-        {0x0005, 0x0004, nullptr},         // WM_SIZE
+        {0x0005, 0x0004, nullptr},  // WM_SIZE
         {0x0000, 0x0000, nullptr},
     };
     for (const auto& c : cases) {

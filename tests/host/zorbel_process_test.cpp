@@ -1,9 +1,9 @@
 // The real zorbel executable, started from a copy of the build tree under the test X server.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtGui/qguiapplication_platform.h>
@@ -20,8 +20,8 @@ namespace {
 struct BundleCopy {
     BundleCopy() {
         ok = dir.isValid() &&
-             QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZORBEL_BUNDLE_DIR "/."),
-                                                      dir.path()}) == 0;
+             QProcess::execute(QStringLiteral("cp"),
+                               {QStringLiteral("-a"), QStringLiteral(ZORBEL_BUNDLE_DIR "/."), dir.path()}) == 0;
     }
     QString path(const QString& relative) const { return dir.filePath(relative); }
     QTemporaryDir dir;
@@ -38,8 +38,8 @@ unsigned findVisibleWindow(const QString& title) {
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
     const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
     free(reply);
     return result;
@@ -115,8 +115,8 @@ TEST(ZorbelProcess, AFailingPlatformServiceIsReportedAndTheStartUpGoesOn) {
     zorbel.waitForFinished(5000);
     console += QString::fromUtf8(zorbel.readAllStandardError());
     EXPECT_TRUE(shown) << "the start-up stopped at the failed service:\n" << qPrintable(console);
-    EXPECT_TRUE(console.contains(QLatin1String(
-        "zorbel: platform service \"application-support directory\" failed to register: cannot create")))
+    EXPECT_TRUE(console.contains(
+        QLatin1String("zorbel: platform service \"application-support directory\" failed to register: cannot create")))
         << qPrintable(console);
 }
 

@@ -25,7 +25,7 @@ TEST(AppLocalizations, LookupGivesTheCatalogueOfEachSupportedLanguageOnly) {
 TEST(AppLocalizations, EveryMessageHasATextInBothLanguages) {
     const AppLocalizations& en = lookupAppLocalizations(QStringLiteral("en"));
     const AppLocalizations& fr = lookupAppLocalizations(QStringLiteral("fr"));
-#define ZORBEL_CHECK_MESSAGE(name)                   \
+#define ZORBEL_CHECK_MESSAGE(name) \
     EXPECT_FALSE(en.name().trimmed().isEmpty()) << #name; \
     EXPECT_FALSE(fr.name().trimmed().isEmpty()) << #name;
     ZORBEL_APP_MESSAGES(ZORBEL_CHECK_MESSAGE)
@@ -36,8 +36,8 @@ TEST(AppLocalizations, EveryMessageHasATextInBothLanguages) {
 // straight one keep it as given.
 TEST(AppLocalizations, FrenchTextsOfOurOwnUseTypographicApostrophes) {
     const AppLocalizations& fr = lookupAppLocalizations(QStringLiteral("fr"));
-    const QStringList givenVerbatim{
-        fr.today(), fr.ofDailyGoal(), fr.breakStartTitle(), fr.eyeRestHint(), fr.dataRestartNeeded()};
+    const QStringList givenVerbatim{fr.today(), fr.ofDailyGoal(), fr.breakStartTitle(), fr.eyeRestHint(),
+                                    fr.dataRestartNeeded()};
     QStringList texts;
 #define ZORBEL_COLLECT_MESSAGE(name) texts << fr.name();
     ZORBEL_APP_MESSAGES(ZORBEL_COLLECT_MESSAGE)
@@ -62,7 +62,8 @@ TEST(AppLocalizations, SampleTextsInBothLanguages) {
         {en.startTracking(), fr.startTracking(), "Start tracking", "Démarrer le suivi"},
         {en.today(), fr.today(), "Today", "Aujourd'hui"},
         {en.goalReachedTitle(), fr.goalReachedTitle(), "Daily goal reached 🎉", "Objectif atteint 🎉"},
-        {en.eyeRestBody(), fr.eyeRestBody(), "Look ~6 m (20 ft) away for 20 seconds.", "Regardez à ~6 m pendant 20 secondes."},
+        {en.eyeRestBody(), fr.eyeRestBody(), "Look ~6 m (20 ft) away for 20 seconds.",
+         "Regardez à ~6 m pendant 20 secondes."},
         {en.breakPhase(), fr.breakPhase(), "Break", "Pause"},
         {en.globalShortcut(), fr.globalShortcut(), "Global start/stop shortcut (Alt+Shift+A)",
          "Raccourci global démarrer/arrêter (Alt+Shift+A)"},
@@ -82,8 +83,10 @@ TEST(AppLocalizations, SampleTextsInBothLanguages) {
 TEST(AppLocalizations, TheWeeklySummaryLineTakesTheTotalAndTheCount) {
     const AppLocalizations& en = lookupAppLocalizations(QStringLiteral("en"));
     const AppLocalizations& fr = lookupAppLocalizations(QStringLiteral("fr"));
-    EXPECT_EQ(en.weeklyReportBody(QStringLiteral("12:30:00"), 14), QStringLiteral("Last week: 12:30:00 across 14 sessions."));
-    EXPECT_EQ(fr.weeklyReportBody(QStringLiteral("12:05:00"), 1), QStringLiteral("Semaine passée : 12:05:00 sur 1 sessions."));
+    EXPECT_EQ(en.weeklyReportBody(QStringLiteral("12:30:00"), 14),
+              QStringLiteral("Last week: 12:30:00 across 14 sessions."));
+    EXPECT_EQ(fr.weeklyReportBody(QStringLiteral("12:05:00"), 1),
+              QStringLiteral("Semaine passée : 12:05:00 sur 1 sessions."));
     // A total that looks like a placeholder is taken literally.
     EXPECT_EQ(en.weeklyReportBody(QStringLiteral("%2"), 3), QStringLiteral("Last week: %2 across 3 sessions."));
 }

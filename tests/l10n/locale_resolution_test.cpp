@@ -14,12 +14,14 @@ TEST(LocaleResolution, LanguageCodesAreReducedToTheirCurrentLanguageSubtag) {
         const char* language;
         bool supported;
     } cases[] = {
-        {"fr", "fr", true},         {"fr-CA", "fr", true},    {"fr_BE.UTF-8", "fr", true}, {"FR-fr", "fr", true},
-        {"fr-Latn-CH", "fr", true}, {"en", "en", true},       {"en-GB", "en", true},       {"en_US@euro", "en", true},
-        {"de-DE", "de", false},     {"frr", "frr", false},    {"eng", "eng", false},       {"C", "c", false},
-        {"", "", false},            {"iw", "he", false},      {"iw-IL", "he", false},      {"in", "id", false},
-        {"ji", "yi", false},        {"jw", "jv", false},      {"mo", "ro", false},         {"MO-md", "ro", false},
-        {"tl", "tl", false},        {"aam", "aas", false},    {"yuu", "yug", false},       {"he", "he", false},
+        {"fr", "fr", true},    {"fr-CA", "fr", true},      {"fr_BE.UTF-8", "fr", true},
+        {"FR-fr", "fr", true}, {"fr-Latn-CH", "fr", true}, {"en", "en", true},
+        {"en-GB", "en", true}, {"en_US@euro", "en", true}, {"de-DE", "de", false},
+        {"frr", "frr", false}, {"eng", "eng", false},      {"C", "c", false},
+        {"", "", false},       {"iw", "he", false},        {"iw-IL", "he", false},
+        {"in", "id", false},   {"ji", "yi", false},        {"jw", "jv", false},
+        {"mo", "ro", false},   {"MO-md", "ro", false},     {"tl", "tl", false},
+        {"aam", "aas", false}, {"yuu", "yug", false},      {"he", "he", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(canonicalLanguageCode(QString::fromLatin1(c.locale)), QString::fromLatin1(c.language)) << c.locale;

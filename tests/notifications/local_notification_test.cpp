@@ -4,9 +4,9 @@
 #include <QtGlobal>
 
 #include "await.h"
+#include "core/platform/local_notification.h"
 #include "core/utils/async.h"
 #include "fake_notification_server.h"
-#include "core/platform/local_notification.h"
 
 namespace zorbel {
 namespace {
@@ -43,8 +43,9 @@ TEST(LocalNotification, FirstNotificationInitialisesTheServiceOnce) {
 
     await(notifications.showNotification(QStringLiteral("Daily goal reached 🎉"),
                                          QStringLiteral("You've hit your work-time goal for today.")));
-    await(notifications.showNotification(QStringLiteral("Objectif atteint 🎉"),
-                                         QStringLiteral("Vous avez atteint votre objectif de temps de travail du jour.")));
+    await(notifications.showNotification(
+        QStringLiteral("Objectif atteint 🎉"),
+        QStringLiteral("Vous avez atteint votre objectif de temps de travail du jour.")));
     EXPECT_TRUE(notifications.isInitialized());
     ASSERT_TRUE(waitUntil([&] { return server.serverInformationCalls > 0; }));
     testing::drainEvents();

@@ -10,8 +10,8 @@
 #include <QThread>
 
 #include "await.h"
-#include "fake_notification_server.h"
 #include "core/platform/local_notification.h"
+#include "fake_notification_server.h"
 #include "features/break_reminder/data/sound_player.h"
 
 namespace zorbel {
@@ -27,10 +27,10 @@ constexpr int kRate = 8000;
 class SinkRecorder {
 public:
     bool start() {
-        _process.start(QStringLiteral("parec"), {QStringLiteral("--device=zorbel_null.monitor"),
-                                                 QStringLiteral("--format=s16le"), QStringLiteral("--rate=8000"),
-                                                 QStringLiteral("--channels=1"), QStringLiteral("--raw"),
-                                                 QStringLiteral("--latency-msec=20")});
+        _process.start(QStringLiteral("parec"),
+                       {QStringLiteral("--device=zorbel_null.monitor"), QStringLiteral("--format=s16le"),
+                        QStringLiteral("--rate=8000"), QStringLiteral("--channels=1"), QStringLiteral("--raw"),
+                        QStringLiteral("--latency-msec=20")});
         return _process.waitForStarted(5000);
     }
     // Samples recorded so far.

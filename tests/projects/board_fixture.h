@@ -69,8 +69,14 @@ protected:
     FakeSettings settings;
     ScriptedIdleDetector idle;
     MemoryCheckpointStore checkpoints;
-    TrackingController tracking{SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings,
-                                checkpoints, IsSessionStored(sessions), clock, scheduler};
+    TrackingController tracking{SaveWorkSession(sessions),
+                                GetTodayActiveDuration(sessions, clock),
+                                idle,
+                                settings,
+                                checkpoints,
+                                IsSessionStored(sessions),
+                                clock,
+                                scheduler};
     ProjectBoardController board{projectStore, taskStore, sessions, tracking, clock, scheduler};
     bool loaded = [this] {
         QObject::connect(&board, &ProjectBoardController::todayChanged, [this] { loaded = true; });

@@ -5,7 +5,6 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "shell/app_bindings.h"
 #include "await.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/preferences_store.h"
@@ -17,6 +16,7 @@
 #include "features/projects/presentation/project_card.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
+#include "shell/app_bindings.h"
 
 namespace zorbel {
 namespace {

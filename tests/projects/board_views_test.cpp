@@ -29,7 +29,8 @@ using testing::waitUntil;
 class BoardViewsTest : public testing::BoardFixture {
 protected:
     ProjectBoardList* showList(const char* language = "en") {
-        list = std::make_unique<ProjectBoardList>(true, lookupAppLocalizations(QLatin1String(language)), board, tracking);
+        list = std::make_unique<ProjectBoardList>(true, lookupAppLocalizations(QLatin1String(language)), board,
+                                                  tracking);
         list->resize(440, 600);
         list->show();
         testing::drainEvents();
@@ -116,7 +117,8 @@ TEST_F(BoardViewsTest, OnlyTheTrackedTargetsTimesAreGreenAndGrow) {
 
     // Pressing the green button stops.
     QTest::mouseClick(playOf(QStringLiteral("Alpha")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return tracking.status() == TrackingStatus::stopped && board.projectToday(alpha) == 1h + 5s; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return tracking.status() == TrackingStatus::stopped && board.projectToday(alpha) == 1h + 5s; }));
     check({{"Alpha", false, "01:00:05", false}, {"Write", false, "01:00:03", false}});
 }
 
@@ -186,22 +188,30 @@ TEST_F(BoardViewsTest, TheNameDialogSubmitsOnlyWhatIsConfirmed) {
         std::optional<QString> expected;
     };
     const std::vector<Case> cases = {
-        {"Enter in the field", [](SingleFieldDialog& d) {
+        {"Enter in the field",
+         [](SingleFieldDialog& d) {
              QTest::keyClicks(d.findChild<QLineEdit*>(), QStringLiteral("Alpha"));
              QTest::keyClick(d.findChild<QLineEdit*>(), Qt::Key_Return);
-         }, QStringLiteral("Alpha")},
-        {"confirm button", [](SingleFieldDialog& d) {
+         },
+         QStringLiteral("Alpha")},
+        {"confirm button",
+         [](SingleFieldDialog& d) {
              QTest::keyClicks(d.findChild<QLineEdit*>(), QStringLiteral("  "));
              QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
-         }, QStringLiteral("  ")},
-        {"cancel button", [](SingleFieldDialog& d) {
+         },
+         QStringLiteral("  ")},
+        {"cancel button",
+         [](SingleFieldDialog& d) {
              QTest::keyClicks(d.findChild<QLineEdit*>(), QStringLiteral("Beta"));
              QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-         }, std::nullopt},
-        {"Escape", [](SingleFieldDialog& d) {
+         },
+         std::nullopt},
+        {"Escape",
+         [](SingleFieldDialog& d) {
              QTest::keyClicks(d.findChild<QLineEdit*>(), QStringLiteral("Gamma"));
              QTest::keyClick(d.findChild<QLineEdit*>(), Qt::Key_Escape);
-         }, std::nullopt},
+         },
+         std::nullopt},
         {"closed", [](SingleFieldDialog& d) { d.close(); }, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,8 @@ TEST_F(ProjectBoardTest, NamesAreStoredTrimmedAndBlankNamesCreateNothing) {
 
     const QString longName(500, u'x');
     const QStringList typed = {QStringLiteral("  Alpha, \"quoted\"  "), QStringLiteral("Émile 🚀"),
-                               QStringLiteral("\u05e9\u05dc\u05d5\u05dd"), longName, QStringLiteral("Alpha, \"quoted\"")};
+                               QStringLiteral("\u05e9\u05dc\u05d5\u05dd"), longName,
+                               QStringLiteral("Alpha, \"quoted\"")};
     for (const QString& name : typed) await(board.createProject(name));
     QStringList names;
     for (const Project& p : board.projects()) names << p.name;
@@ -52,10 +53,10 @@ TEST_F(ProjectBoardTest, TodaysTotalsCountOnlyActiveTimeOfSessionsStartedToday) 
     const std::int64_t p = idOf(QStringLiteral("P"));
     await(board.createTask(p, QStringLiteral("T")));
     const std::int64_t t = *taskNamed(p, QStringLiteral("T")).id;
-    save(local(13, 23, 59, 59), 2h, p, t);               // began yesterday, ran past midnight
+    save(local(13, 23, 59, 59), 2h, p, t);  // began yesterday, ran past midnight
     save(local(14, 0), 1h, std::nullopt, std::nullopt);  // neither project nor task
-    save(local(14, 8), 10min, p, std::nullopt, 5min);    // the project alone; idle not counted
-    save(local(14, 9), 1500us, p, t);                    // both, truncated to whole ms
+    save(local(14, 8), 10min, p, std::nullopt, 5min);  // the project alone; idle not counted
+    save(local(14, 9), 1500us, p, t);  // both, truncated to whole ms
     save(local(14, 9, 30), 20min, p, t);
     await(board.refreshToday());
 
@@ -230,8 +231,7 @@ TEST_F(ProjectBoardTest, AtMidnightTheTotalsFollowTheNewDay) {
     ASSERT_EQ(board.projectToday(p), 10min);
 
     scheduler.advance(local(15, 0, 0, 1) - clock.now());
-    ASSERT_TRUE(testing::waitUntil([&] { return board.projectToday(p) == 0s; }))
-        << "yesterday's time is not today's";
+    ASSERT_TRUE(testing::waitUntil([&] { return board.projectToday(p) == 0s; })) << "yesterday's time is not today's";
 }
 
 }  // namespace

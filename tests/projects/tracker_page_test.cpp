@@ -8,18 +8,18 @@
 #include "core/l10n/app_localizations.h"
 #include "core/platform/pending_restart.h"
 #include "core/platform/update_checker.h"
-#include "core/widgets/message_bar.h"
-#include "core/utils/writes_refused_error.h"
-#include "core/widgets/refused_change.h"
 #include "core/utils/format_hms.h"
+#include "core/utils/writes_refused_error.h"
+#include "core/widgets/message_bar.h"
+#include "core/widgets/refused_change.h"
 #include "core/widgets/tabular_label.h"
 #include "features/break_reminder/domain/reminder_status.h"
 #include "features/projects/presentation/elapsed_text.h"
 #include "features/projects/presentation/play_button.h"
 #include "features/time_tracking/presentation/goal_bar.h"
 #include "features/time_tracking/presentation/status_pill.h"
-#include "shell/tracker_page.h"
 #include "projects/board_fixture.h"
+#include "shell/tracker_page.h"
 
 namespace zorbel {
 namespace {
@@ -152,8 +152,8 @@ TEST_F(TrackerPageTest, GoalBarShowsTheRoundedShareAndStaysFullBeyondTheGoal) {
                           Case{200s, 1s, 0.005, "1% of daily goal"}}) {
         SCOPED_TRACE(c.text);
         settings.goal = c.goal;
-        await(sessions.saveSession(WorkSession{std::nullopt, testing::local(14, 1), std::nullopt, c.tracked, 0s,
-                                               std::nullopt, std::nullopt}));
+        await(sessions.saveSession(
+            WorkSession{std::nullopt, testing::local(14, 1), std::nullopt, c.tracked, 0s, std::nullopt, std::nullopt}));
         tracking.onClose();
         tracking.onInit();
         ASSERT_TRUE(waitUntil([&] { return tracking.todayActive() == c.tracked && tracking.dailyGoal() == c.goal; }));
@@ -186,7 +186,8 @@ TEST_F(TrackerPageTest, StorageWarningSaysWhatIsAtRiskAndWhatWasSetAside) {
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return tracking.status() == TrackingStatus::running; }));
     EXPECT_EQ(shown("storageWarning"),
-              QStringLiteral("The running session is not protected against a crash: memory cannot be written.\n") + setAside);
+              QStringLiteral("The running session is not protected against a crash: memory cannot be written.\n") +
+                  setAside);
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return tracking.status() == TrackingStatus::stopped; }));
     EXPECT_EQ(shown("storageWarning"), setAside) << "nothing is at risk once the session is stored";
@@ -207,11 +208,11 @@ TEST_F(TrackerPageTest, ReminderLineFollowsTheRemindersAndEveryTextIsFrenchInFre
         std::optional<int> countdown;
         const char* text;
     };
-    for (const Case& c : {Case{PomodoroPhase::none, 17, "Regardez au loin · 17s"},
-                          Case{PomodoroPhase::none, 1, "Regardez au loin · 1s"},
-                          Case{PomodoroPhase::none, 0, "<hidden>"}, Case{PomodoroPhase::work, std::nullopt, "Concentration"},
-                          Case{PomodoroPhase::breakTime, std::nullopt, "Pause"},
-                          Case{PomodoroPhase::none, std::nullopt, "<hidden>"}}) {
+    for (const Case& c :
+         {Case{PomodoroPhase::none, 17, "Regardez au loin · 17s"},
+          Case{PomodoroPhase::none, 1, "Regardez au loin · 1s"}, Case{PomodoroPhase::none, 0, "<hidden>"},
+          Case{PomodoroPhase::work, std::nullopt, "Concentration"},
+          Case{PomodoroPhase::breakTime, std::nullopt, "Pause"}, Case{PomodoroPhase::none, std::nullopt, "<hidden>"}}) {
         reminders.set(c.phase, c.countdown);
         EXPECT_EQ(shown("reminderLine"), QString::fromUtf8(c.text));
     }

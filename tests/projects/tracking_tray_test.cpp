@@ -5,8 +5,8 @@
 
 #include "core/l10n/language_switcher.h"
 #include "core/platform/tray_service.h"
-#include "shell/tracking_tray.h"
 #include "projects/board_fixture.h"
+#include "shell/tracking_tray.h"
 
 namespace zorbel {
 namespace {

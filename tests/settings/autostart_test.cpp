@@ -26,8 +26,10 @@ protected:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     }
     void TearDown() override {
-        if (_hadConfigHome) qputenv("XDG_CONFIG_HOME", _savedConfigHome);
-        else qunsetenv("XDG_CONFIG_HOME");
+        if (_hadConfigHome)
+            qputenv("XDG_CONFIG_HOME", _savedConfigHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
     }
 
     QString entryPath() const { return configHome.filePath(QStringLiteral("autostart/zorbel.desktop")); }
@@ -170,9 +172,9 @@ TEST(XdgExec, ReservedCharactersAreQuotedAndEscapedAndReadBack) {
 }
 
 TEST_F(XdgAutostart, PathsWithReservedCharactersRoundTripThroughTheFile) {
-    for (const QString& path : {QStringLiteral("/tmp/a$b c"), QStringLiteral("/tmp/back\\slash"),
-                               QStringLiteral("/tmp/quote\"d it's"), QStringLiteral("/tmp/100% done"),
-                               QStringLiteral("/tmp/é ü/zorbel")}) {
+    for (const QString& path :
+         {QStringLiteral("/tmp/a$b c"), QStringLiteral("/tmp/back\\slash"), QStringLiteral("/tmp/quote\"d it's"),
+          QStringLiteral("/tmp/100% done"), QStringLiteral("/tmp/é ü/zorbel")}) {
         LaunchAtStartupAutostartService service;
         service.setup(QStringLiteral("Zorbel"), path);
         service.setEnabled(true);

@@ -22,14 +22,16 @@ const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 
 QStringList bound() {
     QDBusMessage call = QDBusMessage::createMethodCall(kPortal, QStringLiteral("/dev/zorbel/FakePortal"),
-                                                       QStringLiteral("dev.zorbel.FakePortal"), QStringLiteral("Bound"));
+                                                       QStringLiteral("dev.zorbel.FakePortal"),
+                                                       QStringLiteral("Bound"));
     const QDBusReply<QStringList> reply = QDBusConnection::sessionBus().call(call);
     return reply.isValid() ? reply.value() : QStringList{QStringLiteral("(no answer)")};
 }
 
 void activate(const QString& id) {
     QDBusMessage call = QDBusMessage::createMethodCall(kPortal, QStringLiteral("/dev/zorbel/FakePortal"),
-                                                       QStringLiteral("dev.zorbel.FakePortal"), QStringLiteral("Activate"));
+                                                       QStringLiteral("dev.zorbel.FakePortal"),
+                                                       QStringLiteral("Activate"));
     call << id;
     QDBusConnection::sessionBus().call(call);
 }

@@ -44,15 +44,14 @@ TEST(PreferencesStore, FolderAndFileAreTheUsersAlone) {
 
 TEST(PreferencesStore, HandEditedValuesOfTheWrongTypeReadAsAbsent) {
     TempPrefs temp;
-    temp.writeRaw(
-        "[General]\n"
-        "int_as_text=abc\n"
-        "int_as_bool=true\n"
-        "int_as_fraction=12.5\n"
-        "bool_as_number=1\n"
-        "bool_as_word=yes\n"
-        "string_as_list=de, fr\n"
-        "garbage_line_without_equals\n");
+    temp.writeRaw("[General]\n"
+                  "int_as_text=abc\n"
+                  "int_as_bool=true\n"
+                  "int_as_fraction=12.5\n"
+                  "bool_as_number=1\n"
+                  "bool_as_word=yes\n"
+                  "string_as_list=de, fr\n"
+                  "garbage_line_without_equals\n");
     PreferencesStore prefs(temp.path());
     EXPECT_EQ(prefs.getInt(QStringLiteral("int_as_text")), std::nullopt);
     EXPECT_EQ(prefs.getInt(QStringLiteral("int_as_bool")), std::nullopt);

@@ -85,7 +85,8 @@ protected:
         autostart.setup(QStringLiteral("Zorbel"), executable);
         registry.put<ReminderSettingsListener>(std::make_unique<ReminderListener>());
         reminders = static_cast<ReminderListener*>(&registry.find<ReminderSettingsListener>());
-        auto& hotkeys = registry.put(std::make_unique<GlobalHotkeyService>(std::make_unique<RecordingShortcuts>(shortcuts)));
+        auto& hotkeys = registry.put(
+            std::make_unique<GlobalHotkeyService>(std::make_unique<RecordingShortcuts>(shortcuts)));
         registry.put(std::make_unique<HotkeyController>(settings, hotkeys, [this] { ++toggles; }));
         drainEvents();
         registry.put(std::make_unique<LanguageSwitcher>([] { return QStringList{QStringLiteral("fr-FR")}; },
@@ -125,10 +126,9 @@ protected:
 };
 
 TEST_F(SettingsControllerTest, BeforeLoadingItShowsTheInitialValuesThenTheStoredOnes) {
-    temp.writeRaw(
-        "[General]\nidle_threshold_sec=120\ndaily_goal_min=90\nclose_to_tray=true\nreminder_mode=pomodoro\n"
-        "eye_rest_interval_min=15\npomodoro_work_min=50\npomodoro_break_min=10\nglobal_hotkey=true\n"
-        "weekly_report_enabled=true\nlanguage=xx\nautostart=true\n");
+    temp.writeRaw("[General]\nidle_threshold_sec=120\ndaily_goal_min=90\nclose_to_tray=true\nreminder_mode=pomodoro\n"
+                  "eye_rest_interval_min=15\npomodoro_work_min=50\npomodoro_break_min=10\nglobal_hotkey=true\n"
+                  "weekly_report_enabled=true\nlanguage=xx\nautostart=true\n");
     PreferencesStore planted(temp.path());
     SharedPrefsSettingsRepository store(planted);
     // No answer from the system (not set up): the store's autostart value stands.
@@ -186,7 +186,8 @@ TEST_F(SettingsControllerTest, EachSetterAppliesItsLowerBoundStoresAndFollowsUp)
     const Case cases[] = {
         {"idle 5 s", [](auto& c) { return c.setIdleThreshold(5s); }, idle, 10s, "idle_threshold_sec", 10, false},
         {"idle 10 s", [](auto& c) { return c.setIdleThreshold(10s); }, idle, 10s, "idle_threshold_sec", 10, false},
-        {"idle 9.999 s", [](auto& c) { return c.setIdleThreshold(9999ms); }, idle, 10s, "idle_threshold_sec", 10, false},
+        {"idle 9.999 s", [](auto& c) { return c.setIdleThreshold(9999ms); }, idle, 10s, "idle_threshold_sec", 10,
+         false},
         {"idle 70 s", [](auto& c) { return c.setIdleThreshold(70s); }, idle, 70s, "idle_threshold_sec", 70, false},
         {"idle -1 min", [](auto& c) { return c.setIdleThreshold(-1min); }, idle, 10s, "idle_threshold_sec", 10, false},
         {"goal -30 min", [](auto& c) { return c.setDailyGoal(-30min); }, goal, 0s, "daily_goal_min", 0, false},
@@ -196,10 +197,10 @@ TEST_F(SettingsControllerTest, EachSetterAppliesItsLowerBoundStoresAndFollowsUp)
         {"work 60 s", [](auto& c) { return c.setPomodoroWork(60s); }, work, 1min, "pomodoro_work_min", 1, true},
         {"work 45 min", [](auto& c) { return c.setPomodoroWork(45min); }, work, 45min, "pomodoro_work_min", 45, true},
         {"break 59 s", [](auto& c) { return c.setPomodoroBreak(59s); }, pause, 1min, "pomodoro_break_min", 1, true},
-        {"break unchanged 5 min", [](auto& c) { return c.setPomodoroBreak(5min); }, pause, 5min,
-         "pomodoro_break_min", 5, true},
-        {"eye rest -5 min", [](auto& c) { return c.setEyeRestInterval(-5min); }, eyeRest, 1min,
-         "eye_rest_interval_min", 1, true},
+        {"break unchanged 5 min", [](auto& c) { return c.setPomodoroBreak(5min); }, pause, 5min, "pomodoro_break_min",
+         5, true},
+        {"eye rest -5 min", [](auto& c) { return c.setEyeRestInterval(-5min); }, eyeRest, 1min, "eye_rest_interval_min",
+         1, true},
         // Shown as set, stored in whole minutes.
         {"eye rest 90 s", [](auto& c) { return c.setEyeRestInterval(90s); }, eyeRest, 90s, "eye_rest_interval_min", 1,
          true},

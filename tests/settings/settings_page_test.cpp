@@ -1,24 +1,24 @@
 #include <QApplication>
 #include <QComboBox>
-#include <QWheelEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include "app_shell.h"
 #include "await.h"
-#include "features/break_reminder/presentation/break_reminder_controller.h"
-#include "core/platform/tray_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
+#include "core/platform/tray_service.h"
 #include "core/utils/async.h"
 #include "engine/method_channel.h"
+#include "features/break_reminder/presentation/break_reminder_controller.h"
 #include "features/settings/domain/reminder_settings_listener.h"
 #include "features/settings/presentation/settings_controller.h"
 #include "features/settings/presentation/settings_page.h"
@@ -39,8 +39,14 @@ TEST(SettingsPageText, GoalAndMinuteLabels) {
         const char* english;
         const char* french;
     } goals[] = {
-        {0s, "None", "Aucun"},      {30min, "30 min", "30 min"}, {60min, "1h", "1h"},         {90min, "1h 30", "1h 30"},
-        {120min, "2h", "2h"},       {89s, "1 min", "1 min"},     {61min + 59s, "1h 1", "1h 1"}, {25h, "25h", "25h"},
+        {0s, "None", "Aucun"},
+        {30min, "30 min", "30 min"},
+        {60min, "1h", "1h"},
+        {90min, "1h 30", "1h 30"},
+        {120min, "2h", "2h"},
+        {89s, "1 min", "1 min"},
+        {61min + 59s, "1h 1", "1h 1"},
+        {25h, "25h", "25h"},
         // Not zero, yet under a minute: truncated, not rounded.
         {30s, "0 min", "0 min"},
     };
@@ -247,7 +253,8 @@ TEST_F(SettingsScreenTest, EveryControlIsNamedAfterItsSetting) {
     for (QWidget* w : page->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
         if (qobject_cast<QScrollArea*>(w)) continue;
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        EXPECT_FALSE(w->accessibleName().isEmpty())
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
     }
 }
 

@@ -96,9 +96,9 @@ TEST_F(SettingsStore, ReminderModeNamesMatchOnlyExactly) {
         const char* stored;
         ReminderMode expected;
     } cases[] = {
-        {"off", ReminderMode::off},         {"eyeRest", ReminderMode::eyeRest}, {"pomodoro", ReminderMode::pomodoro},
-        {"EyeRest", ReminderMode::off},     {"POMODORO", ReminderMode::off},    {"eyerest", ReminderMode::off},
-        {" pomodoro", ReminderMode::off},   {"1", ReminderMode::off},           {"", ReminderMode::off},
+        {"off", ReminderMode::off},       {"eyeRest", ReminderMode::eyeRest}, {"pomodoro", ReminderMode::pomodoro},
+        {"EyeRest", ReminderMode::off},   {"POMODORO", ReminderMode::off},    {"eyerest", ReminderMode::off},
+        {" pomodoro", ReminderMode::off}, {"1", ReminderMode::off},           {"", ReminderMode::off},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(prefs.setString(QStringLiteral("reminder_mode"), QString::fromLatin1(c.stored)));
@@ -200,20 +200,19 @@ TEST(SettingKeys, TheStoreReadsEachEntryByItsDefaultAndBounds) {
 }
 
 TEST_F(SettingsStore, HandEditedValuesOfTheWrongTypeReadAsTheDefaults) {
-    temp.writeRaw(
-        "[General]\n"
-        "idle_threshold_sec=five minutes\n"
-        "daily_goal_min=true\n"
-        "reminder_mode=eyeRest, pomodoro\n"
-        "eye_rest_interval_min=\n"
-        "pomodoro_work_min=25.5\n"
-        // Would overflow a duration in microseconds.
-        "pomodoro_break_min=9223372036854775807\n"
-        "weekly_report_enabled=1\n"
-        "global_hotkey=yes\n"
-        "close_to_tray=@Invalid()\n"
-        "autostart=42\n"
-        "first_run_done=maybe\n");
+    temp.writeRaw("[General]\n"
+                  "idle_threshold_sec=five minutes\n"
+                  "daily_goal_min=true\n"
+                  "reminder_mode=eyeRest, pomodoro\n"
+                  "eye_rest_interval_min=\n"
+                  "pomodoro_work_min=25.5\n"
+                  // Would overflow a duration in microseconds.
+                  "pomodoro_break_min=9223372036854775807\n"
+                  "weekly_report_enabled=1\n"
+                  "global_hotkey=yes\n"
+                  "close_to_tray=@Invalid()\n"
+                  "autostart=42\n"
+                  "first_run_done=maybe\n");
     PreferencesStore edited(temp.path());
     SharedPrefsSettingsRepository read(edited);
     expectEmptyStoreDefaults(read, /*seeded=*/false);
@@ -284,7 +283,8 @@ TEST_F(SettingsStore, BothOneTimeStepsRunOnTheVeryFirstStartIndependently) {
     EXPECT_TRUE(settings.seedFirstRunDefaultsIfNeeded());
     EXPECT_TRUE(settings.revokeUnconsentedAutostartIfNeeded());
     const PreferencesStore file = reopen();
-    for (const char* key : {"close_to_tray", "weekly_report_enabled", "first_run_done", "autostart_unconsented_revoked"})
+    for (const char* key :
+         {"close_to_tray", "weekly_report_enabled", "first_run_done", "autostart_unconsented_revoked"})
         EXPECT_EQ(file.getBool(QString::fromLatin1(key)), true) << key;
     EXPECT_EQ(file.getString(QStringLiteral("reminder_mode")), QStringLiteral("eyeRest"));
     EXPECT_EQ(file.getBool(QStringLiteral("autostart")), false);

@@ -52,8 +52,8 @@ TEST(StatsChartTest, AxisTopAndLabelsFollowTheGreatestBar) {
         {50, 60, QStringLiteral("30m"), QStringLiteral("60m")},
         {200, 240, QStringLiteral("2h"), QStringLiteral("4h")},
         {119, 142.8, QStringLiteral("71m"), QStringLiteral("143m")},  // minutes up to 119
-        {120, 144, QStringLiteral("1h"), QStringLiteral("2h")},       // hours from 120, rounded half away
-        {0, 1, QStringLiteral("1m"), QStringLiteral("1m")},           // sessions without active time
+        {120, 144, QStringLiteral("1h"), QStringLiteral("2h")},  // hours from 120, rounded half away
+        {0, 1, QStringLiteral("1m"), QStringLiteral("1m")},  // sessions without active time
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.max);
@@ -154,8 +154,9 @@ TEST(StatsBodyTest, SaysHowManyStoredSessionsItLeftOut) {
         const char* en;
         const char* fr;
     };
-    for (const Case& c : {Case{0, "", ""}, Case{1, "1 stored session could not be read", "1 session enregistrée n’a pas pu être lue"},
-                          Case{3, "3 stored sessions could not be read", "3 sessions enregistrées n’ont pas pu être lues"}}) {
+    for (const Case& c :
+         {Case{0, "", ""}, Case{1, "1 stored session could not be read", "1 session enregistrée n’a pas pu être lue"},
+          Case{3, "3 stored sessions could not be read", "3 sessions enregistrées n’ont pas pu être lues"}}) {
         for (const char* language : {"en", "fr"}) {
             StatsBody body(lookupAppLocalizations(QLatin1String(language)));
             PeriodStats stats;

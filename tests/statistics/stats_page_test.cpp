@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -17,9 +17,10 @@
 #include "core/l10n/app_localizations.h"
 #include "core/utils/retry_once.h"
 #include "core/widgets/load_error_view.h"
+#include "features/projects/application/projects_controller.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
-#include "features/projects/application/projects_controller.h"
+#include "features/sessions/data/session_repository_impl.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/project_filter.h"
@@ -27,7 +28,6 @@
 #include "features/statistics/presentation/stats_chart.h"
 #include "features/statistics/presentation/stats_controller.h"
 #include "features/statistics/presentation/stats_page.h"
-#include "features/sessions/data/session_repository_impl.h"
 #include "manual_time.h"
 #include "storage/storage_test_support.h"
 
@@ -46,7 +46,8 @@ class StatsPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_STREQ(std::getenv("TZ"), "Europe/Paris");
-        await(_projectRepository.create(Project{std::nullopt, QStringLiteral("Research & writing"), std::nullopt, false}));
+        await(_projectRepository.create(
+            Project{std::nullopt, QStringLiteral("Research & writing"), std::nullopt, false}));
         await(_projectRepository.create(Project{std::nullopt, QStringLiteral("Admin"), std::nullopt, false}));
         const auto projects = await(_projectRepository.activeProjects());
         _admin = *projects.at(0).id;
@@ -129,7 +130,8 @@ TEST_F(StatsPageTest, ShowsTheSpinnerThenTodaysFiguresWithTheirAccessibleValues)
     // The heatmap: 371 days ending today, scrolled to its newest weeks, with its summary.
     ASSERT_TRUE(waitUntil([&] { return child<HeatmapCard>("heatmapCard")->grid().columns > 0; }));
     EXPECT_EQ(child<HeatmapCard>("heatmapCard")->grid().last, kToday);
-    EXPECT_EQ(child<HeatmapCard>("heatmapCard")->accessibleDescription(), QStringLiteral("Busiest Dec 15, total 05:30:00"));
+    EXPECT_EQ(child<HeatmapCard>("heatmapCard")->accessibleDescription(),
+              QStringLiteral("Busiest Dec 15, total 05:30:00"));
     auto* scroll = child<QScrollArea>("heatmapScroll")->horizontalScrollBar();
     ASSERT_TRUE(waitUntil([&] { return scroll->maximum() > 0 && scroll->value() == scroll->maximum(); }));
 
@@ -197,12 +199,13 @@ TEST_F(StatsPageTest, ProjectFilterMenuListsAllProjectsFirstAndFilters) {
     QStringList entries;
     // As shown: "&" is no shortcut marker.
     for (QAction* a : filter->entries()->actions()) entries << a->iconText();
-    EXPECT_EQ(entries,
-              (QStringList{QStringLiteral("All projects"), QStringLiteral("Admin"), QStringLiteral("Research & writing")}));
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("All projects"), QStringLiteral("Admin"),
+                                    QStringLiteral("Research & writing")}));
     filter->entries()->popup(QPoint(0, 0));
     ASSERT_TRUE(waitUntil([&] { return filter->entries()->isVisible(); }));
     for (QAction* a : filter->entries()->actions()) {
-        EXPECT_EQ(filter->entries()->actionGeometry(a).height(), ProjectFilter::kEntryHeight) << a->text().toStdString();
+        EXPECT_EQ(filter->entries()->actionGeometry(a).height(), ProjectFilter::kEntryHeight)
+            << a->text().toStdString();
     }
     filter->entries()->hide();
 
@@ -212,7 +215,8 @@ TEST_F(StatsPageTest, ProjectFilterMenuListsAllProjectsFirstAndFilters) {
     EXPECT_EQ(filter->accessibleName(), QStringLiteral("Research & writing"));
     EXPECT_EQ(card("totalCard"), QStringLiteral("01:30:00"));
     ASSERT_TRUE(waitUntil([&] {
-        return child<HeatmapCard>("heatmapCard")->accessibleDescription() == QStringLiteral("Busiest Dec 15, total 04:30:00");
+        return child<HeatmapCard>("heatmapCard")->accessibleDescription() ==
+               QStringLiteral("Busiest Dec 15, total 04:30:00");
     }));
 
     filter->entries()->actions().at(0)->trigger();  // All projects

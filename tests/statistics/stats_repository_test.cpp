@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "await.h"
+#include "features/sessions/data/session_repository_impl.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/domain/get_daily_activity.h"
 #include "features/statistics/domain/get_period_stats.h"
-#include "features/sessions/data/session_repository_impl.h"
 #include "manual_time.h"
 #include "storage/storage_test_support.h"
 
@@ -106,10 +106,11 @@ TEST_F(StatsRepositoryTest, RowsThatCannotBeReadAreLeftOutOfTheFiguresAndCounted
     store({{at(kMonday, 9), hours(1), 2}});
     const std::int64_t ten = at(kMonday, 10).millisSinceEpochFloor();
     for (const char* active : {"9223372036854775000", "'abc'", "-500000"}) {
-        await(_db.execute(QStringLiteral("INSERT INTO work_sessions (started_at, active_ms, idle_ms, project_id, created_at) "
-                                         "VALUES (?, %1, 0, 2, 0);")
-                              .arg(QLatin1String(active)),
-                          {SqlValue{ten}}));
+        await(_db.execute(
+            QStringLiteral("INSERT INTO work_sessions (started_at, active_ms, idle_ms, project_id, created_at) "
+                           "VALUES (?, %1, 0, 2, 0);")
+                .arg(QLatin1String(active)),
+            {SqlValue{ten}}));
     }
     for (const std::optional<std::int64_t> project : {std::optional<std::int64_t>(), std::optional<std::int64_t>(7)}) {
         const PeriodStats stats = await(_stats.statsFor(StatsPeriod::week, at(kMonday, 12), project));
@@ -122,59 +123,205 @@ TEST_F(StatsRepositoryTest, RowsThatCannotBeReadAreLeftOutOfTheFiguresAndCounted
 }
 
 TEST_F(StatsRepositoryTest, PeriodFiguresFollowTheCalendarAndTheStartOfEachSession) {
-    const DateTime fallBackFirstRun = DateTime::fromMillisSinceEpoch(1792888200000);   // 02:30 CEST
+    const DateTime fallBackFirstRun = DateTime::fromMillisSinceEpoch(1792888200000);  // 02:30 CEST
     const DateTime fallBackSecondRun = DateTime::fromMillisSinceEpoch(1792891800000);  // 02:30 CET
     ASSERT_EQ(fallBackFirstRun.localHour(), 2);
     ASSERT_EQ(fallBackSecondRun.localHour(), 2);
     ASSERT_EQ(fallBackSecondRun - fallBackFirstRun, hours(1));
 
     const std::vector<PeriodCase> cases = {
-        {"a 23:50 session counts whole in the 23 h bucket", {{at(kMonday, 23, 50), minutes(40)}},
-         StatsPeriod::day, at(kMonday, 8), {}, at(kMonday, 0), at(kMonday.addDays(1), 0), 24,
-         {{23, minutes(40)}}, minutes(40), 1, 23},
-        {"and adds nothing to the next day", {{at(kMonday, 23, 50), minutes(40)}},
-         StatsPeriod::day, at(kMonday.addDays(1), 0), {}, at(kMonday.addDays(1), 0), at(kMonday.addDays(2), 0), 24,
-         {}, {}, 0, {}},
+        {"a 23:50 session counts whole in the 23 h bucket",
+         {{at(kMonday, 23, 50), minutes(40)}},
+         StatsPeriod::day,
+         at(kMonday, 8),
+         {},
+         at(kMonday, 0),
+         at(kMonday.addDays(1), 0),
+         24,
+         {{23, minutes(40)}},
+         minutes(40),
+         1,
+         23},
+        {"and adds nothing to the next day",
+         {{at(kMonday, 23, 50), minutes(40)}},
+         StatsPeriod::day,
+         at(kMonday.addDays(1), 0),
+         {},
+         at(kMonday.addDays(1), 0),
+         at(kMonday.addDays(2), 0),
+         24,
+         {},
+         {},
+         0,
+         {}},
         {"a Sunday 23:30 session belongs to the week that ends that Sunday",
-         {{at(kSunday, 23, 30), hours(2)}}, StatsPeriod::week, at(kSunday, 12), {}, at(kMonday, 0),
-         at(kMonday.addDays(7), 0), 7, {{6, hours(2)}}, hours(2), 1, 6},
-        {"and the following week does not see it", {{at(kSunday, 23, 30), hours(2)}}, StatsPeriod::week,
-         at(kMonday.addDays(7), 9), {}, at(kMonday.addDays(7), 0), at(kMonday.addDays(14), 0), 7, {}, {}, 0, {}},
-        {"a leap February has 29 buckets", {{at({2028, 2, 29}, 10), minutes(5)}}, StatsPeriod::month,
-         at({2028, 2, 10}, 10), {}, at({2028, 2, 1}, 0), at({2028, 3, 1}, 0), 29, {{28, minutes(5)}}, minutes(5), 1,
+         {{at(kSunday, 23, 30), hours(2)}},
+         StatsPeriod::week,
+         at(kSunday, 12),
+         {},
+         at(kMonday, 0),
+         at(kMonday.addDays(7), 0),
+         7,
+         {{6, hours(2)}},
+         hours(2),
+         1,
+         6},
+        {"and the following week does not see it",
+         {{at(kSunday, 23, 30), hours(2)}},
+         StatsPeriod::week,
+         at(kMonday.addDays(7), 9),
+         {},
+         at(kMonday.addDays(7), 0),
+         at(kMonday.addDays(14), 0),
+         7,
+         {},
+         {},
+         0,
+         {}},
+        {"a leap February has 29 buckets",
+         {{at({2028, 2, 29}, 10), minutes(5)}},
+         StatsPeriod::month,
+         at({2028, 2, 10}, 10),
+         {},
+         at({2028, 2, 1}, 0),
+         at({2028, 3, 1}, 0),
+         29,
+         {{28, minutes(5)}},
+         minutes(5),
+         1,
          28},
-        {"a 30-day month has 30", {}, StatsPeriod::month, at({2026, 4, 30}, 23), {}, at({2026, 4, 1}, 0),
-         at({2026, 5, 1}, 0), 30, {}, {}, 0, {}},
-        {"a 31-day month with the spring change has 31", {{at({2026, 3, 31}, 23, 59), minutes(1)}},
-         StatsPeriod::month, at({2026, 3, 1}, 0), {}, at({2026, 3, 1}, 0), at({2026, 4, 1}, 0), 31,
-         {{30, minutes(1)}}, minutes(1), 1, 30},
+        {"a 30-day month has 30",
+         {},
+         StatsPeriod::month,
+         at({2026, 4, 30}, 23),
+         {},
+         at({2026, 4, 1}, 0),
+         at({2026, 5, 1}, 0),
+         30,
+         {},
+         {},
+         0,
+         {}},
+        {"a 31-day month with the spring change has 31",
+         {{at({2026, 3, 31}, 23, 59), minutes(1)}},
+         StatsPeriod::month,
+         at({2026, 3, 1}, 0),
+         {},
+         at({2026, 3, 1}, 0),
+         at({2026, 4, 1}, 0),
+         31,
+         {{30, minutes(1)}},
+         minutes(1),
+         1,
+         30},
         {"the spring-forward day has 24 buckets and the skipped hour stays empty",
-         {{at(kSpringForward, 1, 30), minutes(20)}, {at(kSpringForward, 3, 10), minutes(30)}}, StatsPeriod::day,
-         at(kSpringForward, 12), {}, at(kSpringForward, 0), at(kSpringForward, 0) + hours(23), 24,
-         {{1, minutes(20)}, {3, minutes(30)}}, minutes(50), 2, 3},
+         {{at(kSpringForward, 1, 30), minutes(20)}, {at(kSpringForward, 3, 10), minutes(30)}},
+         StatsPeriod::day,
+         at(kSpringForward, 12),
+         {},
+         at(kSpringForward, 0),
+         at(kSpringForward, 0) + hours(23),
+         24,
+         {{1, minutes(20)}, {3, minutes(30)}},
+         minutes(50),
+         2,
+         3},
         {"both runs through the repeated hour land in its bucket",
-         {{fallBackFirstRun, minutes(10)}, {fallBackSecondRun, minutes(15)}}, StatsPeriod::day, at(kFallBack, 18), {},
-         at(kFallBack, 0), at(kFallBack, 0) + hours(25), 24, {{2, minutes(25)}}, minutes(25), 2, 2},
+         {{fallBackFirstRun, minutes(10)}, {fallBackSecondRun, minutes(15)}},
+         StatsPeriod::day,
+         at(kFallBack, 18),
+         {},
+         at(kFallBack, 0),
+         at(kFallBack, 0) + hours(25),
+         24,
+         {{2, minutes(25)}},
+         minutes(25),
+         2,
+         2},
         {"sessions without active time count but make no busiest",
-         {{at(kMonday, 9), {}}, {at(kMonday, 10), {}}}, StatsPeriod::day, at(kMonday, 9), {}, at(kMonday, 0),
-         at(kMonday.addDays(1), 0), 24, {}, {}, 2, {}},
+         {{at(kMonday, 9), {}}, {at(kMonday, 10), {}}},
+         StatsPeriod::day,
+         at(kMonday, 9),
+         {},
+         at(kMonday, 0),
+         at(kMonday.addDays(1), 0),
+         24,
+         {},
+         {},
+         2,
+         {}},
         {"a tie goes to the earlier bucket",
          {{at(kMonday, 9), minutes(30)}, {at(kMonday, 15), minutes(10)}, {at(kMonday, 15, 30), minutes(20)}},
-         StatsPeriod::day, at(kMonday, 9), {}, at(kMonday, 0), at(kMonday.addDays(1), 0), 24,
-         {{9, minutes(30)}, {15, minutes(30)}}, hours(1), 3, 9},
+         StatsPeriod::day,
+         at(kMonday, 9),
+         {},
+         at(kMonday, 0),
+         at(kMonday.addDays(1), 0),
+         24,
+         {{9, minutes(30)}, {15, minutes(30)}},
+         hours(1),
+         3,
+         9},
         {"a project filter keeps that project's sessions only",
          {{at(kMonday, 9), minutes(10), 1}, {at(kMonday, 10), minutes(20), 2}, {at(kMonday, 11), minutes(40)}},
-         StatsPeriod::day, at(kMonday, 9), 2, at(kMonday, 0), at(kMonday.addDays(1), 0), 24, {{10, minutes(20)}},
-         minutes(20), 1, 10},
+         StatsPeriod::day,
+         at(kMonday, 9),
+         2,
+         at(kMonday, 0),
+         at(kMonday.addDays(1), 0),
+         24,
+         {{10, minutes(20)}},
+         minutes(20),
+         1,
+         10},
         {"without a filter sessions without a project count too",
-         {{at(kMonday, 9), minutes(10), 1}, {at(kMonday, 11), minutes(40)}}, StatsPeriod::day, at(kMonday, 9), {},
-         at(kMonday, 0), at(kMonday.addDays(1), 0), 24, {{9, minutes(10)}, {11, minutes(40)}}, minutes(50), 2, 11},
-        {"a filter that no session bears gives every bucket at zero", {{at(kMonday, 9), minutes(10), 1}},
-         StatsPeriod::week, at(kMonday, 9), 999, at(kMonday, 0), at(kMonday.addDays(7), 0), 7, {}, {}, 0, {}},
-        {"a month before 1970", {{at({1965, 7, 4}, 14), hours(1)}}, StatsPeriod::month, at({1965, 7, 20}, 0), {},
-         at({1965, 7, 1}, 0), at({1965, 8, 1}, 0), 31, {{3, hours(1)}}, hours(1), 1, 3},
-        {"a week far in the future", {{at({2200, 1, 1}, 8), hours(3)}}, StatsPeriod::week, at({2200, 1, 1}, 0), {},
-         at({2199, 12, 30}, 0), at({2200, 1, 6}, 0), 7, {{2, hours(3)}}, hours(3), 1, 2},
+         {{at(kMonday, 9), minutes(10), 1}, {at(kMonday, 11), minutes(40)}},
+         StatsPeriod::day,
+         at(kMonday, 9),
+         {},
+         at(kMonday, 0),
+         at(kMonday.addDays(1), 0),
+         24,
+         {{9, minutes(10)}, {11, minutes(40)}},
+         minutes(50),
+         2,
+         11},
+        {"a filter that no session bears gives every bucket at zero",
+         {{at(kMonday, 9), minutes(10), 1}},
+         StatsPeriod::week,
+         at(kMonday, 9),
+         999,
+         at(kMonday, 0),
+         at(kMonday.addDays(7), 0),
+         7,
+         {},
+         {},
+         0,
+         {}},
+        {"a month before 1970",
+         {{at({1965, 7, 4}, 14), hours(1)}},
+         StatsPeriod::month,
+         at({1965, 7, 20}, 0),
+         {},
+         at({1965, 7, 1}, 0),
+         at({1965, 8, 1}, 0),
+         31,
+         {{3, hours(1)}},
+         hours(1),
+         1,
+         3},
+        {"a week far in the future",
+         {{at({2200, 1, 1}, 8), hours(3)}},
+         StatsPeriod::week,
+         at({2200, 1, 1}, 0),
+         {},
+         at({2199, 12, 30}, 0),
+         at({2200, 1, 6}, 0),
+         7,
+         {{2, hours(3)}},
+         hours(3),
+         1,
+         2},
     };
 
     for (const PeriodCase& c : cases) {
@@ -250,10 +397,11 @@ TEST_F(StatsRepositoryTest, DailyActivityHasOneEntryPerCalendarDayAcrossDaylight
     std::map<std::string, Duration> nonZero;
     for (std::size_t i = 0; i < days.size(); ++i) {
         EXPECT_EQ(days[i].date, DateTime::startOfLocalDay(firstDate.addDays(static_cast<int>(i)))) << i;
-        if (days[i].active != Duration::zero()) nonZero[days[i].date.localDate().toIsoString().toStdString()] = days[i].active;
+        if (days[i].active != Duration::zero())
+            nonZero[days[i].date.localDate().toIsoString().toStdString()] = days[i].active;
     }
     const std::map<std::string, Duration> expected = {
-        {"2026-01-20", minutes(5)}, {"2026-03-29", minutes(40)}, {"2026-03-30", minutes(7)},
+        {"2026-01-20", minutes(5)},  {"2026-03-29", minutes(40)}, {"2026-03-30", minutes(7)},
         {"2026-10-25", minutes(16)}, {"2027-01-25", hours(1)},
     };
     EXPECT_EQ(nonZero, expected);
@@ -264,12 +412,15 @@ TEST_F(StatsRepositoryTest, DailyActivityHasOneEntryPerCalendarDayAcrossDaylight
     Duration sum{0};
     for (const DayActivity& d : filtered) sum += d.active;
     EXPECT_EQ(sum, minutes(15));
-    EXPECT_EQ(filtered[static_cast<std::size_t>(QDate(2026, 10, 25).toJulianDay() - QDate(2026, 1, 20).toJulianDay())].active,
-              minutes(15));
+    EXPECT_EQ(
+        filtered[static_cast<std::size_t>(QDate(2026, 10, 25).toJulianDay() - QDate(2026, 1, 20).toJulianDay())].active,
+        minutes(15));
 }
 
 TEST_F(StatsRepositoryTest, DailyActivityLeavesOutTheUnfinishedLastDay) {
-    store({{at(kMonday, 9), minutes(10)}, {at(kMonday.addDays(2), 9), minutes(20)}, {at(kMonday.addDays(2), 11), hours(1)}});
+    store({{at(kMonday, 9), minutes(10)},
+           {at(kMonday.addDays(2), 9), minutes(20)},
+           {at(kMonday.addDays(2), 11), hours(1)}});
     // Up to 10:00 on the third day: two whole days; the third day's 09:00 session has no entry.
     const auto days = await(_stats.dailyActivity(at(kMonday, 0), at(kMonday.addDays(2), 10), std::nullopt));
     ASSERT_EQ(days.size(), 2u);

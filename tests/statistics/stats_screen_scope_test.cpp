@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "app_shell.h"
-#include "core/utils/clock.h"
 #include "await.h"
 #include "core/l10n/language_switcher.h"
+#include "core/utils/clock.h"
 #include "features/projects/application/projects_controller.h"
-#include "features/statistics/presentation/stats_controller.h"
 #include "features/sessions/domain/session_repository.h"
+#include "features/statistics/presentation/stats_controller.h"
 
 namespace zorbel {
 namespace {

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <SQLiteCpp/Exception.h>
+#include <gtest/gtest.h>
 
 #include "await.h"
 #include "database/app_database.h"
@@ -38,10 +38,10 @@ const char* const kTwoSessions =
 const char* const kOneProject = "INSERT INTO projects (name, color, archived, created_at) VALUES ('Old', NULL, 0, 5)";
 
 const QStringList kAllTables{"work_sessions", "projects", "tasks"};
-const QStringList kCurrentSessionColumns{"id",         "started_at", "ended_at", "active_ms",
-                                         "idle_ms",    "project_id", "task_id",  "created_at"};
-const QStringList kMigratedSessionColumns{"id",         "started_at", "ended_at", "active_ms",
-                                          "idle_ms",    "project_id", "created_at", "task_id"};
+const QStringList kCurrentSessionColumns{"id",      "started_at", "ended_at", "active_ms",
+                                         "idle_ms", "project_id", "task_id",  "created_at"};
+const QStringList kMigratedSessionColumns{"id",      "started_at", "ended_at",   "active_ms",
+                                          "idle_ms", "project_id", "created_at", "task_id"};
 
 QStringList currentSchema() {
     return {AppDatabase::workSessions().createStatement(), AppDatabase::projects().createStatement(),
@@ -109,7 +109,6 @@ struct MigrationCase {
 };
 void PrintTo(const MigrationCase& c, std::ostream* os) { *os << c.name; }
 
-
 class MigrationTest : public ::testing::TestWithParam<MigrationCase> {};
 
 TEST_P(MigrationTest, BringsTheFileToTheCurrentSchemaKeepingItsRows) {
@@ -146,14 +145,21 @@ TEST_P(MigrationTest, BringsTheFileToTheCurrentSchemaKeepingItsRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     StoredVersions, MigrationTest,
-    ::testing::Values(
-        MigrationCase{"v1", 1, {kSessionsV1, kTwoSessions}, kAllTables, kMigratedSessionColumns, false},
-        MigrationCase{"v2WithoutTaskId", 2, {kSessionsV1, kProjects, kTwoSessions, kOneProject},
-                      {"work_sessions", "projects", "tasks"}, kMigratedSessionColumns, true},
-        MigrationCase{"v2WithTaskId", 2, {kSessionsWithTaskId, kProjects, kTwoSessions, kOneProject},
-                      {"work_sessions", "projects", "tasks"}, kCurrentSessionColumns, true},
-        MigrationCase{"v3", 3, currentSchema() << kTwoSessions << kOneProject, kAllTables, kCurrentSessionColumns,
-                      true}),
+    ::testing::Values(MigrationCase{"v1", 1, {kSessionsV1, kTwoSessions}, kAllTables, kMigratedSessionColumns, false},
+                      MigrationCase{"v2WithoutTaskId",
+                                    2,
+                                    {kSessionsV1, kProjects, kTwoSessions, kOneProject},
+                                    {"work_sessions", "projects", "tasks"},
+                                    kMigratedSessionColumns,
+                                    true},
+                      MigrationCase{"v2WithTaskId",
+                                    2,
+                                    {kSessionsWithTaskId, kProjects, kTwoSessions, kOneProject},
+                                    {"work_sessions", "projects", "tasks"},
+                                    kCurrentSessionColumns,
+                                    true},
+                      MigrationCase{"v3", 3, currentSchema() << kTwoSessions << kOneProject, kAllTables,
+                                    kCurrentSessionColumns, true}),
     [](const ::testing::TestParamInfo<MigrationCase>& info) { return std::string(info.param.name); });
 
 TEST(AppDatabaseTest, Version2WithTaskIdGetsNoAlter) {
@@ -173,7 +179,6 @@ TEST(AppDatabaseTest, CurrentVersionFileIsNotWritten) {
         EXPECT_EQ(testing::countOf(db, "work_sessions"), 2);
     }
     EXPECT_EQ(testing::changeCounterOf(dir.path()), counterBefore);
-
 }
 
 QByteArray bytesOf(const QString& path) {
@@ -192,8 +197,9 @@ TEST(AppDatabaseTest, NewerOrForeignFilesAreRefusedAndLeftUntouched) {
     const std::vector<Case> cases{
         {"newer version", currentSchema() << kTwoSessions << "PRAGMA user_version = 7",
          "zorbel.sqlite was written by a newer version of Zorbel"},
-        {"another program's sessions table", {"CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, note TEXT)",
-                                              "INSERT INTO work_sessions (note) VALUES ('mine')"},
+        {"another program's sessions table",
+         {"CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, note TEXT)",
+          "INSERT INTO work_sessions (note) VALUES ('mine')"},
          "is not a Zorbel database"},
         {"another program's tables only", {"CREATE TABLE notes (id INTEGER, body TEXT)"}, "is not a Zorbel database"},
         {"version 2 with a damaged sessions table",
@@ -226,11 +232,12 @@ TEST(AppDatabaseTest, NewerOrForeignFilesAreRefusedAndLeftUntouched) {
 TEST(AppDatabaseTest, FilesThatAreNoReadableDatabaseAreRefusedAtStartUp) {
     const auto realDatabaseCutTo = [](qint64 size) {
         return [size](const QString& path) {
-            testing::execDirect(path, currentSchema() << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                                         "WHERE i < 3000) INSERT INTO work_sessions (started_at, "
-                                                         "ended_at, active_ms, idle_ms, created_at) SELECT i * 1000, "
-                                                         "i * 1000 + 500, 500, 0, i FROM n"
-                                                      << "PRAGMA user_version = 3");
+            testing::execDirect(path, currentSchema()
+                                          << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                             "WHERE i < 3000) INSERT INTO work_sessions (started_at, "
+                                             "ended_at, active_ms, idle_ms, created_at) SELECT i * 1000, "
+                                             "i * 1000 + 500, 500, 0, i FROM n"
+                                          << "PRAGMA user_version = 3");
             QFile file(path);
             ASSERT_GT(file.size(), 8 * 4096) << "the fixture should span many pages";
             ASSERT_TRUE(file.resize(size < 0 ? file.size() / 2 : size));
@@ -310,7 +317,6 @@ struct OpenFailureCase {
 };
 void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
 
-
 class OpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
 
 TEST_P(OpenFailureTest, TheTriggeringStatementFailsNamingFileAndCause) {
@@ -333,24 +339,23 @@ TEST_P(OpenFailureTest, TheTriggeringStatementFailsNamingFileAndCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, OpenFailureTest,
-    ::testing::Values(
-        OpenFailureCase{"notADatabase",
-                        [](const TempDatabaseDir& d) {
-                            QFile f(d.path());
-                            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                            f.write(QByteArray(4096, 'x'));
-                        },
-                        [](const TempDatabaseDir& d) { return d.path(); }, "file is not a database"},
-        OpenFailureCase{"pathIsADirectory",
-                        [](const TempDatabaseDir& d) { ASSERT_TRUE(QDir().mkpath(d.path())); },
-                        [](const TempDatabaseDir& d) { return d.path(); }, "unable to open database file"},
-        OpenFailureCase{"directoryCannotBeCreated",
-                        [](const TempDatabaseDir& d) {
-                            QFile f(d.filePath("occupied"));
-                            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                        },
-                        [](const TempDatabaseDir& d) { return d.filePath("occupied/zorbel.sqlite"); },
-                        "cannot create directory"}),
+    ::testing::Values(OpenFailureCase{"notADatabase",
+                                      [](const TempDatabaseDir& d) {
+                                          QFile f(d.path());
+                                          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                                          f.write(QByteArray(4096, 'x'));
+                                      },
+                                      [](const TempDatabaseDir& d) { return d.path(); }, "file is not a database"},
+                      OpenFailureCase{
+                          "pathIsADirectory", [](const TempDatabaseDir& d) { ASSERT_TRUE(QDir().mkpath(d.path())); },
+                          [](const TempDatabaseDir& d) { return d.path(); }, "unable to open database file"},
+                      OpenFailureCase{"directoryCannotBeCreated",
+                                      [](const TempDatabaseDir& d) {
+                                          QFile f(d.filePath("occupied"));
+                                          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                                      },
+                                      [](const TempDatabaseDir& d) { return d.filePath("occupied/zorbel.sqlite"); },
+                                      "cannot create directory"}),
     [](const ::testing::TestParamInfo<OpenFailureCase>& info) { return std::string(info.param.name); });
 
 TEST(AppDatabaseTest, StatementsSubmittedBeforeOpeningShareOneOpeningAndRunInOrder) {
@@ -408,7 +413,8 @@ TEST(AppDatabaseTest, ConstraintViolationsFailTheStatementAndStoreNothing) {
     SqlColumns columns = archivedTwo.toColumns();
     columns[2].second = SqlValue{std::int64_t{2}};  // archived
     EXPECT_THROW(await(db.insert(AppDatabase::projects(), columns)), SQLite::Exception);
-    EXPECT_THROW(await(db.execute("INSERT INTO projects (name, created_at) VALUES (?, ?);", {sqlNull(), SqlValue{std::int64_t{1}}})),
+    EXPECT_THROW(await(db.execute("INSERT INTO projects (name, created_at) VALUES (?, ?);",
+                                  {sqlNull(), SqlValue{std::int64_t{1}}})),
                  SQLite::Exception);
     // A record without a required column is refused before any SQL runs.
     ProjectsCompanion noCreatedAt{Value<std::int64_t>::absent(), Value<QString>("p"), {}, {}, {}};

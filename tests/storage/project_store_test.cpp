@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SQLiteCpp/Exception.h>
+#include <gtest/gtest.h>
 
 #include "await.h"
 #include "features/projects/data/project_repository_impl.h"

@@ -72,7 +72,7 @@ TEST(WorkSessionMapperTest, CompanionWritesEveryColumnButAnAbsentId) {
     ManualClock clock(DateTime::fromMillisSinceEpoch(9000));
 
     const auto first = WorkSessionCompanionMapper::toCompanion(session, clock);
-    const SqlColumns expected{{"started_at", i(1000)}, {"ended_at", sqlNull()}, {"active_ms", i(3)},
+    const SqlColumns expected{{"started_at", i(1000)}, {"ended_at", sqlNull()},   {"active_ms", i(3)},
                               {"idle_ms", i(0)},       {"project_id", sqlNull()}, {"task_id", sqlNull()},
                               {"created_at", i(9000)}};
     EXPECT_EQ(first.toColumns(), expected);
@@ -96,8 +96,8 @@ TEST(WorkSessionMapperTest, CompanionWritesEveryColumnButAnAbsentId) {
 TEST(ProjectMapperTest, IdPresentOnlyWhenTheProjectHasOne) {
     ManualClock clock(DateTime::fromMicrosSinceEpoch(-1));
     const auto fresh = ProjectCompanionMapper::toCompanion(Project{std::nullopt, "Zorbel", std::nullopt, false}, clock);
-    const SqlColumns expected{{"name", SqlValue{QString("Zorbel")}}, {"color", sqlNull()},
-                              {"archived", i(0)},                  {"created_at", i(-1)}};
+    const SqlColumns expected{
+        {"name", SqlValue{QString("Zorbel")}}, {"color", sqlNull()}, {"archived", i(0)}, {"created_at", i(-1)}};
     EXPECT_EQ(fresh.toColumns(), expected);
 
     const auto stored = ProjectCompanionMapper::toCompanion(Project{3, "Zorbel", "red", true}, clock);
@@ -106,15 +106,15 @@ TEST(ProjectMapperTest, IdPresentOnlyWhenTheProjectHasOne) {
     EXPECT_EQ(stored.archived.value(), true);
 
     const auto task = TaskCompanionMapper::toCompanion(Task{std::nullopt, 3, "Write", false}, clock);
-    const SqlColumns expectedTask{{"project_id", i(3)}, {"name", SqlValue{QString("Write")}},
-                                  {"archived", i(0)}, {"created_at", i(-1)}};
+    const SqlColumns expectedTask{
+        {"project_id", i(3)}, {"name", SqlValue{QString("Write")}}, {"archived", i(0)}, {"created_at", i(-1)}};
     EXPECT_EQ(task.toColumns(), expectedTask);
 }
 
 TEST(RowReadTest, ReadsByNameOrPrefixAndMapsToEntities) {
-    const auto row = rowOf({"s.id", "s.started_at", "s.ended_at", "s.active_ms", "s.idle_ms", "s.project_id",
-                            "s.task_id", "s.created_at"},
-                           {i(1), i(-1), sqlNull(), i(1500), i(2), i(7), sqlNull(), i(99)});
+    const auto row = rowOf(
+        {"s.id", "s.started_at", "s.ended_at", "s.active_ms", "s.idle_ms", "s.project_id", "s.task_id", "s.created_at"},
+        {i(1), i(-1), sqlNull(), i(1500), i(2), i(7), sqlNull(), i(99)});
     const WorkSessionRow sessionRow = WorkSessionRow::read(row, u"s");
     EXPECT_EQ(sessionRow, (WorkSessionRow{1, -1, std::nullopt, 1500, 2, 7, std::nullopt, 99}));
 
@@ -139,12 +139,13 @@ TEST(RowReadTest, ReadsByNameOrPrefixAndMapsToEntities) {
 }
 
 TEST(RowReadTest, NullOrWrongTypeInRequiredColumnThrows) {
-    const std::vector<QString> names{"id", "started_at", "ended_at", "active_ms", "idle_ms", "project_id", "task_id",
-                                     "created_at"};
-    EXPECT_THROW(WorkSessionRow::read(rowOf(names, {i(1), sqlNull(), sqlNull(), i(0), i(0), sqlNull(), sqlNull(), i(0)})),
-                 std::runtime_error);
-    EXPECT_THROW(WorkSessionRow::read(rowOf(names, {i(1), SqlValue{QString("x")}, sqlNull(), i(0), i(0), sqlNull(),
-                                                    sqlNull(), i(0)})),
+    const std::vector<QString> names{"id",      "started_at", "ended_at", "active_ms",
+                                     "idle_ms", "project_id", "task_id",  "created_at"};
+    EXPECT_THROW(
+        WorkSessionRow::read(rowOf(names, {i(1), sqlNull(), sqlNull(), i(0), i(0), sqlNull(), sqlNull(), i(0)})),
+        std::runtime_error);
+    EXPECT_THROW(WorkSessionRow::read(
+                     rowOf(names, {i(1), SqlValue{QString("x")}, sqlNull(), i(0), i(0), sqlNull(), sqlNull(), i(0)})),
                  std::runtime_error);
     EXPECT_THROW(ProjectRow::read(rowOf({"id", "name", "color", "archived", "created_at"},
                                         {i(1), sqlNull(), sqlNull(), i(0), i(0)})),
@@ -166,8 +167,9 @@ TEST(RecordMembersTest, DiagnosticTextJsonEqualityAndHash) {
     EXPECT_EQ(session.toString(),
               "WorkSessionRow(id: 3, startedAt: 1000, endedAt: null, activeMs: 10, idleMs: 0, projectId: 4, "
               "taskId: null, createdAt: 1001)");
-    EXPECT_EQ(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact),
-              R"({"activeMs":10,"createdAt":1001,"endedAt":null,"id":3,"idleMs":0,"projectId":4,"startedAt":1000,"taskId":null})");
+    EXPECT_EQ(
+        QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact),
+        R"({"activeMs":10,"createdAt":1001,"endedAt":null,"id":3,"idleMs":0,"projectId":4,"startedAt":1000,"taskId":null})");
 
     const ProjectsCompanion companion{Value<std::int64_t>::absent(), Value<QString>("Zorbel"),
                                       Value<std::optional<QString>>(std::nullopt), Value<bool>(false),
@@ -178,10 +180,14 @@ TEST(RecordMembersTest, DiagnosticTextJsonEqualityAndHash) {
 
     // Every field takes part in equality and hash; an absent optional differs from a present one.
     const WorkSessionRow variants[] = {
-        {4, 1000, std::nullopt, 10, 0, 4, std::nullopt, 1001}, {3, 1001, std::nullopt, 10, 0, 4, std::nullopt, 1001},
-        {3, 1000, 0, 10, 0, 4, std::nullopt, 1001},           {3, 1000, std::nullopt, 11, 0, 4, std::nullopt, 1001},
-        {3, 1000, std::nullopt, 10, 1, 4, std::nullopt, 1001}, {3, 1000, std::nullopt, 10, 0, std::nullopt, std::nullopt, 1001},
-        {3, 1000, std::nullopt, 10, 0, 4, 0, 1001},           {3, 1000, std::nullopt, 10, 0, 4, std::nullopt, 1002},
+        {4, 1000, std::nullopt, 10, 0, 4, std::nullopt, 1001},
+        {3, 1001, std::nullopt, 10, 0, 4, std::nullopt, 1001},
+        {3, 1000, 0, 10, 0, 4, std::nullopt, 1001},
+        {3, 1000, std::nullopt, 11, 0, 4, std::nullopt, 1001},
+        {3, 1000, std::nullopt, 10, 1, 4, std::nullopt, 1001},
+        {3, 1000, std::nullopt, 10, 0, std::nullopt, std::nullopt, 1001},
+        {3, 1000, std::nullopt, 10, 0, 4, 0, 1001},
+        {3, 1000, std::nullopt, 10, 0, 4, std::nullopt, 1002},
     };
     const WorkSessionRow same = session;
     EXPECT_EQ(same, session);

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "await.h"
+#include "core/utils/duration_sum.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/sessions/data/session_repository_impl.h"
 #include "features/time_tracking/domain/get_today_active_duration.h"
 #include "features/time_tracking/domain/save_work_session.h"
 #include "manual_time.h"
 #include "storage_test_support.h"
-#include "core/utils/duration_sum.h"
 
 namespace zorbel {
 namespace {
@@ -55,8 +55,7 @@ protected:
 };
 
 TEST_F(SessionStoreTest, EmptyTableAnswersNothingAndZero) {
-    EXPECT_TRUE(await(_repository.sessionsBetween(DateTime::fromMillisSinceEpoch(0),
-                                                  DateTime::fromLocal({2100, 1, 1})))
+    EXPECT_TRUE(await(_repository.sessionsBetween(DateTime::fromMillisSinceEpoch(0), DateTime::fromLocal({2100, 1, 1})))
                     .empty());
     EXPECT_EQ(dayTotal(_clock.now()), Duration::zero());
     EXPECT_EQ(await(_today.call()), DayActive{});
@@ -103,13 +102,17 @@ TEST_F(SessionStoreTest, DamagedRowsAreLeftOutAndCountedAndNoTotalGoesNegativeOr
                         "name TEXT NOT NULL, archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);"),
          QStringLiteral("PRAGMA user_version = 3;"),
          // The good hour, and beside it: a negative active time, one near 2^63, a NULL and a text.
-         QStringLiteral("INSERT INTO work_sessions VALUES (1, %1, %2, %3, 0, NULL, NULL, %1);").arg(nine).arg(nine + hour).arg(hour),
+         QStringLiteral("INSERT INTO work_sessions VALUES (1, %1, %2, %3, 0, NULL, NULL, %1);")
+             .arg(nine)
+             .arg(nine + hour)
+             .arg(hour),
          QStringLiteral("INSERT INTO work_sessions VALUES (2, %1, %1, -500000, 0, NULL, NULL, %1);").arg(nine + 1),
-         QStringLiteral("INSERT INTO work_sessions VALUES (3, %1, %1, 9223372036854775000, 0, NULL, NULL, %1);").arg(nine + 2),
+         QStringLiteral("INSERT INTO work_sessions VALUES (3, %1, %1, 9223372036854775000, 0, NULL, NULL, %1);")
+             .arg(nine + 2),
          QStringLiteral("INSERT INTO work_sessions VALUES (4, %1, %1, NULL, 0, NULL, NULL, %1);").arg(nine + 3),
          QStringLiteral("INSERT INTO work_sessions VALUES (5, %1, %1, 'abc', 0, NULL, NULL, %1);").arg(nine + 4),
-         QStringLiteral("INSERT INTO work_sessions VALUES (6, %1, %1, 1000, 0, NULL, NULL, %1);").arg(
-             DateTime::fromLocal(kPlainDay.addDays(-1), 9).millisSinceEpochFloor())});
+         QStringLiteral("INSERT INTO work_sessions VALUES (6, %1, %1, 1000, 0, NULL, NULL, %1);")
+             .arg(DateTime::fromLocal(kPlainDay.addDays(-1), 9).millisSinceEpochFloor())});
 
     EXPECT_EQ(await(_today.call()), (DayActive{hours(1), 3}));
     EXPECT_EQ(dayTotal(_clock.now()), hours(1));
@@ -152,7 +155,6 @@ struct DayCase {
 };
 void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 
-
 class DayWindowTest : public SessionStoreTest, public ::testing::WithParamInterface<DayCase> {};
 
 TEST_P(DayWindowTest, DayRunsFromItsMidnightToTheNextOne) {
@@ -162,14 +164,14 @@ TEST_P(DayWindowTest, DayRunsFromItsMidnightToTheNextOne) {
     ASSERT_EQ(nextMidnight - midnight, c.expectedLength);
     const milliseconds ms(1);
 
-    save(midnight - ms, hours(2));             // previous day, although mostly inside this one
-    save(midnight, milliseconds(1));           // first millisecond of the day
+    save(midnight - ms, hours(2));  // previous day, although mostly inside this one
+    save(midnight, milliseconds(1));  // first millisecond of the day
     save(midnight + hours(2), milliseconds(10));
     save(nextMidnight - minutes(30), milliseconds(100));  // 23:30, after 24 hours on a long day
-    save(nextMidnight - ms, milliseconds(1'000));          // last millisecond of the day
-    save(nextMidnight, milliseconds(10'000));               // next day
-    save(midnight + hours(24), milliseconds(100'000));      // 00:00 or 01:00 next day on a short day,
-                                                            // 23:00 on a long one
+    save(nextMidnight - ms, milliseconds(1'000));  // last millisecond of the day
+    save(nextMidnight, milliseconds(10'000));  // next day
+    save(midnight + hours(24), milliseconds(100'000));  // 00:00 or 01:00 next day on a short day,
+                                                        // 23:00 on a long one
 
     const milliseconds at2300OnLongDay = c.expectedLength > hours(24) ? milliseconds(100'000) : milliseconds(0);
     const Duration expected = milliseconds(1'111) + at2300OnLongDay;
@@ -253,24 +255,24 @@ TEST_F(SessionStoreTest, FailuresReachTheCaller) {
 TEST(StoredNullTest, NullInARequiredColumnLeavesTheSessionOutAndFailsTheProjects) {
     testing::TempDatabaseDir dir;
     // A current-version file whose tables let NULLs in where the schema forbids them.
-    testing::execDirect(dir.path(),
-                        {"CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER, "
-                         "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, task_id INTEGER, "
-                         "created_at INTEGER)",
-                         "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, color TEXT, "
-                         "archived INTEGER, created_at INTEGER)",
-                         "INSERT INTO work_sessions (started_at, active_ms, idle_ms, created_at) VALUES (1000, 5, 0, 1)",
-                         "INSERT INTO work_sessions (started_at, active_ms, idle_ms, created_at) VALUES (2000, 7, 0, NULL)",
-                         "INSERT INTO projects (name, archived, created_at) VALUES ('fine', 0, 1), (NULL, 0, 1)",
-                         "PRAGMA user_version = 3"});
+    testing::execDirect(
+        dir.path(), {"CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER, "
+                     "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, task_id INTEGER, "
+                     "created_at INTEGER)",
+                     "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, color TEXT, "
+                     "archived INTEGER, created_at INTEGER)",
+                     "INSERT INTO work_sessions (started_at, active_ms, idle_ms, created_at) VALUES (1000, 5, 0, 1)",
+                     "INSERT INTO work_sessions (started_at, active_ms, idle_ms, created_at) VALUES (2000, 7, 0, NULL)",
+                     "INSERT INTO projects (name, archived, created_at) VALUES ('fine', 0, 1), (NULL, 0, 1)",
+                     "PRAGMA user_version = 3"});
     AppDatabase db(dir.path());
     testing::ManualClock clock(DateTime::fromMillisSinceEpoch(0));
     SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(db), clock);
     ProjectRepositoryImpl projects(std::make_unique<ProjectLocalDataSource>(db), clock);
 
     // The session with the NULL is left out and counted; the other one still reads.
-    const SessionsRead read =
-        await(sessions.readSessionsBetween(DateTime::fromMillisSinceEpoch(0), DateTime::fromMillisSinceEpoch(3000)));
+    const SessionsRead read = await(
+        sessions.readSessionsBetween(DateTime::fromMillisSinceEpoch(0), DateTime::fromMillisSinceEpoch(3000)));
     EXPECT_EQ(read.sessions.size(), 1u);
     EXPECT_EQ(read.unreadable, 1);
     EXPECT_THROW(await(projects.activeProjects()), std::runtime_error);

@@ -47,8 +47,8 @@ QStringList tableNames(AppDatabase& db) {
 
 QStringList columnNames(AppDatabase& db, const QString& table) {
     QStringList names;
-    for (const SqlRow& row : rowsOf(db, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid;"),
-                                    {SqlValue{table}})) {
+    for (const SqlRow& row :
+         rowsOf(db, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid;"), {SqlValue{table}})) {
         names << row.text(u"name");
     }
     return names;

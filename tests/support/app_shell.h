@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "shell/app_bindings.h"
 #include "core/platform/preferences_store.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/zorbel_app.h"
 #include "engine/binary_messenger.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
+#include "shell/app_bindings.h"
 
 namespace zorbel::testing {
 

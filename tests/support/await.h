@@ -8,10 +8,10 @@
 #include <type_traits>
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QCoro/QCoroTask>
 
 namespace zorbel::testing {
 
@@ -21,8 +21,7 @@ public:
 };
 
 // Drains the event loop until pred() holds or the timeout passes; returns pred().
-template <typename Pred>
-bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+template <typename Pred> bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     QElapsedTimer timer;
     timer.start();
     QTimer wakeUp;  // keeps the blocking wait below from sleeping past the timeout
@@ -38,8 +37,7 @@ bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::secon
 
 // Runs the event loop until the task finishes, then returns its value or rethrows its
 // exception. Unlike QCoro::waitFor this never hangs on a throwing task.
-template <typename T>
-T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+template <typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     // Shared with the runner, which outlives this frame when the task is still running at the
     // timeout: its late finish then writes here, not into a stack that is gone.
     struct State {

@@ -29,8 +29,7 @@ void ManualScheduler::advance(Duration d) {
     for (;;) {
         auto next = _timers.end();
         for (auto it = _timers.begin(); it != _timers.end(); ++it) {
-            if (it->second.due <= end && (next == _timers.end() || it->second.due < next->second.due))
-                next = it;
+            if (it->second.due <= end && (next == _timers.end() || it->second.due < next->second.due)) next = it;
         }
         if (next == _timers.end()) break;
         _clock.advance(next->second.due - _clock.monotonic());

@@ -15,9 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-DateTime local(int day, int hour, int minute = 0) {
-    return DateTime::fromLocal(LocalDate{2026, 3, day}, hour, minute);
-}
+DateTime local(int day, int hour, int minute = 0) { return DateTime::fromLocal(LocalDate{2026, 3, day}, hour, minute); }
 
 LocalDayBounds march(int day) { return LocalDayBounds::of(local(day, 12)); }
 
@@ -61,7 +59,8 @@ TEST_F(GoalNoticeTest, TheGoalIsAnnouncedWhenReachedAndOncePerDay) {
          {{local(10, 9), march(10), 8h, 8h, true},
           {local(11, 0), march(11), 1s, 8h, false},
           {local(11, 8), march(11), 8h, 8h, true}}},
-        {"a goal raised after it was announced", {{local(10, 9), march(10), 8h, 8h, true}, {local(10, 10), march(10), 9h, 9h, false}}},
+        {"a goal raised after it was announced",
+         {{local(10, 9), march(10), 8h, 8h, true}, {local(10, 10), march(10), 9h, 9h, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,9 +99,9 @@ TEST_F(GoalNoticeTest, TheNotifierWordsTheNoticeInTheLanguageInForce) {
         const char* text;
     };
     int day = 11;
-    for (const Case& c : {Case{"en", "Daily goal reached 🎉", "You've hit your work-time goal for today."},
-                          Case{"fr", "Objectif atteint 🎉",
-                               "Vous avez atteint votre objectif de temps de travail du jour."}}) {
+    for (const Case& c :
+         {Case{"en", "Daily goal reached 🎉", "You've hit your work-time goal for today."},
+          Case{"fr", "Objectif atteint 🎉", "Vous avez atteint votre objectif de temps de travail du jour."}}) {
         SCOPED_TRACE(c.language);
         notifications.shown.clear();
         notifier.setLocalizations(lookupAppLocalizations(QString::fromLatin1(c.language)));

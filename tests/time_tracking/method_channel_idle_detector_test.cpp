@@ -66,23 +66,25 @@ TEST_F(IdleDetectorTest, PowerEventsAreOneSharedStream) {
     int cancels = 0;
     std::unique_ptr<engine::EventSink> sink;
     engine::EventChannel hostChannel(host, "dev.zorbel/power");
-    hostChannel.setStreamHandler(engine::StreamHandler{
-        [&](const engine::EncodableValue&, std::unique_ptr<engine::EventSink> s) -> std::optional<engine::StreamHandlerError> {
-            ++listens;
-            sink = std::move(s);
-            return std::nullopt;
-        },
-        [&](const engine::EncodableValue&) -> std::optional<engine::StreamHandlerError> {
-            ++cancels;
-            return std::nullopt;
-        }});
+    hostChannel.setStreamHandler(
+        engine::StreamHandler{[&](const engine::EncodableValue&,
+                                  std::unique_ptr<engine::EventSink> s) -> std::optional<engine::StreamHandlerError> {
+                                  ++listens;
+                                  sink = std::move(s);
+                                  return std::nullopt;
+                              },
+                              [&](const engine::EncodableValue&) -> std::optional<engine::StreamHandlerError> {
+                                  ++cancels;
+                                  return std::nullopt;
+                              }});
 
     PowerEventStream& stream = detector.powerEvents();
     EXPECT_EQ(&detector.powerEvents(), &stream);
     std::vector<PowerEvent> first;
     std::vector<PowerEvent> second;
     QStringList errors;
-    auto firstListener = QObject::connect(&stream, &PowerEventStream::powerEvent, [&](PowerEvent e) { first.push_back(e); });
+    auto firstListener = QObject::connect(&stream, &PowerEventStream::powerEvent,
+                                          [&](PowerEvent e) { first.push_back(e); });
     QObject::connect(&stream, &PowerEventStream::powerEvent, [&](PowerEvent e) { second.push_back(e); });
     QObject::connect(&stream, &PowerEventStream::streamError, [&](const QString& m) { errors << m; });
     ASSERT_TRUE(testing::waitUntil([&] { return sink != nullptr; }));
@@ -112,7 +114,8 @@ TEST_F(IdleDetectorTest, PowerEventsAreOneSharedStream) {
 TEST(PowerEvent, OrderAndNames) {
     EXPECT_EQ(static_cast<int>(PowerEvent::willSleep), 0);
     EXPECT_EQ(static_cast<int>(PowerEvent::screenUnlocked), 3);
-    for (PowerEvent e : {PowerEvent::willSleep, PowerEvent::didWake, PowerEvent::screenLocked, PowerEvent::screenUnlocked})
+    for (PowerEvent e :
+         {PowerEvent::willSleep, PowerEvent::didWake, PowerEvent::screenLocked, PowerEvent::screenUnlocked})
         EXPECT_EQ(powerEventFromName(powerEventName(e)), e);
     EXPECT_EQ(powerEventFromName("screenlocked"), std::nullopt);
 }

@@ -32,8 +32,12 @@ protected:
 
 TEST_F(SessionCheckpointStoreTest, SavesSixKeysAndReadsThemBackAtMillisecondPrecision) {
     preferences.setInt(QStringLiteral("idle_threshold_sec"), 300);
-    const SessionCheckpoint checkpoint{DateTime::fromMicrosSinceEpoch(-1), DateTime::fromMicrosSinceEpoch(20'000'999),
-                                       Duration(10'000'999), Duration(999), 3, 4};
+    const SessionCheckpoint checkpoint{DateTime::fromMicrosSinceEpoch(-1),
+                                       DateTime::fromMicrosSinceEpoch(20'000'999),
+                                       Duration(10'000'999),
+                                       Duration(999),
+                                       3,
+                                       4};
     await(store.save(checkpoint));
     const QMap<QString, QString> expected{{QStringLiteral("idle_threshold_sec"), QStringLiteral("300")},
                                           {QStringLiteral("session_ckpt_started_at_ms"), QStringLiteral("-1")},
@@ -78,18 +82,23 @@ TEST_F(SessionCheckpointStoreTest, ReadingRules) {
         {"durations missing read as zero",
          {{key("session_ckpt_started_at_ms"), 1000}, {key("session_ckpt_updated_at_ms"), 2000}},
          false,
-         SessionCheckpoint{DateTime::fromMillisSinceEpoch(1000), DateTime::fromMillisSinceEpoch(2000), 0ms, 0ms, {}, {}}},
+         SessionCheckpoint{
+             DateTime::fromMillisSinceEpoch(1000), DateTime::fromMillisSinceEpoch(2000), 0ms, 0ms, {}, {}}},
         {"text instead of a number",
          {{key("session_ckpt_started_at_ms"), QStringLiteral("yesterday")}, {key("session_ckpt_updated_at_ms"), 2000}},
-         true, std::nullopt},
+         true,
+         std::nullopt},
         {"negative duration",
-         {{key("session_ckpt_started_at_ms"), 1000}, {key("session_ckpt_updated_at_ms"), 2000},
+         {{key("session_ckpt_started_at_ms"), 1000},
+          {key("session_ckpt_updated_at_ms"), 2000},
           {key("session_ckpt_idle_ms"), -5}},
-         true, std::nullopt},
+         true,
+         std::nullopt},
         {"instant beyond the calendar",
          {{key("session_ckpt_started_at_ms"), 1000},
           {key("session_ckpt_updated_at_ms"), QVariant::fromValue<qint64>(9'000'000'000'000'000'000LL)}},
-         true, std::nullopt},
+         true,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,10 +130,11 @@ TEST_F(SessionCheckpointStoreTest, SettingAsideMovesTheValuesAsFoundAndLeavesThe
                                    {QStringLiteral("session_unsaved/later"), QStringLiteral("1;2;3;;")},
                                    {QStringLiteral("session_unsaved/5000"), QStringLiteral("6000;9;9;2;")}}));
 
-    EXPECT_EQ(await(store.setAsideCheckpoint()),
-              QStringLiteral("session_ckpt_started_at_ms=soon; session_ckpt_updated_at_ms=2000; session_ckpt_task_id=7"));
-    EXPECT_EQ(await(store.setAsideUnreadableUnsaved()),
-              (QStringList{QStringLiteral("session_unsaved/3000=4000;-1;0;;"), QStringLiteral("session_unsaved/later=1;2;3;;")}));
+    EXPECT_EQ(
+        await(store.setAsideCheckpoint()),
+        QStringLiteral("session_ckpt_started_at_ms=soon; session_ckpt_updated_at_ms=2000; session_ckpt_task_id=7"));
+    EXPECT_EQ(await(store.setAsideUnreadableUnsaved()), (QStringList{QStringLiteral("session_unsaved/3000=4000;-1;0;;"),
+                                                                     QStringLiteral("session_unsaved/later=1;2;3;;")}));
     const auto waiting = await(store.unsaved());
     ASSERT_EQ(waiting.size(), 2u);
     EXPECT_EQ(await(store.setAsideUnsaved(waiting[1])), QStringLiteral("session_unsaved/5000=6000;9;9;2;"));

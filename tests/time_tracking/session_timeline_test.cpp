@@ -26,7 +26,9 @@ struct Step {
     double wallSetBy = 0;
 };
 
-Step pollAt(double at, double inputIdleFor, bool suspended = false) { return {Step::poll, at, suspended, inputIdleFor}; }
+Step pollAt(double at, double inputIdleFor, bool suspended = false) {
+    return {Step::poll, at, suspended, inputIdleFor};
+}
 Step eventAt(double at, bool suspended) { return {Step::event, at, suspended}; }
 Step afterSleep(Step step, double slept) { return step.slept = slept, step; }
 Step afterWallSet(Step step, double by) { return step.wallSetBy = by, step; }
@@ -43,7 +45,8 @@ Duration secondsOf(double s) { return Duration(std::llround(s * 1e6)); }
 
 // The clocks' readings at a step; both durations count from the segment's start.
 ClockReading readingOf(const Step& step) {
-    return {kStart + secondsOf(step.at + step.slept + step.wallSetBy), secondsOf(step.at), secondsOf(step.at + step.slept)};
+    return {kStart + secondsOf(step.at + step.slept + step.wallSetBy), secondsOf(step.at),
+            secondsOf(step.at + step.slept)};
 }
 
 // Polls once a second from `from` to `to` (inclusive); the last input was at `lastInput`
@@ -170,8 +173,8 @@ std::vector<TimelineCase> cases() {
     {
         TimelineCase c{"user back switches to active without a move", {}, seconds(5), seconds(3), false};
         c.steps.push_back(pollAt(2, 0, true));  // 2 s active, now suspended
-        c.steps.push_back(pollAt(5, 0));        // 3 s idle, back
-        c.steps.push_back(pollAt(8, 0));        // 3 s active
+        c.steps.push_back(pollAt(5, 0));  // 3 s idle, back
+        c.steps.push_back(pollAt(8, 0));  // 3 s active
         result.push_back(c);
     }
     return result;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include <QSettings>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "await.h"
@@ -12,11 +12,11 @@
 #include "database/app_database.h"
 #include "features/data_management/data/backup_service.h"
 #include "features/data_management/data/staged_restore.h"
-#include "features/settings/data/shared_prefs_settings_repository.h"
-#include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/sessions/data/session_local_data_source.h"
 #include "features/sessions/data/session_repository_impl.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
+#include "features/time_tracking/data/session_checkpoint_store.h"
 #include "manual_time.h"
 #include "tracking_fakes.h"
 
@@ -60,7 +60,8 @@ TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
     scheduler.advance(59s);
     EXPECT_EQ(controller.activeElapsed(), 59s);
     scheduler.advance(1s);  // midnight: the old segment goes to the database
-    ASSERT_TRUE(waitUntil([&] { return controller.todayActive() == 0s && checkpoints.readNow()->startedAt == local(11, 0); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return controller.todayActive() == 0s && checkpoints.readNow()->startedAt == local(11, 0); }));
     for (int i = 0; i < 10; ++i) {
         scheduler.advance(1s);
         testing::drainEvents();
@@ -69,7 +70,10 @@ TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
     clock.advance(250ms);
     await(controller.stop());
     EXPECT_EQ(controller.todayActive(), 10250ms);
-    EXPECT_TRUE(QSettings(preferences.filePath(), QSettings::IniFormat).allKeys().filter(QStringLiteral("session_ckpt_")).isEmpty());
+    EXPECT_TRUE(QSettings(preferences.filePath(), QSettings::IniFormat)
+                    .allKeys()
+                    .filter(QStringLiteral("session_ckpt_"))
+                    .isEmpty());
 
     const std::vector<WorkSession> stored = await(sessions.sessionsBetween(local(10, 0), local(12, 0)));
     ASSERT_EQ(stored.size(), 3u);
@@ -148,13 +152,14 @@ TEST(TrackingControllerOnRealStores, StopAfterARestoreIsStagedKeepsTheSessionFor
     {
         AppDatabase database(backup);
         SessionRepositoryImpl sessions(std::make_unique<SessionLocalDataSource>(database), clock);
-        await(sessions.saveSession(WorkSession{std::nullopt, local(10, 7), local(10, 8), 1h, 0s, std::nullopt, std::nullopt}));
+        await(sessions.saveSession(
+            WorkSession{std::nullopt, local(10, 7), local(10, 8), 1h, 0s, std::nullopt, std::nullopt}));
     }
     auto database = std::make_unique<AppDatabase>(live);
     auto sessions = std::make_unique<SessionRepositoryImpl>(std::make_unique<SessionLocalDataSource>(*database), clock);
-    auto controller = std::make_unique<TrackingController>(
-        SaveWorkSession(*sessions), GetTodayActiveDuration(*sessions, clock), idle, settings, checkpoints,
-        IsSessionStored(*sessions), clock, scheduler);
+    auto controller = std::make_unique<TrackingController>(SaveWorkSession(*sessions),
+                                                           GetTodayActiveDuration(*sessions, clock), idle, settings,
+                                                           checkpoints, IsSessionStored(*sessions), clock, scheduler);
     controller->onInit();
     testing::drainEvents();
     await(controller->playTarget(3, std::nullopt));

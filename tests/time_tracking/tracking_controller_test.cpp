@@ -12,12 +12,11 @@
 #include "await.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/preferences_store.h"
-#include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/application/tracking_controller.h"
+#include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/presentation/goal_notifier.h"
 #include "manual_time.h"
 #include "tracking_fakes.h"
-
 
 namespace zorbel {
 namespace {
@@ -218,7 +217,8 @@ TEST_F(TrackingControllerTest, WakingDoesNotUnlockAndUnlockingDoesNotWake) {
     build();
     await(controller->toggle());
     run(10);
-    for (PowerEvent e : {PowerEvent::willSleep, PowerEvent::screenLocked, PowerEvent::screenLocked, PowerEvent::didWake})
+    for (PowerEvent e :
+         {PowerEvent::willSleep, PowerEvent::screenLocked, PowerEvent::screenLocked, PowerEvent::didWake})
         Q_EMIT idle.stream.powerEvent(e);
     run(5);
     EXPECT_EQ(controller->status(), TrackingStatus::paused) << "still at the lock screen after waking";
@@ -437,7 +437,7 @@ TEST_F(TrackingControllerTest, FastRepeatedRequestsNeverLeaveTwoTimers) {
     sessions.saveLatch.closed = true;  // stops wait on the database
     auto first = controller->playTarget(1, std::nullopt);
     auto second = controller->playTarget(2, std::nullopt);  // saves target 1, held
-    auto third = controller->playTarget(3, std::nullopt);   // waits for the second
+    auto third = controller->playTarget(3, std::nullopt);  // waits for the second
     EXPECT_EQ(tickTimers(), 0);
     EXPECT_LE(powerListeners(), 1) << "sleep and lock still split the session while its save waits";
     sessions.saveLatch.open();
@@ -487,7 +487,7 @@ TEST_F(TrackingControllerTest, TickAnsweredAfterARolloverChangesNothing) {
     run(8);
     idle.queryLatch.closed = true;
     scheduler.advance(2s);  // ticks of 23:59:59 and 00:00:00 both wait
-    idle.queryLatch.open(); // the first one sees the new day and rolls over
+    idle.queryLatch.open();  // the first one sees the new day and rolls over
     drainEvents();
     ASSERT_EQ(sessions.sessions.size(), 1u);
     EXPECT_EQ(sessions.sessions[0].endedAt, local(2026, 3, 11));
@@ -590,8 +590,8 @@ TEST_F(TrackingControllerTest, APlayWhoseTargetIsDeletedWhileItWaitsStartsNothin
         std::optional<qint64> deletedProject;
         std::optional<qint64> deletedTask;
     };
-    for (const Case& c : {Case{"project deleted", std::nullopt, 3, std::nullopt},
-                          Case{"task deleted", 7, std::nullopt, 7}}) {
+    for (const Case& c :
+         {Case{"project deleted", std::nullopt, 3, std::nullopt}, Case{"task deleted", 7, std::nullopt, 7}}) {
         SCOPED_TRACE(c.name);
         sessions.sessions.clear();
         build();
@@ -663,8 +663,7 @@ TEST_F(TrackingControllerTest, TimeIsCountedOnClocksThatDoNotJump) {
     const DateTime beforeMidnight = local(2026, 3, 10, 23, 59);
     const std::vector<Case> cases{
         {"normal ticks", morning, [] {}, {{12s, 0s, 0s, 12s}}},
-        {"wall clock set an hour forward", morning, [this] { clock.set(clock.now() + 1h); },
-         {{12s, 0s, 0s, 1h + 12s}}},
+        {"wall clock set an hour forward", morning, [this] { clock.set(clock.now() + 1h); }, {{12s, 0s, 0s, 1h + 12s}}},
         // The end is no earlier than the counted time allows.
         {"wall clock set an hour back", morning, [this] { clock.set(clock.now() - 1h); }, {{12s, 0s, 0s, 12s}}},
         {"unannounced suspend of two hours", morning, [this] { clock.suspend(2h); }, {{12s, 2h, 0s, 2h + 12s}}},
@@ -677,7 +676,9 @@ TEST_F(TrackingControllerTest, TimeIsCountedOnClocksThatDoNotJump) {
          },
          {{12s, 2h, 0s, 2h + 12s}}},
         // The next tick finds itself on the next day and splits there.
-        {"wall clock set forward across midnight", beforeMidnight, [this] { clock.set(clock.now() + 1h); },
+        {"wall clock set forward across midnight",
+         beforeMidnight,
+         [this] { clock.set(clock.now() + 1h); },
          {{4s, 0s, 0s, 1h + 4s}, {8s, 0s, 1h + 4s, 1h + 12s}}},
     };
     for (const Case& c : cases) {
@@ -723,50 +724,112 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
     const qint64 inAnHourMs = clock.now().millisSinceEpochFloor() + 3'600'000;
     const std::vector<Case> cases{
         {"active time, no task",
-         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
-          {"session_ckpt_active_ms", 20'000}, {"session_ckpt_idle_ms", 0}, {"session_ckpt_project_id", 3}},
-         false, 1, false, 20s},
+         {{"session_ckpt_started_at_ms", startMs},
+          {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", 20'000},
+          {"session_ckpt_idle_ms", 0},
+          {"session_ckpt_project_id", 3}},
+         false,
+         1,
+         false,
+         20s},
         {"idle when the program died",
-         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 400'000},
-          {"session_ckpt_active_ms", 0}, {"session_ckpt_idle_ms", 400'000}},
-         false, 1, false, 0s},
+         {{"session_ckpt_started_at_ms", startMs},
+          {"session_ckpt_updated_at_ms", startMs + 400'000},
+          {"session_ckpt_active_ms", 0},
+          {"session_ckpt_idle_ms", 400'000}},
+         false,
+         1,
+         false,
+         0s},
         {"died within ten seconds",
-         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs},
-          {"session_ckpt_active_ms", 0}, {"session_ckpt_idle_ms", 0}},
-         false, 0, false, 0s},
-        {"no updated_at", {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_active_ms", 5000}}, false, 0, true, 0s},
+         {{"session_ckpt_started_at_ms", startMs},
+          {"session_ckpt_updated_at_ms", startMs},
+          {"session_ckpt_active_ms", 0},
+          {"session_ckpt_idle_ms", 0}},
+         false,
+         0,
+         false,
+         0s},
+        {"no updated_at",
+         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_active_ms", 5000}},
+         false,
+         0,
+         true,
+         0s},
         {"not an integer",
-         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+         {{"session_ckpt_started_at_ms", startMs},
+          {"session_ckpt_updated_at_ms", startMs + 20'000},
           {"session_ckpt_active_ms", QStringLiteral("lots")}},
-         false, 0, false, 0s, true},
+         false,
+         0,
+         false,
+         0s,
+         true},
         {"instant out of range",
          {{"session_ckpt_started_at_ms", QVariant::fromValue<qint64>(9'000'000'000'000'000'000LL)},
-          {"session_ckpt_updated_at_ms", startMs}, {"session_ckpt_active_ms", 5000}},
-         false, 0, false, 0s, true},
+          {"session_ckpt_updated_at_ms", startMs},
+          {"session_ckpt_active_ms", 5000}},
+         false,
+         0,
+         false,
+         0s,
+         true},
         {"years of work in twenty seconds",
-         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+         {{"session_ckpt_started_at_ms", startMs},
+          {"session_ckpt_updated_at_ms", startMs + 20'000},
           {"session_ckpt_active_ms", QVariant::fromValue<qint64>(100'000'000'000'000LL)}},
-         false, 0, false, 0s, true},
+         false,
+         0,
+         false,
+         0s,
+         true},
         {"counted time up to one checkpoint interval beyond the span",
-         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
-          {"session_ckpt_active_ms", 25'000}, {"session_ckpt_idle_ms", 5'000}},
-         false, 1, false, 25s},
+         {{"session_ckpt_started_at_ms", startMs},
+          {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", 25'000},
+          {"session_ckpt_idle_ms", 5'000}},
+         false,
+         1,
+         false,
+         25s},
         {"a millisecond more",
-         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
-          {"session_ckpt_active_ms", 25'001}, {"session_ckpt_idle_ms", 5'000}},
-         false, 0, false, 0s, true},
+         {{"session_ckpt_started_at_ms", startMs},
+          {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", 25'001},
+          {"session_ckpt_idle_ms", 5'000}},
+         false,
+         0,
+         false,
+         0s,
+         true},
         {"start in the future",
-         {{"session_ckpt_started_at_ms", inAnHourMs}, {"session_ckpt_updated_at_ms", inAnHourMs + 20'000},
+         {{"session_ckpt_started_at_ms", inAnHourMs},
+          {"session_ckpt_updated_at_ms", inAnHourMs + 20'000},
           {"session_ckpt_active_ms", 20'000}},
-         false, 0, false, 0s, true},
+         false,
+         0,
+         false,
+         0s,
+         true},
         {"negative idle time",
-         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
-          {"session_ckpt_active_ms", 20'000}, {"session_ckpt_idle_ms", -5}},
-         false, 0, false, 0s, true},
+         {{"session_ckpt_started_at_ms", startMs},
+          {"session_ckpt_updated_at_ms", startMs + 20'000},
+          {"session_ckpt_active_ms", 20'000},
+          {"session_ckpt_idle_ms", -5}},
+         false,
+         0,
+         false,
+         0s,
+         true},
         {"save fails: moved aside to wait for the next try",
-         {{"session_ckpt_started_at_ms", startMs}, {"session_ckpt_updated_at_ms", startMs + 20'000},
+         {{"session_ckpt_started_at_ms", startMs},
+          {"session_ckpt_updated_at_ms", startMs + 20'000},
           {"session_ckpt_active_ms", 20'000}},
-         true, 0, false, 0s},
+         true,
+         0,
+         false,
+         0s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -877,11 +940,13 @@ TEST_F(TrackingControllerTest, RecoveredSessionWaitingOnDiskIsStoredAtTheNextSto
 TEST_F(TrackingControllerTest, RecoverySkipsASessionThatIsAlreadyStored) {
     const DateTime start = local(2026, 3, 10, 8);
     sessions.sessions = {WorkSession{1, start, start + 12600ms, 12600ms, 0s, 3, 5}};
-    ASSERT_TRUE(preferences.write({{QStringLiteral("session_ckpt_started_at_ms"), QVariant::fromValue<qint64>(start.millisSinceEpochFloor())},
-                                   {QStringLiteral("session_ckpt_updated_at_ms"), QVariant::fromValue<qint64>(start.millisSinceEpochFloor() + 10000)},
-                                   {QStringLiteral("session_ckpt_active_ms"), 10'000},
-                                   {QStringLiteral("session_ckpt_project_id"), 3},
-                                   {QStringLiteral("session_ckpt_task_id"), 5}}));
+    ASSERT_TRUE(preferences.write(
+        {{QStringLiteral("session_ckpt_started_at_ms"), QVariant::fromValue<qint64>(start.millisSinceEpochFloor())},
+         {QStringLiteral("session_ckpt_updated_at_ms"),
+          QVariant::fromValue<qint64>(start.millisSinceEpochFloor() + 10000)},
+         {QStringLiteral("session_ckpt_active_ms"), 10'000},
+         {QStringLiteral("session_ckpt_project_id"), 3},
+         {QStringLiteral("session_ckpt_task_id"), 5}}));
     build();
     EXPECT_EQ(sessions.sessions.size(), 1u);
     EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());

@@ -46,9 +46,7 @@ QCoro::Task<Duration> MemorySessionRepository::activeDurationForDay(DateTime day
     co_return total;
 }
 
-int CountingPowerEventStream::listenerCount() const {
-    return receivers(SIGNAL(powerEvent(zorbel::PowerEvent)));
-}
+int CountingPowerEventStream::listenerCount() const { return receivers(SIGNAL(powerEvent(zorbel::PowerEvent))); }
 
 QCoro::Task<double> ScriptedIdleDetector::answer() {
     auto wait = queryLatch.pass();

@@ -14,9 +14,9 @@
 #include "core/platform/idle_detector.h"
 #include "core/platform/notifier.h"
 #include "core/utils/clock.h"
+#include "features/sessions/domain/session_repository.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
-#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel::testing {
 

@@ -24,11 +24,11 @@
 #include "database/app_database.h"
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
-#include "features/settings/data/shared_prefs_settings_repository.h"
-#include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/sessions/data/session_local_data_source.h"
 #include "features/sessions/data/session_repository_impl.h"
+#include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
+#include "features/time_tracking/data/session_checkpoint_store.h"
 
 using namespace zorbel;
 
@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         // Recovery ends by clearing the checkpoint; give up after ten seconds.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-            if (!preferences.contains(QString::fromLatin1(SharedPrefsSessionCheckpointStore::kStartedAtKey))) app.quit();
+            if (!preferences.contains(QString::fromLatin1(SharedPrefsSessionCheckpointStore::kStartedAtKey)))
+                app.quit();
         });
         poll.start(20);
         QTimer::singleShot(10'000, &app, &QCoreApplication::quit);

@@ -108,7 +108,8 @@
     X(reminderOff) /* "Off" */ \
     X(reminderEyeRest) /* "20-20-20" */ \
     X(reminderPomodoro) /* "Pomodoro" */ \
-    X(eyeRestHint) /* "At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds to rest your eyes." */ \
+    X(eyeRestHint) /* "At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds to rest \
+                      your eyes." */ \
     X(reminderInterval) /* "Reminder interval" */ \
     X(pomodoroHint) /* "Alternates focus and break sessions; a notification marks each switch." */ \
     X(pomodoroWork) /* "Pomodoro work" */ \

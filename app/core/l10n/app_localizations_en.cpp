@@ -24,15 +24,25 @@ QString AppLocalizationsEn::projectName() const { return QStringLiteral("Project
 QString AppLocalizationsEn::cancel() const { return QStringLiteral("Cancel"); }
 QString AppLocalizationsEn::add() const { return QStringLiteral("Add"); }
 QString AppLocalizationsEn::noProjectsYet() const { return QStringLiteral("No projects yet"); }
-QString AppLocalizationsEn::sessionNotSaved() const { return QStringLiteral("Could not save the session — it is kept and will be saved at the next stop"); }
-QString AppLocalizationsEn::sessionKeptUntilRestart() const { return QStringLiteral("Session kept — it will be saved after the restart"); }
-QString AppLocalizationsEn::restartToFinishRestore() const { return QStringLiteral("Restart Zorbel to finish the restore"); }
+QString AppLocalizationsEn::sessionNotSaved() const {
+    return QStringLiteral("Could not save the session — it is kept and will be saved at the next stop");
+}
+QString AppLocalizationsEn::sessionKeptUntilRestart() const {
+    return QStringLiteral("Session kept — it will be saved after the restart");
+}
+QString AppLocalizationsEn::restartToFinishRestore() const {
+    return QStringLiteral("Restart Zorbel to finish the restore");
+}
 QString AppLocalizationsEn::restartNow() const { return QStringLiteral("Restart now"); }
-QString AppLocalizationsEn::changeWaitsForRestart() const { return QStringLiteral("Not saved — restart Zorbel to finish the restore first"); }
+QString AppLocalizationsEn::changeWaitsForRestart() const {
+    return QStringLiteral("Not saved — restart Zorbel to finish the restore first");
+}
 
 // Tracker screen: texts handed to the controllers for their notifications
 QString AppLocalizationsEn::goalReachedTitle() const { return QStringLiteral("Daily goal reached 🎉"); }
-QString AppLocalizationsEn::goalReachedBody() const { return QStringLiteral("You've hit your work-time goal for today."); }
+QString AppLocalizationsEn::goalReachedBody() const {
+    return QStringLiteral("You've hit your work-time goal for today.");
+}
 QString AppLocalizationsEn::eyeRestTitle() const { return QStringLiteral("Rest your eyes"); }
 QString AppLocalizationsEn::eyeRestBody() const { return QStringLiteral("Look ~6 m (20 ft) away for 20 seconds."); }
 QString AppLocalizationsEn::breakStartTitle() const { return QStringLiteral("Break time"); }
@@ -49,7 +59,9 @@ QString AppLocalizationsEn::sessionNotProtected(const QString& path) const {
 }
 
 QString AppLocalizationsEn::recoveredSessionSetAside(const QString& path) const {
-    return QStringLiteral("A session left by the last run could not be read and was not counted; its values are kept in %1.").arg(path);
+    return QStringLiteral(
+               "A session left by the last run could not be read and was not counted; its values are kept in %1.")
+        .arg(path);
 }
 
 QString AppLocalizationsEn::unreadableSessions(int count) const {
@@ -58,26 +70,36 @@ QString AppLocalizationsEn::unreadableSessions(int count) const {
 }
 
 QString AppLocalizationsEn::instanceUnreachable(const QString& reason) const {
-    return QStringLiteral("Zorbel cannot be reached by a later launch or by “zorbel --toggle” while it runs: %1").arg(reason);
+    return QStringLiteral("Zorbel cannot be reached by a later launch or by “zorbel --toggle” while it runs: %1")
+        .arg(reason);
 }
 
 QString AppLocalizationsEn::databaseRefused(const QString& cause, const QString& path) const {
-    return QStringLiteral("%1.\n%2\n\nNothing was changed. To go back to a backup, move this file out of its folder, start "
-                          "Zorbel again and choose %3 in %4, under %5.")
+    return QStringLiteral(
+               "%1.\n%2\n\nNothing was changed. To go back to a backup, move this file out of its folder, start "
+               "Zorbel again and choose %3 in %4, under %5.")
         .arg(cause, path, restore(), settings(), dataSection());
 }
 
 QString AppLocalizationsEn::databaseUnreadable(const QString& path) const {
-    return QStringLiteral("Your sessions cannot be read: %1 is damaged or no longer a database. The totals shown here are not yours.").arg(path);
+    return QStringLiteral("Your sessions cannot be read: %1 is damaged or no longer a database. The totals shown here "
+                          "are not yours.")
+        .arg(path);
 }
 
 QString AppLocalizationsEn::weeklyReportBody(const QString& total, qint64 sessions) const {
     return QStringLiteral("Last week: %1 across %2 sessions.").arg(total, QString::number(sessions));
 }
 
-QString AppLocalizationsEn::archivedProject(const QString& name) const { return QStringLiteral("%1 (archived)").arg(name); }
-QString AppLocalizationsEn::archivedTask(const QString& name) const { return QStringLiteral("%1 (archived)").arg(name); }
-QString AppLocalizationsEn::moreActionsFor(const QString& name) const { return QStringLiteral("More actions for %1").arg(name); }
+QString AppLocalizationsEn::archivedProject(const QString& name) const {
+    return QStringLiteral("%1 (archived)").arg(name);
+}
+QString AppLocalizationsEn::archivedTask(const QString& name) const {
+    return QStringLiteral("%1 (archived)").arg(name);
+}
+QString AppLocalizationsEn::moreActionsFor(const QString& name) const {
+    return QStringLiteral("More actions for %1").arg(name);
+}
 
 // Project board
 QString AppLocalizationsEn::addTask() const { return QStringLiteral("Add task"); }
@@ -141,17 +163,28 @@ QString AppLocalizationsEn::unitHours() const { return QStringLiteral("h"); }
 QString AppLocalizationsEn::unitMinutes() const { return QStringLiteral("min"); }
 QString AppLocalizationsEn::launchAtLogin() const { return QStringLiteral("Launch at login"); }
 QString AppLocalizationsEn::closeToMenuBar() const { return QStringLiteral("Close to menu bar"); }
-QString AppLocalizationsEn::noSystemTray() const { return QStringLiteral("No system tray found: the window will be minimised"); }
-QString AppLocalizationsEn::noIdleTime() const { return QStringLiteral("Automatic pause unavailable: this desktop does not report idle time"); }
-QString AppLocalizationsEn::globalShortcut() const { return QStringLiteral("Global start/stop shortcut (Alt+Shift+A)"); }
+QString AppLocalizationsEn::noSystemTray() const {
+    return QStringLiteral("No system tray found: the window will be minimised");
+}
+QString AppLocalizationsEn::noIdleTime() const {
+    return QStringLiteral("Automatic pause unavailable: this desktop does not report idle time");
+}
+QString AppLocalizationsEn::globalShortcut() const {
+    return QStringLiteral("Global start/stop shortcut (Alt+Shift+A)");
+}
 QString AppLocalizationsEn::weeklySummaryNotification() const { return QStringLiteral("Weekly summary notification"); }
 QString AppLocalizationsEn::breakReminder() const { return QStringLiteral("Break reminder"); }
 QString AppLocalizationsEn::reminderOff() const { return QStringLiteral("Off"); }
 QString AppLocalizationsEn::reminderEyeRest() const { return QStringLiteral("20-20-20"); }
 QString AppLocalizationsEn::reminderPomodoro() const { return QStringLiteral("Pomodoro"); }
-QString AppLocalizationsEn::eyeRestHint() const { return QStringLiteral("At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds to rest your eyes."); }
+QString AppLocalizationsEn::eyeRestHint() const {
+    return QStringLiteral(
+        "At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds to rest your eyes.");
+}
 QString AppLocalizationsEn::reminderInterval() const { return QStringLiteral("Reminder interval"); }
-QString AppLocalizationsEn::pomodoroHint() const { return QStringLiteral("Alternates focus and break sessions; a notification marks each switch."); }
+QString AppLocalizationsEn::pomodoroHint() const {
+    return QStringLiteral("Alternates focus and break sessions; a notification marks each switch.");
+}
 QString AppLocalizationsEn::pomodoroWork() const { return QStringLiteral("Pomodoro work"); }
 QString AppLocalizationsEn::pomodoroBreak() const { return QStringLiteral("Pomodoro break"); }
 QString AppLocalizationsEn::dataSection() const { return QStringLiteral("Data"); }
@@ -164,7 +197,9 @@ QString AppLocalizationsEn::exportJson() const { return QStringLiteral("Export J
 QString AppLocalizationsEn::backup() const { return QStringLiteral("Backup"); }
 QString AppLocalizationsEn::restore() const { return QStringLiteral("Restore"); }
 QString AppLocalizationsEn::dataDone() const { return QStringLiteral("Done"); }
-QString AppLocalizationsEn::dataRestartNeeded() const { return QStringLiteral("Restored — restart the app to load it"); }
+QString AppLocalizationsEn::dataRestartNeeded() const {
+    return QStringLiteral("Restored — restart the app to load it");
+}
 QString AppLocalizationsEn::dataError() const { return QStringLiteral("Something went wrong"); }
 
 }  // namespace zorbel

@@ -24,15 +24,26 @@ QString AppLocalizationsFr::projectName() const { return QStringLiteral("Nom du 
 QString AppLocalizationsFr::cancel() const { return QStringLiteral("Annuler"); }
 QString AppLocalizationsFr::add() const { return QStringLiteral("Ajouter"); }
 QString AppLocalizationsFr::noProjectsYet() const { return QStringLiteral("Aucun projet"); }
-QString AppLocalizationsFr::sessionNotSaved() const { return QStringLiteral("Impossible d’enregistrer la session — elle est conservée et sera enregistrée au prochain arrêt"); }
-QString AppLocalizationsFr::sessionKeptUntilRestart() const { return QStringLiteral("Session conservée — elle sera enregistrée après le redémarrage"); }
-QString AppLocalizationsFr::restartToFinishRestore() const { return QStringLiteral("Redémarrez Zorbel pour terminer la restauration"); }
+QString AppLocalizationsFr::sessionNotSaved() const {
+    return QStringLiteral(
+        "Impossible d’enregistrer la session — elle est conservée et sera enregistrée au prochain arrêt");
+}
+QString AppLocalizationsFr::sessionKeptUntilRestart() const {
+    return QStringLiteral("Session conservée — elle sera enregistrée après le redémarrage");
+}
+QString AppLocalizationsFr::restartToFinishRestore() const {
+    return QStringLiteral("Redémarrez Zorbel pour terminer la restauration");
+}
 QString AppLocalizationsFr::restartNow() const { return QStringLiteral("Redémarrer maintenant"); }
-QString AppLocalizationsFr::changeWaitsForRestart() const { return QStringLiteral("Non enregistré — redémarrez d’abord Zorbel pour terminer la restauration"); }
+QString AppLocalizationsFr::changeWaitsForRestart() const {
+    return QStringLiteral("Non enregistré — redémarrez d’abord Zorbel pour terminer la restauration");
+}
 
 // Tracker screen: texts handed to the controllers for their notifications
 QString AppLocalizationsFr::goalReachedTitle() const { return QStringLiteral("Objectif atteint 🎉"); }
-QString AppLocalizationsFr::goalReachedBody() const { return QStringLiteral("Vous avez atteint votre objectif de temps de travail du jour."); }
+QString AppLocalizationsFr::goalReachedBody() const {
+    return QStringLiteral("Vous avez atteint votre objectif de temps de travail du jour.");
+}
 QString AppLocalizationsFr::eyeRestTitle() const { return QStringLiteral("Reposez vos yeux"); }
 QString AppLocalizationsFr::eyeRestBody() const { return QStringLiteral("Regardez à ~6 m pendant 20 secondes."); }
 QString AppLocalizationsFr::breakStartTitle() const { return QStringLiteral("C'est la pause"); }
@@ -46,11 +57,14 @@ QString AppLocalizationsFr::settingPart(const QString& setting, const QString& p
 }
 
 QString AppLocalizationsFr::sessionNotProtected(const QString& path) const {
-    return QStringLiteral("La session en cours n’est pas protégée contre un plantage : impossible d’écrire %1.").arg(path);
+    return QStringLiteral("La session en cours n’est pas protégée contre un plantage : impossible d’écrire %1.")
+        .arg(path);
 }
 
 QString AppLocalizationsFr::recoveredSessionSetAside(const QString& path) const {
-    return QStringLiteral("Une session laissée par la dernière exécution était illisible et n’a pas été comptée ; ses valeurs sont conservées dans %1.").arg(path);
+    return QStringLiteral("Une session laissée par la dernière exécution était illisible et n’a pas été comptée ; ses "
+                          "valeurs sont conservées dans %1.")
+        .arg(path);
 }
 
 QString AppLocalizationsFr::unreadableSessions(int count) const {
@@ -60,26 +74,37 @@ QString AppLocalizationsFr::unreadableSessions(int count) const {
 }
 
 QString AppLocalizationsFr::instanceUnreachable(const QString& reason) const {
-    return QStringLiteral("Un nouveau lancement ou « zorbel --toggle » ne pourra pas joindre Zorbel tant qu’il tourne : %1").arg(reason);
+    return QStringLiteral(
+               "Un nouveau lancement ou « zorbel --toggle » ne pourra pas joindre Zorbel tant qu’il tourne : %1")
+        .arg(reason);
 }
 
 QString AppLocalizationsFr::databaseRefused(const QString& cause, const QString& path) const {
-    return QStringLiteral("%1.\n%2\n\nRien n’a été modifié. Pour revenir à une sauvegarde, déplacez ce fichier hors de son "
-                          "dossier, relancez Zorbel et choisissez %3 dans %4, rubrique %5.")
+    return QStringLiteral(
+               "%1.\n%2\n\nRien n’a été modifié. Pour revenir à une sauvegarde, déplacez ce fichier hors de son "
+               "dossier, relancez Zorbel et choisissez %3 dans %4, rubrique %5.")
         .arg(cause, path, restore(), settings(), dataSection());
 }
 
 QString AppLocalizationsFr::databaseUnreadable(const QString& path) const {
-    return QStringLiteral("Impossible de lire vos sessions : %1 est endommagé ou n’est plus une base de données. Les totaux affichés ici ne sont pas les vôtres.").arg(path);
+    return QStringLiteral("Impossible de lire vos sessions : %1 est endommagé ou n’est plus une base de données. Les "
+                          "totaux affichés ici ne sont pas les vôtres.")
+        .arg(path);
 }
 
 QString AppLocalizationsFr::weeklyReportBody(const QString& total, qint64 sessions) const {
     return QStringLiteral("Semaine passée : %1 sur %2 sessions.").arg(total, QString::number(sessions));
 }
 
-QString AppLocalizationsFr::archivedProject(const QString& name) const { return QStringLiteral("%1 (archivé)").arg(name); }
-QString AppLocalizationsFr::archivedTask(const QString& name) const { return QStringLiteral("%1 (archivée)").arg(name); }
-QString AppLocalizationsFr::moreActionsFor(const QString& name) const { return QStringLiteral("Plus d’actions pour %1").arg(name); }
+QString AppLocalizationsFr::archivedProject(const QString& name) const {
+    return QStringLiteral("%1 (archivé)").arg(name);
+}
+QString AppLocalizationsFr::archivedTask(const QString& name) const {
+    return QStringLiteral("%1 (archivée)").arg(name);
+}
+QString AppLocalizationsFr::moreActionsFor(const QString& name) const {
+    return QStringLiteral("Plus d’actions pour %1").arg(name);
+}
 
 // Project board
 QString AppLocalizationsFr::addTask() const { return QStringLiteral("Ajouter une tâche"); }
@@ -143,17 +168,31 @@ QString AppLocalizationsFr::unitHours() const { return QStringLiteral("h"); }
 QString AppLocalizationsFr::unitMinutes() const { return QStringLiteral("min"); }
 QString AppLocalizationsFr::launchAtLogin() const { return QStringLiteral("Lancer au démarrage"); }
 QString AppLocalizationsFr::closeToMenuBar() const { return QStringLiteral("Réduire dans la barre des menus"); }
-QString AppLocalizationsFr::noSystemTray() const { return QStringLiteral("Aucune zone de notification : la fenêtre sera réduite"); }
-QString AppLocalizationsFr::noIdleTime() const { return QStringLiteral("Pause automatique indisponible : ce bureau ne signale pas l’inactivité"); }
-QString AppLocalizationsFr::globalShortcut() const { return QStringLiteral("Raccourci global démarrer/arrêter (Alt+Shift+A)"); }
-QString AppLocalizationsFr::weeklySummaryNotification() const { return QStringLiteral("Notification récap hebdomadaire"); }
+QString AppLocalizationsFr::noSystemTray() const {
+    return QStringLiteral("Aucune zone de notification : la fenêtre sera réduite");
+}
+QString AppLocalizationsFr::noIdleTime() const {
+    return QStringLiteral("Pause automatique indisponible : ce bureau ne signale pas l’inactivité");
+}
+QString AppLocalizationsFr::globalShortcut() const {
+    return QStringLiteral("Raccourci global démarrer/arrêter (Alt+Shift+A)");
+}
+QString AppLocalizationsFr::weeklySummaryNotification() const {
+    return QStringLiteral("Notification récap hebdomadaire");
+}
 QString AppLocalizationsFr::breakReminder() const { return QStringLiteral("Rappel de pause"); }
 QString AppLocalizationsFr::reminderOff() const { return QStringLiteral("Désactivé"); }
 QString AppLocalizationsFr::reminderEyeRest() const { return QStringLiteral("20-20-20"); }
 QString AppLocalizationsFr::reminderPomodoro() const { return QStringLiteral("Pomodoro"); }
-QString AppLocalizationsFr::eyeRestHint() const { return QStringLiteral("À l'intervalle défini, un rappel vous invite à regarder à ~6 m pendant 20 secondes pour reposer vos yeux."); }
+QString AppLocalizationsFr::eyeRestHint() const {
+    return QStringLiteral(
+        "À l'intervalle défini, un rappel vous invite à regarder à ~6 m pendant 20 secondes pour reposer vos yeux.");
+}
 QString AppLocalizationsFr::reminderInterval() const { return QStringLiteral("Intervalle du rappel"); }
-QString AppLocalizationsFr::pomodoroHint() const { return QStringLiteral("Alterne des sessions de concentration et des pauses ; une notification marque chaque changement."); }
+QString AppLocalizationsFr::pomodoroHint() const {
+    return QStringLiteral(
+        "Alterne des sessions de concentration et des pauses ; une notification marque chaque changement.");
+}
 QString AppLocalizationsFr::pomodoroWork() const { return QStringLiteral("Travail Pomodoro"); }
 QString AppLocalizationsFr::pomodoroBreak() const { return QStringLiteral("Pause Pomodoro"); }
 QString AppLocalizationsFr::dataSection() const { return QStringLiteral("Données"); }
@@ -166,7 +205,9 @@ QString AppLocalizationsFr::exportJson() const { return QStringLiteral("Export J
 QString AppLocalizationsFr::backup() const { return QStringLiteral("Sauvegarder"); }
 QString AppLocalizationsFr::restore() const { return QStringLiteral("Restaurer"); }
 QString AppLocalizationsFr::dataDone() const { return QStringLiteral("Terminé"); }
-QString AppLocalizationsFr::dataRestartNeeded() const { return QStringLiteral("Restauré — redémarrez l'application pour le charger"); }
+QString AppLocalizationsFr::dataRestartNeeded() const {
+    return QStringLiteral("Restauré — redémarrez l'application pour le charger");
+}
 QString AppLocalizationsFr::dataError() const { return QStringLiteral("Une erreur est survenue"); }
 
 }  // namespace zorbel

@@ -10,7 +10,8 @@
 
 namespace zorbel {
 
-std::unique_ptr<AutostartEntry> AutostartEntry::forCurrentPlatform(const QString& appName, const QString& executablePath) {
+std::unique_ptr<AutostartEntry> AutostartEntry::forCurrentPlatform(const QString& appName,
+                                                                   const QString& executablePath) {
 #if defined(Q_OS_WIN)
     return std::make_unique<WindowsAutostartEntry>(appName, executablePath);
 #elif defined(Q_OS_MACOS)

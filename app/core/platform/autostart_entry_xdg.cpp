@@ -25,11 +25,11 @@ QString escapeStringValue(const QString& text) {
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-            case u'\\': out += QLatin1String("\\\\"); break;
-            case u'\n': out += QLatin1String("\\n"); break;
-            case u'\t': out += QLatin1String("\\t"); break;
-            case u'\r': out += QLatin1String("\\r"); break;
-            default: out += c;
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\t': out += QLatin1String("\\t"); break;
+        case u'\r': out += QLatin1String("\\r"); break;
+        default: out += c;
         }
     }
     if (out.startsWith(u' ')) out.replace(0, 1, QStringLiteral("\\s"));
@@ -46,20 +46,20 @@ QString unescapeStringValue(const QString& text) {
         }
         const QChar next = text[++i];
         switch (next.unicode()) {
-            case u's': out += u' '; break;
-            case u'n': out += u'\n'; break;
-            case u't': out += u'\t'; break;
-            case u'r': out += u'\r'; break;
-            case u'\\': out += u'\\'; break;
-            default: out += u'\\'; out += next;
+        case u's': out += u' '; break;
+        case u'n': out += u'\n'; break;
+        case u't': out += u'\t'; break;
+        case u'r': out += u'\r'; break;
+        case u'\\': out += u'\\'; break;
+        default: out += u'\\'; out += next;
         }
     }
     return out;
 }
 
 QString quoteExecArgument(const QString& argument) {
-    const bool needsQuotes =
-        argument.isEmpty() || std::any_of(argument.begin(), argument.end(), [](QChar c) { return kReservedInExec.contains(c); });
+    const bool needsQuotes = argument.isEmpty() || std::any_of(argument.begin(), argument.end(),
+                                                               [](QChar c) { return kReservedInExec.contains(c); });
     QString out;
     if (needsQuotes) out += u'"';
     for (const QChar c : argument) {
@@ -98,8 +98,10 @@ DesktopEntryKeys readDesktopEntry(QIODevice& file) {
         if (equals < 0) continue;
         const QString key = trimmed.left(equals).trimmed();
         const QString value = trimmed.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Exec")) keys.exec = unescapeStringValue(value);
-        else if (key == QLatin1String("Hidden")) keys.hidden = value == QLatin1String("true");
+        if (key == QLatin1String("Exec"))
+            keys.exec = unescapeStringValue(value);
+        else if (key == QLatin1String("Hidden"))
+            keys.hidden = value == QLatin1String("true");
         else if (key == QLatin1String("X-GNOME-Autostart-enabled"))
             keys.gnomeDisabled = value == QLatin1String("false");
     }
@@ -121,7 +123,9 @@ QString fileNameFor(const QString& appName) {
 }  // namespace
 
 XdgAutostartEntry::XdgAutostartEntry(const QString& appName, const QString& executablePath, const QString& autostartDir)
-    : _appName(appName), _executablePath(executablePath), _filePath(QDir(autostartDir).filePath(fileNameFor(appName))) {}
+    : _appName(appName),
+      _executablePath(executablePath),
+      _filePath(QDir(autostartDir).filePath(fileNameFor(appName))) {}
 
 QString XdgAutostartEntry::defaultAutostartDir() {
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -160,9 +164,12 @@ std::optional<QStringList> XdgAutostartEntry::parseExec(const QString& value) {
             continue;
         }
         inArgument = true;
-        if (c == u'"') quoted = true;
-        else if (c == u'%' && i + 1 < value.size() && value[i + 1] == u'%') current += value[++i];
-        else current += c;
+        if (c == u'"')
+            quoted = true;
+        else if (c == u'%' && i + 1 < value.size() && value[i + 1] == u'%')
+            current += value[++i];
+        else
+            current += c;
     }
     if (quoted) return std::nullopt;
     if (inArgument) arguments.append(current);
@@ -202,7 +209,8 @@ void XdgAutostartEntry::disable() {
     QFile file(_filePath);
     if (!file.exists()) return;
     if (!file.remove())
-        throw AutostartPlatformError("cannot remove " + _filePath.toStdString() + ": " + file.errorString().toStdString());
+        throw AutostartPlatformError("cannot remove " + _filePath.toStdString() + ": " +
+                                     file.errorString().toStdString());
 }
 
 }  // namespace zorbel

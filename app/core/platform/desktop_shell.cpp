@@ -5,15 +5,15 @@
 
 namespace zorbel {
 
-DesktopShell::DesktopShell(ShellSettings& settings, WindowService& window, TrayService& tray,
-                           QString assetsPath, QObject* parent)
+DesktopShell::DesktopShell(ShellSettings& settings, WindowService& window, TrayService& tray, QString assetsPath,
+                           QObject* parent)
     : QObject(parent), _settings(settings), _window(window), _tray(tray), _assetsPath(std::move(assetsPath)) {}
 
 void DesktopShell::initialize() {
     _window.prepare(WindowOptions{.size = QSize(440, 720),
-                                 .minimumSize = QSize(380, 600),
-                                 .title = QStringLiteral("Zorbel"),
-                                 .centerOnPointerScreen = true});
+                                  .minimumSize = QSize(380, 600),
+                                  .title = QStringLiteral("Zorbel"),
+                                  .centerOnPointerScreen = true});
     showAndFocus();
     _window.setPreventClose(true);
     connect(&_window, &WindowService::closeRequested, this, &DesktopShell::onWindowClose);

@@ -20,7 +20,8 @@ std::unique_ptr<GlobalShortcutBackend> GlobalShortcutBackend::forCurrentPlatform
 #else
     if (auto x11 = X11GlobalShortcutBackend::create()) return x11;
     // On Wayland no client may grab keys; the desktop's portal may hold the shortcut for us.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return PortalGlobalShortcutBackend::create();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return PortalGlobalShortcutBackend::create();
     return nullptr;
 #endif
 }

@@ -17,14 +17,13 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
 }
 
 QString LaunchOptions::helpText() {
-    return QStringLiteral(
-        "Usage: zorbel [--toggle]\n"
-        "A desktop time tracker.\n"
-        "\n"
-        "  --toggle   start or stop tracking in the running Zorbel (starting Zorbel and\n"
-        "             tracking when none is running); bind it to a key in the desktop's\n"
-        "             keyboard settings where Alt+Shift+A cannot be used\n"
-        "  -h, --help show this help and exit\n");
+    return QStringLiteral("Usage: zorbel [--toggle]\n"
+                          "A desktop time tracker.\n"
+                          "\n"
+                          "  --toggle   start or stop tracking in the running Zorbel (starting Zorbel and\n"
+                          "             tracking when none is running); bind it to a key in the desktop's\n"
+                          "             keyboard settings where Alt+Shift+A cannot be used\n"
+                          "  -h, --help show this help and exit\n");
 }
 
 }  // namespace zorbel

@@ -19,7 +19,9 @@ const QString kDefaultAction = QStringLiteral("default");
 // it and apply the user's per-application notification settings.
 const QString kDesktopEntry = QStringLiteral("dev.zorbel.Zorbel");
 
-QDBusMessage serviceCall(const QString& method) { return QDBusMessage::createMethodCall(kService, kPath, kInterface, method); }
+QDBusMessage serviceCall(const QString& method) {
+    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
 
 }  // namespace
 
@@ -30,8 +32,8 @@ void LocalNotification::initialize() {
     tapOnNotification();
     // A "default" action makes a click on the notification reach us; the one hint names our
     // desktop entry.
-    _platformChannelSpecifics =
-        NotificationDetails{{kDefaultAction, QString()}, {{QStringLiteral("desktop-entry"), kDesktopEntry}}, -1};
+    _platformChannelSpecifics = NotificationDetails{
+        {kDefaultAction, QString()}, {{QStringLiteral("desktop-entry"), kDesktopEntry}}, -1};
     _initialized = true;
 }
 

@@ -85,8 +85,7 @@ PowerEventStream& MethodChannelIdleDetector::powerEvents() {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
                 message = QString::fromUtf8(e.what());
-            } catch (...) {
-            }
+            } catch (...) {}
             Q_EMIT stream->streamError(message);
         });
     return *_powerEvents;

@@ -239,8 +239,7 @@ SingleInstance::Delivery SingleInstance::notifyPrimary(Request request, const QB
     bool written = socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
     QByteArray answer;
     while (written && !answer.contains('\n') && answer.size() < 16) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            break;
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
         answer += socket.read(16);
     }
     if (answer == kTaken) return Delivery::taken;

@@ -62,8 +62,8 @@ void WindowService::focus(const QString& activationToken) {
     // Qt's Wayland plugin reads the token for its activation request from this variable and
     // clears it once used; a token it did not use (no xdg-activation in the compositor) is not
     // left behind for the processes this one starts.
-    const bool handOver =
-        !activationToken.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool handOver = !activationToken.isEmpty() &&
+                          QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     if (handOver) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     _window->activateWindow();
     if (handOver) qunsetenv("XDG_ACTIVATION_TOKEN");

@@ -14,7 +14,7 @@ struct RoleStyle {
 };
 
 RoleStyle styleOf(TextRole role) {
-    constexpr QRgb kMuted = 0x99FFFFFF;    // white at 60 %
+    constexpr QRgb kMuted = 0x99FFFFFF;  // white at 60 %
     switch (role) {
     case TextRole::displayLarge: return {56, QFont::ExtraLight, -1.5, kOnSurface};
     case TextRole::headlineMedium: return {24, QFont::DemiBold, -0.4, kOnSurface};

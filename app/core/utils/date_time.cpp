@@ -48,9 +48,7 @@ LocalDate civilFromDays(std::int64_t z) {
 
 }  // namespace
 
-LocalDate LocalDate::addDays(int days) const {
-    return civilFromDays(daysFromCivil(year, month, day) + days);
-}
+LocalDate LocalDate::addDays(int days) const { return civilFromDays(daysFromCivil(year, month, day) + days); }
 
 LocalDate LocalDate::addMonths(int months) const {
     const std::int64_t total = static_cast<std::int64_t>(year) * 12 + (month - 1) + months;
@@ -82,8 +80,7 @@ std::int64_t LocalDate::daysSinceEpoch() const { return daysFromCivil(year, mont
 
 LocalDate LocalDate::fromDaysSinceEpoch(std::int64_t days) { return civilFromDays(days); }
 
-DateTime DateTime::fromLocal(const LocalDate& date, int hour, int minute, int second,
-                             int microsecond) {
+DateTime DateTime::fromLocal(const LocalDate& date, int hour, int minute, int second, int microsecond) {
     std::tm tm{};
     tm.tm_year = date.year - 1900;
     tm.tm_mon = date.month - 1;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <chrono>
 #include <compare>
 #include <cstdint>
-#include <QString>
 
 namespace zorbel {
 
@@ -14,16 +14,16 @@ using Duration = std::chrono::microseconds;
 struct LocalDate {
     int year = 1970;
     int month = 1;  // 1..12
-    int day = 1;    // 1..31
+    int day = 1;  // 1..31
 
     auto operator<=>(const LocalDate&) const = default;
 
     // Calendar arithmetic: n days later is n calendar days, never n * 24 hours.
     LocalDate addDays(int days) const;
     LocalDate addMonths(int months) const;  // day clamped to the month's length
-    int dayOfWeek() const;                  // 1 = Monday .. 7 = Sunday
+    int dayOfWeek() const;  // 1 = Monday .. 7 = Sunday
     int daysInMonth() const;
-    QString toIsoString() const;            // "YYYY-MM-DD"
+    QString toIsoString() const;  // "YYYY-MM-DD"
 
     // Days since 1970-01-01 in the proleptic Gregorian calendar, and back.
     std::int64_t daysSinceEpoch() const;
@@ -39,14 +39,11 @@ public:
     static constexpr DateTime fromMillisSinceEpoch(std::int64_t ms) { return DateTime(ms * 1000); }
 
     // Local wall-clock time; an hour skipped by a daylight-saving change resolves forward.
-    static DateTime fromLocal(const LocalDate& date, int hour = 0, int minute = 0, int second = 0,
-                              int microsecond = 0);
+    static DateTime fromLocal(const LocalDate& date, int hour = 0, int minute = 0, int second = 0, int microsecond = 0);
 
     constexpr std::int64_t microsSinceEpoch() const { return _us; }
     // Floor division: one microsecond before the epoch is -1 ms, not 0.
-    constexpr std::int64_t millisSinceEpochFloor() const {
-        return _us >= 0 ? _us / 1000 : -((-_us + 999) / 1000);
-    }
+    constexpr std::int64_t millisSinceEpochFloor() const { return _us >= 0 ? _us / 1000 : -((-_us + 999) / 1000); }
 
     LocalDate localDate() const;
     int localHour() const;

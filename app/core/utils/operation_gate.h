@@ -36,7 +36,8 @@ public:
         }
         const std::coroutine_handle<> next = _waiters.front();
         _waiters.pop_front();
-        QMetaObject::invokeMethod(_context, [next] { next.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            _context, [next] { next.resume(); }, Qt::QueuedConnection);
     }
 
 private:

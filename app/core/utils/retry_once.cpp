@@ -10,7 +10,8 @@ void SchedulerDelay::await_suspend(std::coroutine_handle<> caller) {
     // The resumed coroutine releases the timer, which must not happen while the timer is still
     // running its callback.
     _timer = _scheduler.oneShot(_delay, [caller] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [caller] { caller.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [caller] { caller.resume(); }, Qt::QueuedConnection);
     });
 }
 

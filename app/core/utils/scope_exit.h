@@ -5,8 +5,7 @@
 namespace zorbel {
 
 // Runs a function when the scope ends, also when it ends by an exception.
-template <typename Fn>
-class ScopeExit {
+template <typename Fn> class ScopeExit {
 public:
     explicit ScopeExit(Fn fn) : _fn(std::move(fn)) {}
     ~ScopeExit() { _fn(); }

@@ -12,9 +12,9 @@
 namespace zorbel {
 namespace {
 
-constexpr QRgb kFill = 0x14FFFFFF;        // white at 8 %
+constexpr QRgb kFill = 0x14FFFFFF;  // white at 8 %
 constexpr QRgb kSheenStart = 0x0DFFFFFF;  // white at 5 %
-constexpr QRgb kBorder = 0x24FFFFFF;      // white at 14 %
+constexpr QRgb kBorder = 0x24FFFFFF;  // white at 14 %
 constexpr qreal kBorderWidth = 0.8;
 
 // One pass of a box blur of width 2 * radius + 1 along `count` pixels `step` apart; what lies

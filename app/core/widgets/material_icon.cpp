@@ -46,11 +46,8 @@ QIcon materialIcon(MaterialIcon icon, const QColor& color, int pixelSize) {
     // A board of hundreds of rows asks for the same few glyphs again and again: they share one
     // pixmap each.
     static QHash<QString, QIcon> cache;
-    const QString key = QStringLiteral("%1/%2/%3/%4")
-                            .arg(static_cast<int>(icon))
-                            .arg(color.rgba())
-                            .arg(pixelSize)
-                            .arg(ratio);
+    const QString key =
+        QStringLiteral("%1/%2/%3/%4").arg(static_cast<int>(icon)).arg(color.rgba()).arg(pixelSize).arg(ratio);
     if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     QColor disabled = color;
     disabled.setAlphaF(color.alphaF() / 3);

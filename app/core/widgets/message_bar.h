@@ -17,7 +17,7 @@ class MessageBar : public QFrame {
 public:
     // Shows text at the bottom of the window that holds `within`.
     static MessageBar* showIn(QWidget& within, const QString& text,
-                            std::chrono::milliseconds duration = std::chrono::seconds(3));
+                              std::chrono::milliseconds duration = std::chrono::seconds(3));
 
     QString text() const;
 

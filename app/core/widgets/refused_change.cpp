@@ -7,8 +7,8 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/utils/async.h"
-#include "core/widgets/message_bar.h"
 #include "core/utils/writes_refused_error.h"
+#include "core/widgets/message_bar.h"
 
 namespace zorbel {
 namespace {

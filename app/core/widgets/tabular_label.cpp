@@ -33,7 +33,8 @@ QAccessibleInterface* accessibleTabularLabel(const QString& /*className*/, QObje
 
 }  // namespace
 
-TabularLabel::TabularLabel(QWidget* parent) : QWidget(parent), _font(font()), _color(palette().color(QPalette::WindowText)) {
+TabularLabel::TabularLabel(QWidget* parent)
+    : QWidget(parent), _font(font()), _color(palette().color(QPalette::WindowText)) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(accessibleTabularLabel);
         return true;

@@ -16,9 +16,9 @@ namespace zorbel {
 
 void registerBreakReminders(ServiceRegistry& registry, const QString& assetsPath, Scheduler& scheduler) {
     registry.put(std::make_unique<SoundPlayer>(assetsPath));
-    auto& reminders = registry.put(std::make_unique<BreakReminderController>(
-        registry.find<SettingsRepository>(), registry.find<SoundPlayer>(), registry.find<TrackingController>(),
-        scheduler));
+    auto& reminders = registry.put(
+        std::make_unique<BreakReminderController>(registry.find<SettingsRepository>(), registry.find<SoundPlayer>(),
+                                                  registry.find<TrackingController>(), scheduler));
     registry.put(std::make_unique<ReminderNotifier>(reminders, registry.find<LocalNotification>()));
     registry.putExisting<ReminderSettingsListener>(reminders);
     registry.putExisting<ReminderStatus>(reminders);

@@ -1,6 +1,7 @@
 #include "features/projects/projects_bindings.h"
 
 #include "core/di/service_registry.h"
+#include "core/utils/async.h"
 #include "core/utils/scheduler.h"
 #include "features/projects/application/projects_controller.h"
 #include "features/projects/data/project_local_data_source.h"
@@ -12,7 +13,6 @@
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/sessions/domain/session_repository.h"
 #include "features/sessions/domain/session_store_events.h"
-#include "core/utils/async.h"
 #include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
@@ -23,11 +23,9 @@ void registerProjects(ServiceRegistry& registry, AppDatabase& database, const Cl
     registry.put<TaskRepository>(
         std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), clock));
     registry.lazyPut<ProjectBoardController>([&registry, &clock] {
-        auto board = std::make_unique<ProjectBoardController>(registry.find<ProjectRepository>(),
-                                                              registry.find<TaskRepository>(),
-                                                              registry.find<SessionRepository>(),
-                                                              registry.find<TrackingController>(), clock,
-                                                              registry.find<Scheduler>());
+        auto board = std::make_unique<ProjectBoardController>(
+            registry.find<ProjectRepository>(), registry.find<TaskRepository>(), registry.find<SessionRepository>(),
+            registry.find<TrackingController>(), clock, registry.find<Scheduler>());
         // Sessions corrected, added or removed by hand change today's totals per project.
         if (registry.isRegistered<SessionStoreEvents>()) {
             ProjectBoardController* target = board.get();

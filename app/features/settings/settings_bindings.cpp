@@ -1,14 +1,14 @@
 #include "features/settings/settings_bindings.h"
 
 #include "core/di/service_registry.h"
+#include "core/l10n/language_switcher.h"
 #include "core/platform/autostart_service.h"
 #include "core/platform/global_hotkey_service.h"
-#include "core/l10n/language_switcher.h"
 #include "core/platform/idle_detector.h"
+#include "features/settings/domain/reminder_settings_listener.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/settings/presentation/hotkey_controller.h"
 #include "features/settings/presentation/settings_controller.h"
-#include "features/settings/domain/reminder_settings_listener.h"
 
 namespace zorbel {
 

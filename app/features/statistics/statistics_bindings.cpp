@@ -1,12 +1,12 @@
 #include "features/statistics/statistics_bindings.h"
 
 #include "core/di/service_registry.h"
-#include "core/utils/scheduler.h"
 #include "core/utils/async.h"
-#include "features/statistics/data/stats_repository_impl.h"
-#include "features/statistics/presentation/stats_controller.h"
+#include "core/utils/scheduler.h"
 #include "features/sessions/domain/session_repository.h"
 #include "features/sessions/domain/session_store_events.h"
+#include "features/statistics/data/stats_repository_impl.h"
+#include "features/statistics/presentation/stats_controller.h"
 
 namespace zorbel {
 

@@ -16,10 +16,10 @@ void registerTimeTracking(ServiceRegistry& registry, PreferencesStore& preferenc
     registry.put<SessionCheckpointStore>(std::make_unique<SharedPrefsSessionCheckpointStore>(preferences));
     registry.lazyPut<TrackingController>([&registry, &clock, &scheduler] {
         auto& sessions = registry.find<SessionRepository>();
-        return std::make_unique<TrackingController>(
-            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), registry.find<IdleDetector>(),
-            registry.find<SettingsRepository>(), registry.find<SessionCheckpointStore>(), IsSessionStored(sessions),
-            clock, scheduler);
+        return std::make_unique<TrackingController>(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock),
+                                                    registry.find<IdleDetector>(), registry.find<SettingsRepository>(),
+                                                    registry.find<SessionCheckpointStore>(), IsSessionStored(sessions),
+                                                    clock, scheduler);
     });
 }
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QCoro/QCoroDBus>
 #include <QCoro/QCoroSignal>
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -37,8 +37,8 @@ void PortalResponse::onResponse(uint responseCode, const QVariantMap& responseRe
 
 std::unique_ptr<PortalGlobalShortcutBackend> PortalGlobalShortcutBackend::create(QDBusConnection bus) {
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService)) return nullptr;
-    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kInterface << QStringLiteral("version");
     const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
     if (reply.type() != QDBusMessage::ReplyMessage) return nullptr;
@@ -48,8 +48,7 @@ std::unique_ptr<PortalGlobalShortcutBackend> PortalGlobalShortcutBackend::create
 PortalGlobalShortcutBackend::PortalGlobalShortcutBackend(QDBusConnection bus) : _bus(std::move(bus)) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    if (!_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
-                      SLOT(_onActivated(QDBusMessage))))
+    if (!_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(_onActivated(QDBusMessage))))
         qWarning("zorbel: cannot listen to the desktop portal's shortcuts: %s", qPrintable(_bus.lastError().message()));
 }
 
@@ -96,8 +95,8 @@ QCoro::Task<std::optional<QVariantMap>> PortalGlobalShortcutBackend::_request(QS
     sender.replace(u'.', u'_');
     const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
     PortalResponse response;
-    bus.connect(kService, path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
-                &response, SLOT(onResponse(uint, QVariantMap)));
+    bus.connect(kService, path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"), &response,
+                SLOT(onResponse(uint, QVariantMap)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     call.setArguments(arguments);
     QDBusPendingCall pending = bus.asyncCall(call);
@@ -130,9 +129,8 @@ QCoro::Task<void> PortalGlobalShortcutBackend::_bind(GlobalHotKey hotKey, quint6
     _session = session;
 
     const QList<PortalShortcut> shortcuts{
-        {hotKey.identifier,
-         QVariantMap{{QStringLiteral("description"), QStringLiteral("Start or stop tracking")},
-                     {QStringLiteral("preferred_trigger"), triggerOf(hotKey)}}}};
+        {hotKey.identifier, QVariantMap{{QStringLiteral("description"), QStringLiteral("Start or stop tracking")},
+                                        {QStringLiteral("preferred_trigger"), triggerOf(hotKey)}}}};
     const QString bindToken = _newToken();
     auto binding = _request(QStringLiteral("BindShortcuts"),
                             {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(shortcuts), QString(),

@@ -46,8 +46,8 @@ X11GlobalShortcutBackend::X11GlobalShortcutBackend(xcb_connection_t* connection,
     // The toolkit listens to the keyboard extension, which then announces a new layout in its own
     // events rather than in the core MappingNotify.
     const char name[] = "XKEYBOARD";
-    XcbReply<xcb_query_extension_reply_t> xkb(xcb_query_extension_reply(
-        _connection, xcb_query_extension(_connection, sizeof name - 1, name), nullptr));
+    XcbReply<xcb_query_extension_reply_t> xkb(
+        xcb_query_extension_reply(_connection, xcb_query_extension(_connection, sizeof name - 1, name), nullptr));
     if (xkb && xkb->present) _xkbFirstEvent = xkb->first_event;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }

@@ -16,8 +16,8 @@ namespace zorbel {
 // through the toolkit's own connection, for the plain combination and for each state of Caps
 // Lock and Num Lock (both are modifiers to the X server, so a grab without them would not fire
 // while either is on). The key is the one that types the letter in the current keyboard map,
-// as the keyboard's label shows it (on AZERTY too), and the grab follows a change of map. Key presses reach the toolkit's native event filter; a press
-// while the key is already down is the auto-repeat and is ignored.
+// as the keyboard's label shows it (on AZERTY too), and the grab follows a change of map. Key presses reach the
+// toolkit's native event filter; a press while the key is already down is the auto-repeat and is ignored.
 class X11GlobalShortcutBackend final : public GlobalShortcutBackend, public QAbstractNativeEventFilter {
 public:
     // None unless the application runs on an X server.

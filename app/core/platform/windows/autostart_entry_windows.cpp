@@ -67,7 +67,8 @@ bool WindowsAutostartEntry::isEnabled() const {
     const qsizetype terminator = command.indexOf(QChar(u'\0'));
     if (terminator >= 0) command.truncate(terminator);
     command = command.trimmed();
-    if (command.size() >= 2 && command.startsWith(u'"') && command.endsWith(u'"')) command = command.mid(1, command.size() - 2);
+    if (command.size() >= 2 && command.startsWith(u'"') && command.endsWith(u'"'))
+        command = command.mid(1, command.size() - 2);
     if (command.compare(_executablePath, Qt::CaseInsensitive) != 0) return false;
 
     if (!readValue(kApprovedKey, _name, RRF_RT_REG_BINARY, data) || data.empty()) return true;

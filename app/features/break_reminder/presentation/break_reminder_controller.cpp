@@ -12,11 +12,7 @@ namespace zorbel {
 
 BreakReminderController::BreakReminderController(SettingsRepository& settings, ReminderSound& sound,
                                                  TrackingController& tracking, Scheduler& scheduler, QObject* parent)
-    : ReminderStatus(parent),
-      _settings(settings),
-      _sound(sound),
-      _tracking(tracking),
-      _scheduler(scheduler) {}
+    : ReminderStatus(parent), _settings(settings), _sound(sound), _tracking(tracking), _scheduler(scheduler) {}
 
 BreakReminderController::~BreakReminderController() = default;
 
@@ -74,8 +70,7 @@ void BreakReminderController::_restart() {
         // the machine was, where a chain of one-shot timers would drift.
         _cycleTimer = _scheduler.periodic(_eyeRestInterval, [this] { _fireEyeRest(); });
         break;
-    case ReminderMode::off:
-        break;
+    case ReminderMode::off: break;
     }
 }
 

@@ -40,7 +40,5 @@ ZORBEL_EXPORT void zorbel_sound_play(void* handle, const char* utf8Path) {
     static_cast<MediaSound*>(handle)->play(QUrl::fromLocalFile(QString::fromUtf8(utf8Path)));
 }
 
-ZORBEL_EXPORT void zorbel_sound_destroy(void* handle) {
-    delete static_cast<MediaSound*>(handle);
-}
+ZORBEL_EXPORT void zorbel_sound_destroy(void* handle) { delete static_cast<MediaSound*>(handle); }
 }

@@ -52,13 +52,15 @@ void requireRegularFile(const QString& path) {
 // Written completely and on the disk before it is given its final name.
 void copyDurably(const QString& from, const QString& to) {
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read \"%1\": %2").arg(from, source.errorString()));
+    if (!source.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read \"%1\": %2").arg(from, source.errorString()));
     QFile target(to);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate, privateFilePermissions))
         fail(QStringLiteral("cannot write \"%1\": %2").arg(to, target.errorString()));
     QByteArray chunk;
     while (!(chunk = source.read(1 << 20)).isEmpty()) {
-        if (target.write(chunk) != chunk.size()) fail(QStringLiteral("cannot write \"%1\": %2").arg(to, target.errorString()));
+        if (target.write(chunk) != chunk.size())
+            fail(QStringLiteral("cannot write \"%1\": %2").arg(to, target.errorString()));
     }
     if (source.error() != QFileDevice::NoError)
         fail(QStringLiteral("cannot read \"%1\": %2").arg(from, source.errorString()));
@@ -101,11 +103,12 @@ QCoro::Task<void> BackupService::backupTo(QString path) {
         });
         AppDatabase::executeOn(db, QStringLiteral("VACUUM INTO ?"), {SqlValue{partPath}});
         QFile written(partPath);
-        if (!written.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read \"%1\": %2").arg(partPath, written.errorString()));
+        if (!written.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read \"%1\": %2").arg(partPath, written.errorString()));
         syncToDisk(written, partPath);
         std::error_code error;
-        std::filesystem::rename(std::filesystem::path(partPath.toStdU16String()), std::filesystem::path(path.toStdU16String()),
-                                error);
+        std::filesystem::rename(std::filesystem::path(partPath.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), error);
         if (error) fail(QStringLiteral("cannot replace \"%1\": %2").arg(path, QString::fromStdString(error.message())));
     });
     co_await job;
@@ -124,7 +127,8 @@ QCoro::Task<void> BackupService::restoreFrom(QString path) {
         const ScopeExit dropPart([&part] { QFile::remove(part); });
         copyDurably(path, part);
         AppDatabase::verifyRestorable(part);
-        if (QFileInfo(staged).exists() && !QFile::remove(staged)) fail(QStringLiteral("cannot replace \"%1\"").arg(staged));
+        if (QFileInfo(staged).exists() && !QFile::remove(staged))
+            fail(QStringLiteral("cannot replace \"%1\"").arg(staged));
         if (!QFile::rename(part, staged)) fail(QStringLiteral("cannot rename \"%1\"").arg(part));
     });
     co_await job;

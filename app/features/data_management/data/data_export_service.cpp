@@ -76,7 +76,8 @@ private:
         const auto t = static_cast<std::time_t>(second);
         std::tm tm{};
         localtime_r(&t, &tm);
-        const std::int64_t local = LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}.daysSinceEpoch() * kSecondsPerDay +
+        const std::int64_t local = LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}.daysSinceEpoch() *
+                                       kSecondsPerDay +
                                    tm.tm_hour * kSecondsPerHour + tm.tm_min * 60 + tm.tm_sec;
         return local - second;
     }
@@ -228,15 +229,21 @@ QCoro::Task<QByteArray> DataExportService::exportJson() {
         if (!first) out.append(",\n");
         first = false;
         out.append("  {\n    \"id\": ");
-        if (session.id) appendNumber(out, *session.id);
-        else out.append("null");
+        if (session.id)
+            appendNumber(out, *session.id);
+        else
+            out.append("null");
         out.append(",\n    \"projectId\": ");
-        if (session.projectId) appendNumber(out, *session.projectId);
-        else out.append("null");
+        if (session.projectId)
+            appendNumber(out, *session.projectId);
+        else
+            out.append("null");
         out.append(",\n    \"project\": ");
         const auto name = session.projectId ? strings.find(*session.projectId) : strings.end();
-        if (name != strings.end()) out.append(name->second);
-        else out.append("null");
+        if (name != strings.end())
+            out.append(name->second);
+        else
+            out.append("null");
         out.append(",\n    \"startedAt\": \"");
         dates.append(out, session.startedAt);
         out.append("\",\n    \"endedAt\": ");

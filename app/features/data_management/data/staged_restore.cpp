@@ -168,9 +168,7 @@ bool DiskFileOperations::remove(const QString& path) {
 
 QString stagedRestorePath(const QString& databasePath) { return databasePath + QStringLiteral(".restore"); }
 
-QString keptBeforeRestorePath(const QString& databasePath) {
-    return databasePath + QStringLiteral(".before-restore");
-}
+QString keptBeforeRestorePath(const QString& databasePath) { return databasePath + QStringLiteral(".before-restore"); }
 
 void applyStagedRestore(const QString& databasePath, SwapFileOperations& files) { Swap(databasePath, files).run(); }
 

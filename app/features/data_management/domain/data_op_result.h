@@ -4,10 +4,10 @@ namespace zorbel {
 
 // How a data action ended.
 enum class DataOpResult {
-    success,        // the file was written
-    cancelled,      // the user closed the file dialog without choosing
+    success,  // the file was written
+    cancelled,  // the user closed the file dialog without choosing
     restartNeeded,  // a backup was staged to replace the database at the next start
-    error,          // any step failed
+    error,  // any step failed
 };
 
 }  // namespace zorbel

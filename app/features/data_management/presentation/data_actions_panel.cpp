@@ -38,7 +38,8 @@ DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, DataManagementC
     : QWidget(parent),
       _l10n(l10n),
       _controller(controller),
-      _failed(new LoadErrorView(l10n.dataError(), l10n.retry(), [this] { _run(_lastAction); }, this)) {
+      _failed(new LoadErrorView(
+          l10n.dataError(), l10n.retry(), [this] { _run(_lastAction); }, this)) {
     setObjectName(QStringLiteral("dataActions"));
     auto* buttons = new QWidget(this);
     auto* layout = new FlowLayout(kGap, buttons);

@@ -37,9 +37,9 @@ DataManagementController::DataManagementController(DataExportService exporter, B
       _restart(restart) {}
 
 QCoro::Task<DataOpResult> DataManagementController::_withChosenFile(const char* action,
-                                                                   QCoro::Task<std::optional<QString>> dialog,
-                                                                   std::function<QCoro::Task<void>(QString)> act,
-                                                                   DataOpResult done) {
+                                                                    QCoro::Task<std::optional<QString>> dialog,
+                                                                    std::function<QCoro::Task<void>(QString)> act,
+                                                                    DataOpResult done) {
     QPointer<DataManagementController> self(this);
     std::exception_ptr error;
     try {

@@ -10,8 +10,7 @@
 
 namespace zorbel {
 
-RestartBanner::RestartBanner(const AppLocalizations& l10n, PendingRestart& restart, QWidget* parent)
-    : QWidget(parent) {
+RestartBanner::RestartBanner(const AppLocalizations& l10n, PendingRestart& restart, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("restartBanner"));
     auto* text = new QLabel(l10n.restartToFinishRestore(), this);
     text->setObjectName(QStringLiteral("restartText"));

@@ -77,8 +77,7 @@ QCoro::Task<void> HistoryController::load() {
         _setLoadError(failureReason(error));
         co_return;
     }
-    if (_projectFilter)
-        std::erase_if(sessions, [this](const WorkSession& s) { return s.projectId != _projectFilter; });
+    if (_projectFilter) std::erase_if(sessions, [this](const WorkSession& s) { return s.projectId != _projectFilter; });
     std::reverse(sessions.begin(), sessions.end());
     _projects = std::move(projects);
     _tasks = std::move(tasks);

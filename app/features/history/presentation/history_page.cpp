@@ -1,6 +1,5 @@
 #include "features/history/presentation/history_page.h"
 
-
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/date_labels.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
@@ -23,11 +23,10 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/page_header.h"
 #include "core/widgets/popup_menu.h"
-#include "core/widgets/widget_style.h"
 #include "core/widgets/refused_change.h"
+#include "core/widgets/widget_style.h"
 #include "features/history/presentation/history_controller.h"
 #include "features/history/presentation/session_dialog.h"
-#include "core/l10n/date_labels.h"
 
 namespace zorbel {
 namespace {
@@ -42,7 +41,9 @@ QLabel* text(const QString& value, TextRole role, QWidget* parent, const QColor&
     return label;
 }
 
-QString clock(DateTime t) { return QDateTime::fromMSecsSinceEpoch(t.millisSinceEpochFloor()).toString(QStringLiteral("HH:mm")); }
+QString clock(DateTime t) {
+    return QDateTime::fromMSecsSinceEpoch(t.millisSinceEpochFloor()).toString(QStringLiteral("HH:mm"));
+}
 
 }  // namespace
 
@@ -56,8 +57,8 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryCo
         const DateTime now = _history->now();
         // An hour ending now, to be corrected to the time actually worked, on the project the
         // list is filtered to.
-        _edit(WorkSession{std::nullopt, now - std::chrono::hours(1), now, std::chrono::hours(1), {},
-                          _history->projectFilter(), {}});
+        _edit(WorkSession{
+            std::nullopt, now - std::chrono::hours(1), now, std::chrono::hours(1), {}, _history->projectFilter(), {}});
     });
     QWidget* bar = pageHeader(l10n.back(), QString(), std::move(back), add);
     _title = bar->findChild<ElidedLabel*>(QStringLiteral("title"));
@@ -103,9 +104,8 @@ void HistoryPage::_rebuild() {
     _title->setFullText(_titleText(locale));
     const QColor caption = QColor::fromRgba(AppTheme::kCaption);
     if (!_history->loadError().isEmpty()) {
-        auto* failed = new LoadErrorView(_l10n.couldNotReadSessions(), _l10n.retry(), [this] {
-            startDetached(_history->load(), "loading the session history");
-        });
+        auto* failed = new LoadErrorView(_l10n.couldNotReadSessions(), _l10n.retry(),
+                                         [this] { startDetached(_history->load(), "loading the session history"); });
         failed->setReason(_history->loadError());
         _list->addWidget(failed);
         return;
@@ -213,10 +213,12 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
     connect(more, &QToolButton::clicked, menu, [more, menu] { popUpUnder(*menu, *more); });
     connect(edit, &QAction::triggered, this, [this, session] {
         // After the menu has closed: the dialog runs its own loop.
-        QMetaObject::invokeMethod(this, [this, session] { _edit(session); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, session] { _edit(session); }, Qt::QueuedConnection);
     });
     connect(remove, &QAction::triggered, this, [this, session] {
-        QMetaObject::invokeMethod(this, [this, session] { _delete(session); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, session] { _delete(session); }, Qt::QueuedConnection);
     });
     layout->addWidget(more);
     row->setAccessibleName(span + QStringLiteral(", ") + names);
@@ -242,8 +244,10 @@ QString HistoryPage::_titleText(const QLocale& locale) const {
     if (last != first) title += QStringLiteral(" – ") + DateLabels::monthDay(last, locale);
     if (const auto filter = _history->projectFilter()) {
         const Project* project = _history->project(filter);
-        if (project) title += QStringLiteral(" · ") + project->name;
-        else if (_history->loaded()) title += QStringLiteral(" · ") + _l10n.deletedProject();
+        if (project)
+            title += QStringLiteral(" · ") + project->name;
+        else if (_history->loaded())
+            title += QStringLiteral(" · ") + _l10n.deletedProject();
     }
     return title;
 }

@@ -63,13 +63,15 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
     // The session's own project stays on offer even when archived or deleted, so saving without
     // touching it keeps it.
     for (const Project& p : history.projects()) {
-        if (!p.archived) _project->addItem(p.name, QVariant::fromValue<qint64>(*p.id));
+        if (!p.archived)
+            _project->addItem(p.name, QVariant::fromValue<qint64>(*p.id));
         else if (p.id == _session.projectId)
             _project->addItem(l10n.archivedProject(p.name), QVariant::fromValue<qint64>(*p.id));
     }
     if (_session.projectId && !history.project(_session.projectId))
         _project->addItem(l10n.deletedProject(), QVariant::fromValue<qint64>(*_session.projectId));
-    if (_session.projectId) _project->setCurrentIndex(_project->findData(QVariant::fromValue<qint64>(*_session.projectId)));
+    if (_session.projectId)
+        _project->setCurrentIndex(_project->findData(QVariant::fromValue<qint64>(*_session.projectId)));
     _task = new QComboBox(this);
     _task->setAccessibleName(l10n.taskLabel());
     _fillTasks();
@@ -129,8 +131,10 @@ void SessionDialog::_fillTasks() {
     if (!project.isValid()) return;
     for (const Task& t : _history.tasks()) {
         if (t.projectId != project.toLongLong()) continue;
-        if (!t.archived) _task->addItem(t.name, QVariant::fromValue<qint64>(*t.id));
-        else if (t.id == _session.taskId) _task->addItem(_l10n.archivedTask(t.name), QVariant::fromValue<qint64>(*t.id));
+        if (!t.archived)
+            _task->addItem(t.name, QVariant::fromValue<qint64>(*t.id));
+        else if (t.id == _session.taskId)
+            _task->addItem(_l10n.archivedTask(t.name), QVariant::fromValue<qint64>(*t.id));
     }
     // Like the project, the session's own task is kept while its project is the one chosen.
     if (!_session.taskId || project.toLongLong() != _session.projectId) return;
@@ -151,8 +155,7 @@ std::optional<DateTime> SessionDialog::_momentOrStored(const QDateEdit* date, co
 
 void SessionDialog::_accept() {
     const auto start = _momentOrStored(_startDate, _startTime, _shownStart, _session.startedAt);
-    const auto end =
-        _momentOrStored(_endDate, _endTime, _shownEnd, _session.endedAt.value_or(_session.startedAt));
+    const auto end = _momentOrStored(_endDate, _endTime, _shownEnd, _session.endedAt.value_or(_session.startedAt));
     QString problem;
     if (!start || !end) {
         problem = _l10n.noSuchMoment();

@@ -19,10 +19,10 @@ QCoro::Task<std::int64_t> ProjectLocalDataSource::insert(ProjectsCompanion proje
 QCoro::Task<void> ProjectLocalDataSource::deleteAndDetach(std::int64_t projectId) {
     return _db.transaction([projectId](SQLite::Database& db) {
         const SqlParams id{toSqlValue(projectId)};
-        AppDatabase::executeOn(
-            db, QStringLiteral("UPDATE \"work_sessions\" SET \"project_id\" = NULL, \"task_id\" = NULL "
-                               "WHERE \"project_id\" = ?;"),
-            id);
+        AppDatabase::executeOn(db,
+                               QStringLiteral("UPDATE \"work_sessions\" SET \"project_id\" = NULL, \"task_id\" = NULL "
+                                              "WHERE \"project_id\" = ?;"),
+                               id);
         AppDatabase::executeOn(db, QStringLiteral("DELETE FROM \"tasks\" WHERE \"project_id\" = ?;"), id);
         AppDatabase::executeOn(db, QStringLiteral("DELETE FROM \"projects\" WHERE \"id\" = ?;"), id);
     });

@@ -2,9 +2,7 @@
 
 namespace zorbel {
 
-Project ProjectRowMapper::toEntity(const ProjectRow& row) {
-    return Project{row.id, row.name, row.color, row.archived};
-}
+Project ProjectRowMapper::toEntity(const ProjectRow& row) { return Project{row.id, row.name, row.color, row.archived}; }
 
 ProjectsCompanion ProjectCompanionMapper::toCompanion(const Project& project, const Clock& clock) {
     return ProjectsCompanion{

@@ -22,8 +22,6 @@ QCoro::Task<void> ProjectRepositoryImpl::create(Project project) {
     co_await job;
 }
 
-QCoro::Task<void> ProjectRepositoryImpl::remove(std::int64_t projectId) {
-    return _source->deleteAndDetach(projectId);
-}
+QCoro::Task<void> ProjectRepositoryImpl::remove(std::int64_t projectId) { return _source->deleteAndDetach(projectId); }
 
 }  // namespace zorbel

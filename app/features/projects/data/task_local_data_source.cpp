@@ -19,8 +19,8 @@ QCoro::Task<std::int64_t> TaskLocalDataSource::insert(TasksCompanion task) {
 QCoro::Task<void> TaskLocalDataSource::deleteAndDetach(std::int64_t taskId) {
     return _db.transaction([taskId](SQLite::Database& db) {
         const SqlParams id{toSqlValue(taskId)};
-        AppDatabase::executeOn(db, QStringLiteral("UPDATE \"work_sessions\" SET \"task_id\" = NULL WHERE \"task_id\" = ?;"),
-                               id);
+        AppDatabase::executeOn(
+            db, QStringLiteral("UPDATE \"work_sessions\" SET \"task_id\" = NULL WHERE \"task_id\" = ?;"), id);
         AppDatabase::executeOn(db, QStringLiteral("DELETE FROM \"tasks\" WHERE \"id\" = ?;"), id);
     });
 }

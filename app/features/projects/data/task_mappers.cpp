@@ -2,9 +2,7 @@
 
 namespace zorbel {
 
-Task TaskRowMapper::toEntity(const TaskRow& row) {
-    return Task{row.id, row.projectId, row.name, row.archived};
-}
+Task TaskRowMapper::toEntity(const TaskRow& row) { return Task{row.id, row.projectId, row.name, row.archived}; }
 
 TasksCompanion TaskCompanionMapper::toCompanion(const Task& task, const Clock& clock) {
     return TasksCompanion{

@@ -7,8 +7,8 @@
 
 namespace zorbel {
 
-ElapsedText::ElapsedText(std::function<bool()> isTracked, std::function<Duration()> base,
-                         TrackingController& tracking, ProjectBoardController& board, QWidget* parent)
+ElapsedText::ElapsedText(std::function<bool()> isTracked, std::function<Duration()> base, TrackingController& tracking,
+                         ProjectBoardController& board, QWidget* parent)
     : TabularLabel(parent), _isTracked(std::move(isTracked)), _base(std::move(base)), _tracking(tracking) {
     setObjectName(QStringLiteral("elapsed"));
     setTextFont(AppTheme::font(TextRole::bodyMedium));

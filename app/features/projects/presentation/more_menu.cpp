@@ -30,7 +30,8 @@ void MoreMenu::_popUp() {
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         QAction* action = menu->addAction(_entries[i].label);
         // Queued: an entry may delete the card that holds this button.
-        connect(action, &QAction::triggered, this, [this, i] { _entries[i].action(); }, Qt::QueuedConnection);
+        connect(
+            action, &QAction::triggered, this, [this, i] { _entries[i].action(); }, Qt::QueuedConnection);
     }
     _open = menu;
     popUpUnder(*menu, *this);

@@ -3,11 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include <QString>
 #include <QMenu>
 #include <QPointer>
+#include <QString>
 #include <QToolButton>
-
 
 namespace zorbel {
 

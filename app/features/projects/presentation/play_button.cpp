@@ -14,9 +14,11 @@ constexpr QRgb kGlyph = 0xFF0B0B0D;
 
 }  // namespace
 
-PlayButton::PlayButton(std::function<bool()> isTracked, std::function<void()> action, QString startTip,
-                       QString stopTip, TrackingController& tracking, QWidget* parent)
-    : QAbstractButton(parent), _isTracked(std::move(isTracked)), _startTip(std::move(startTip)),
+PlayButton::PlayButton(std::function<bool()> isTracked, std::function<void()> action, QString startTip, QString stopTip,
+                       TrackingController& tracking, QWidget* parent)
+    : QAbstractButton(parent),
+      _isTracked(std::move(isTracked)),
+      _startTip(std::move(startTip)),
       _stopTip(std::move(stopTip)) {
     setObjectName(QStringLiteral("playButton"));
     setFixedSize(kDiameter, kDiameter);

@@ -65,8 +65,8 @@ QCoro::Task<void> ProjectBoardController::load() {
         _projects = std::move(projects);
         Q_EMIT projectsChanged();
 
-        auto tasksJob =
-            retryOnce(_scheduler, "loading the tasks", current, [this] { return _taskRepository.activeTasks(); });
+        auto tasksJob = retryOnce(_scheduler, "loading the tasks", current,
+                                  [this] { return _taskRepository.activeTasks(); });
         std::vector<Task> tasks = co_await tasksJob;
         if (!current()) co_return;
         std::map<std::int64_t, std::vector<Task>> grouped;

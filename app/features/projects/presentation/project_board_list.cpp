@@ -61,9 +61,9 @@ void ProjectBoardList::_showProjects() {
         delete item;
     }
     if (!_board.loadError().isEmpty()) {
-        auto* failed = new LoadErrorView(_l10n.couldNotReadSessions(), _l10n.retry(), [this] {
-            startDetached(_board.load(), "loading the project board");
-        }, _cards);
+        auto* failed = new LoadErrorView(
+            _l10n.couldNotReadSessions(), _l10n.retry(),
+            [this] { startDetached(_board.load(), "loading the project board"); }, _cards);
         failed->setReason(_board.loadError());
         _cardsLayout->addWidget(failed);
         return;

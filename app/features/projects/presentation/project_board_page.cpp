@@ -8,11 +8,11 @@
 #include "core/utils/async.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/page_header.h"
+#include "core/widgets/refused_change.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/projects/presentation/project_board_list.h"
 #include "features/projects/presentation/single_field_dialog.h"
 #include "features/time_tracking/application/tracking_controller.h"
-#include "core/widgets/refused_change.h"
 
 namespace zorbel {
 namespace {
@@ -37,9 +37,9 @@ QToolButton* addButton(const AppLocalizations& l10n, ProjectBoardController& boa
 
 void askForNewProject(QWidget& context, const AppLocalizations& l10n, ProjectBoardController& board) {
     startChange(context, l10n,
-                showSingleFieldDialog(context, l10n.cancel(), l10n.add(), l10n.projectName(),
-                                      [&board](QString text) { return board.createProject(std::move(text)); },
-                                      l10n.projects()),
+                showSingleFieldDialog(
+                    context, l10n.cancel(), l10n.add(), l10n.projectName(),
+                    [&board](QString text) { return board.createProject(std::move(text)); }, l10n.projects()),
                 "adding a project");
 }
 

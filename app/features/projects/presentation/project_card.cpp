@@ -8,10 +8,11 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/widget_style.h"
 #include "core/utils/async.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/refused_change.h"
+#include "core/widgets/widget_style.h"
 #include "features/projects/presentation/elapsed_text.h"
 #include "features/projects/presentation/more_menu.h"
 #include "features/projects/presentation/play_button.h"
@@ -19,7 +20,6 @@
 #include "features/projects/presentation/single_field_dialog.h"
 #include "features/projects/presentation/task_row_view.h"
 #include "features/time_tracking/application/tracking_controller.h"
-#include "core/widgets/refused_change.h"
 
 namespace zorbel {
 namespace {
@@ -150,7 +150,8 @@ void ProjectCard::_showTasks() {
         _tasksLayout->addWidget(none);
         return;
     }
-    for (const Task& task : _shownTasks) _tasksLayout->addWidget(new TaskRowView(task, _l10n, _board, _tracking, _tasksBox));
+    for (const Task& task : _shownTasks)
+        _tasksLayout->addWidget(new TaskRowView(task, _l10n, _board, _tracking, _tasksBox));
 }
 
 }  // namespace zorbel

@@ -50,8 +50,8 @@ QString SingleFieldDialog::text() const { return _field->text(); }
 QCoro::Task<void> showSingleFieldDialog(QWidget& context, QString cancelLabel, QString confirmLabel, QString hint,
                                         std::function<QCoro::Task<void>(QString)> onSubmit, QString title) {
     // Owned by the window, so it goes with it if that closes first.
-    QPointer<SingleFieldDialog> dialog =
-        new SingleFieldDialog(cancelLabel, confirmLabel, hint, title, context.window());
+    QPointer<SingleFieldDialog> dialog = new SingleFieldDialog(cancelLabel, confirmLabel, hint, title,
+                                                               context.window());
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();
     // Without a time limit; the optional is empty if the dialog goes before it is answered.

@@ -8,17 +8,17 @@
 #include "core/utils/async.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/refused_change.h"
 #include "features/projects/presentation/elapsed_text.h"
 #include "features/projects/presentation/more_menu.h"
 #include "features/projects/presentation/play_button.h"
 #include "features/projects/presentation/project_board_controller.h"
 #include "features/time_tracking/application/tracking_controller.h"
-#include "core/widgets/refused_change.h"
 
 namespace zorbel {
 
 TaskRowView::TaskRowView(const Task& task, const AppLocalizations& l10n, ProjectBoardController& board,
-                 TrackingController& tracking, QWidget* parent)
+                         TrackingController& tracking, QWidget* parent)
     : QWidget(parent), _task(task) {
     setObjectName(QStringLiteral("taskRow"));
     setAccessibleName(task.name);
@@ -26,7 +26,8 @@ TaskRowView::TaskRowView(const Task& task, const AppLocalizations& l10n, Project
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
     auto* marker = new QLabel(this);
-    marker->setPixmap(materialIcon(MaterialIcon::subdirectoryArrowRight, QColor::fromRgba(0x66FFFFFF), 16).pixmap(16, 16));
+    marker->setPixmap(
+        materialIcon(MaterialIcon::subdirectoryArrowRight, QColor::fromRgba(0x66FFFFFF), 16).pixmap(16, 16));
     marker->setFixedSize(16, 16);
     row->addWidget(marker);
     auto* name = new ElidedLabel(task.name, this);
@@ -37,12 +38,13 @@ TaskRowView::TaskRowView(const Task& task, const AppLocalizations& l10n, Project
         const std::int64_t projectId = task.projectId;
         const std::int64_t taskId = *task.id;
         const auto isTracked = [&tracking, projectId, taskId] { return tracking.isTrackingTarget(projectId, taskId); };
-        auto* elapsed = new ElapsedText(isTracked, [&board, taskId] { return board.taskToday(taskId); }, tracking,
-                                        board, this);
+        auto* elapsed = new ElapsedText(
+            isTracked, [&board, taskId] { return board.taskToday(taskId); }, tracking, board, this);
         elapsed->setAccessibleDescription(task.name);
         row->addWidget(elapsed);
         auto* play = new PlayButton(
-            isTracked, [&board, projectId, taskId] { startDetached(board.playTask(projectId, taskId), "playing a task"); },
+            isTracked,
+            [&board, projectId, taskId] { startDetached(board.playTask(projectId, taskId), "playing a task"); },
             l10n.startTracking(), l10n.stop(), tracking, this);
         play->setAccessibleDescription(task.name);
         row->addWidget(play);

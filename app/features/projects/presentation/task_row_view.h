@@ -18,7 +18,7 @@ class TaskRowView : public QWidget {
     Q_OBJECT
 public:
     TaskRowView(const Task& task, const AppLocalizations& l10n, ProjectBoardController& board,
-            TrackingController& tracking, QWidget* parent = nullptr);
+                TrackingController& tracking, QWidget* parent = nullptr);
 
     const Task& task() const { return _task; }
 

@@ -21,8 +21,7 @@ WorkSession WorkSessionRowMapper::toEntity(const WorkSessionRow& row) {
 
 WorkSessionsCompanion WorkSessionCompanionMapper::toCompanion(const WorkSession& session, const Clock& clock) {
     using OptionalMs = std::optional<std::int64_t>;
-    const OptionalMs endedAt =
-        session.endedAt ? OptionalMs(session.endedAt->millisSinceEpochFloor()) : std::nullopt;
+    const OptionalMs endedAt = session.endedAt ? OptionalMs(session.endedAt->millisSinceEpochFloor()) : std::nullopt;
     return WorkSessionsCompanion{
         presentIf(session.id),
         Value<std::int64_t>(session.startedAt.millisSinceEpochFloor()),

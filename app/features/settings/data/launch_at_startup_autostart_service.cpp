@@ -29,8 +29,10 @@ std::optional<bool> LaunchAtStartupAutostartService::isEnabled() {
 void LaunchAtStartupAutostartService::setEnabled(bool enabled) {
     if (!_ready || !_entry) return;
     try {
-        if (enabled) _entry->enable();
-        else _entry->disable();
+        if (enabled)
+            _entry->enable();
+        else
+            _entry->disable();
     } catch (const AutostartPlatformError& error) {
         _warnOnce("cannot change the login-start entry", error);
     }

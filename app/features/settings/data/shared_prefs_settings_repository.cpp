@@ -25,12 +25,9 @@ Duration toDuration(const SettingEntry& entry, std::optional<qint64> stored) {
 // A value of the table in the type the file holds it as.
 QVariant fileValue(const SettingEntry& entry, SettingValue value) {
     switch (entry.type) {
-    case SettingType::boolean:
-        return value.number != 0;
-    case SettingType::text:
-        return QString::fromLatin1(value.text);
-    case SettingType::duration:
-        break;
+    case SettingType::boolean: return value.number != 0;
+    case SettingType::text: return QString::fromLatin1(value.text);
+    case SettingType::duration: break;
     }
     return value.number;
 }

@@ -60,37 +60,71 @@ inline constexpr qint64 kDayInSeconds = 24 * 3600;
 inline constexpr qint64 kDayInMinutes = 24 * 60;
 
 inline constexpr std::array kSettingKeys{
-    SettingEntry{SettingKey::idleThreshold, "idle_threshold_sec", SettingType::duration, SettingUnit::seconds, {300},
-                 10, kDayInSeconds},
-    SettingEntry{SettingKey::dailyGoal, "daily_goal_min", SettingType::duration, SettingUnit::minutes, {0}, 0,
-                 kDayInMinutes},
-    SettingEntry{SettingKey::reminderMode, "reminder_mode", SettingType::text, SettingUnit::none, {0, "off"}, 0, 0,
+    SettingEntry{SettingKey::idleThreshold,
+                 "idle_threshold_sec",
+                 SettingType::duration,
+                 SettingUnit::seconds,
+                 {300},
+                 10,
+                 kDayInSeconds},
+    SettingEntry{
+        SettingKey::dailyGoal, "daily_goal_min", SettingType::duration, SettingUnit::minutes, {0}, 0, kDayInMinutes},
+    SettingEntry{SettingKey::reminderMode,
+                 "reminder_mode",
+                 SettingType::text,
+                 SettingUnit::none,
+                 {0, "off"},
+                 0,
+                 0,
                  SettingValue{0, "eyeRest"}},
-    SettingEntry{SettingKey::eyeRestInterval, "eye_rest_interval_min", SettingType::duration, SettingUnit::minutes,
-                 {20}, 1, kDayInMinutes},
-    SettingEntry{SettingKey::pomodoroWork, "pomodoro_work_min", SettingType::duration, SettingUnit::minutes, {25}, 1,
+    SettingEntry{SettingKey::eyeRestInterval,
+                 "eye_rest_interval_min",
+                 SettingType::duration,
+                 SettingUnit::minutes,
+                 {20},
+                 1,
                  kDayInMinutes},
-    SettingEntry{SettingKey::pomodoroBreak, "pomodoro_break_min", SettingType::duration, SettingUnit::minutes, {5}, 1,
+    SettingEntry{SettingKey::pomodoroWork,
+                 "pomodoro_work_min",
+                 SettingType::duration,
+                 SettingUnit::minutes,
+                 {25},
+                 1,
                  kDayInMinutes},
-    SettingEntry{SettingKey::weeklyReport, "weekly_report_enabled", SettingType::boolean, SettingUnit::none, {0}, 0, 0,
+    SettingEntry{SettingKey::pomodoroBreak,
+                 "pomodoro_break_min",
+                 SettingType::duration,
+                 SettingUnit::minutes,
+                 {5},
+                 1,
+                 kDayInMinutes},
+    SettingEntry{SettingKey::weeklyReport,
+                 "weekly_report_enabled",
+                 SettingType::boolean,
+                 SettingUnit::none,
+                 {0},
+                 0,
+                 0,
                  SettingValue{1}},
     SettingEntry{SettingKey::globalHotkey, "global_hotkey", SettingType::boolean, SettingUnit::none, {0}},
     SettingEntry{SettingKey::language, "language", SettingType::text, SettingUnit::none, {0, "system"}},
-    SettingEntry{SettingKey::closeToTray, "close_to_tray", SettingType::boolean, SettingUnit::none, {0}, 0, 0,
-                 SettingValue{1}},
+    SettingEntry{
+        SettingKey::closeToTray, "close_to_tray", SettingType::boolean, SettingUnit::none, {0}, 0, 0, SettingValue{1}},
     SettingEntry{SettingKey::autostart, "autostart", SettingType::boolean, SettingUnit::none, {0}},
     // One-time steps: each marker says its step is done.
     SettingEntry{SettingKey::firstRunDone, "first_run_done", SettingType::boolean, SettingUnit::none, {0}},
-    SettingEntry{SettingKey::autostartRevoked, "autostart_unconsented_revoked", SettingType::boolean,
-                 SettingUnit::none, {0}},
+    SettingEntry{
+        SettingKey::autostartRevoked, "autostart_unconsented_revoked", SettingType::boolean, SettingUnit::none, {0}},
 };
 
-static_assert([] {
-    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
-        if (static_cast<std::size_t>(kSettingKeys[i].id) != i) return false;
-    }
-    return true;
-}(), "kSettingKeys lists the keys in the order of SettingKey");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+            if (static_cast<std::size_t>(kSettingKeys[i].id) != i) return false;
+        }
+        return true;
+    }(),
+    "kSettingKeys lists the keys in the order of SettingKey");
 
 constexpr const SettingEntry& settingEntry(SettingKey id) { return kSettingKeys[static_cast<std::size_t>(id)]; }
 

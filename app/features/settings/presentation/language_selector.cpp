@@ -37,9 +37,8 @@ LanguageSelector::LanguageSelector(const AppLocalizations& l10n, std::function<v
         "QComboBox QAbstractItemView { background: #1E1E22; color: #F5F5F7; selection-background-color: #33FFFFFF; "
         "border: none; outline: none; }"));
     // activated, not currentIndexChanged: choosing the entry already shown counts too.
-    connect(this, &QComboBox::activated, this, [this, choose = std::move(choose)](int index) {
-        choose(itemData(index).toString());
-    });
+    connect(this, &QComboBox::activated, this,
+            [this, choose = std::move(choose)](int index) { choose(itemData(index).toString()); });
 }
 
 void LanguageSelector::setLanguageCode(const QString& code) {

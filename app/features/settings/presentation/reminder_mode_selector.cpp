@@ -9,9 +9,9 @@ namespace {
 // part of: a lone "Off" would not.
 QList<SegmentedControl::Segment> modeSegments(const AppLocalizations& l10n) {
     QList<SegmentedControl::Segment> segments;
-    for (const auto& [label, name] : {std::pair{l10n.reminderOff(), "offSegment"},
-                                      std::pair{l10n.reminderEyeRest(), "eyeRestSegment"},
-                                      std::pair{l10n.reminderPomodoro(), "pomodoroSegment"}}) {
+    for (const auto& [label, name] :
+         {std::pair{l10n.reminderOff(), "offSegment"}, std::pair{l10n.reminderEyeRest(), "eyeRestSegment"},
+          std::pair{l10n.reminderPomodoro(), "pomodoroSegment"}}) {
         segments.append({label, QLatin1String(name), l10n.settingPart(l10n.breakReminder(), label)});
     }
     return segments;

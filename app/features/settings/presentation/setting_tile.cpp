@@ -16,7 +16,8 @@ SettingTile::SettingTile(const QString& label, QWidget* control, QWidget* parent
     _label->setFont(AppTheme::font(TextRole::bodyLarge));
     // Assistive technologies on Linux name a combo box after the label that is its buddy.
     _label->setBuddy(control);
-    _label->setStyleSheet(QStringLiteral("color: %1").arg(QColor::fromRgba(AppTheme::kOnSurface).name(QColor::HexArgb)));
+    _label->setStyleSheet(
+        QStringLiteral("color: %1").arg(QColor::fromRgba(AppTheme::kOnSurface).name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 12, 10);
     row->setSpacing(12);

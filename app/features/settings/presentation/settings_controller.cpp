@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-
 #include "core/l10n/language_switcher.h"
 #include "core/platform/autostart_service.h"
 #include "core/platform/idle_detector.h"
@@ -16,8 +15,8 @@
 
 namespace zorbel {
 
-SettingsController::SettingsController(SettingsRepository& settings, AutostartService& autostart,
-                                       Followers followers, QObject* parent)
+SettingsController::SettingsController(SettingsRepository& settings, AutostartService& autostart, Followers followers,
+                                       QObject* parent)
     : QObject(parent), _settings(settings), _autostart(autostart), _followers(followers) {}
 
 void SettingsController::onInit() {
@@ -78,8 +77,8 @@ QCoro::Task<void> SettingsController::setReminderMode(ReminderMode mode) {
     co_return;
 }
 
-QCoro::Task<void> SettingsController::_setReminderLength(Duration& field, Duration value,
-                                                         SettingKey key, void (SettingsController::*changed)(),
+QCoro::Task<void> SettingsController::_setReminderLength(Duration& field, Duration value, SettingKey key,
+                                                         void (SettingsController::*changed)(),
                                                          bool (SettingsRepository::*store)(Duration)) {
     // Anything below the lowest value the setting takes becomes that value.
     _set(field, std::max(value, settingMinimum(key)), changed);

@@ -63,9 +63,8 @@ SettingTile* switchTile(const QString& label, const char* name, SettingsControll
     };
     show();
     // Toggled by a click, the keyboard or an assistive technology's toggle action alike.
-    QObject::connect(toggle, &ToggleSwitch::toggled, toggle, [&settings, set](bool on) {
-        startDetached((settings.*set)(on), "changing a setting");
-    });
+    QObject::connect(toggle, &ToggleSwitch::toggled, toggle,
+                     [&settings, set](bool on) { startDetached((settings.*set)(on), "changing a setting"); });
     QObject::connect(&settings, changed, toggle, show);
     return new SettingTile(label, toggle);
 }
@@ -79,9 +78,12 @@ SettingTile* stepperTile(const QString& label, const char* name, const AppLocali
     const auto move = [&settings, value, set](Duration by) {
         startDetached((settings.*set)((settings.*value)() + by), "changing a setting");
     };
-    auto* stepper = new Stepper(label, l10n, [move, step] { move(-step); }, [move, step] { move(step); });
+    auto* stepper = new Stepper(
+        label, l10n, [move, step] { move(-step); }, [move, step] { move(step); });
     stepper->setObjectName(QLatin1String(name));
-    const auto show = [stepper, &settings, &l10n, value, text] { stepper->setValueText(text((settings.*value)(), l10n)); };
+    const auto show = [stepper, &settings, &l10n, value, text] {
+        stepper->setValueText(text((settings.*value)(), l10n));
+    };
     show();
     QObject::connect(&settings, changed, stepper, show);
     return new SettingTile(label, stepper);
@@ -99,7 +101,8 @@ void buildModeDetails(QVBoxLayout* layout, const AppLocalizations& l10n, Setting
         layout->addWidget(reminderHint(l10n.eyeRestHint()));
         layout->addWidget(stepperTile(l10n.reminderInterval(), "eyeRestStepper", l10n, settings,
                                       &SettingsController::eyeRestInterval, &SettingsController::eyeRestIntervalChanged,
-                                      &SettingsController::setEyeRestInterval, minutes(1), &SettingsPage::_minutesText));
+                                      &SettingsController::setEyeRestInterval, minutes(1),
+                                      &SettingsPage::_minutesText));
         break;
     case ReminderMode::pomodoro:
         layout->addWidget(reminderHint(l10n.pomodoroHint()));
@@ -183,8 +186,9 @@ SettingsPage::SettingsPage(const AppLocalizations& l10n, SettingsController& set
     tiles->addWidget(stepperTile(l10n.dailyGoal(), "goalStepper", l10n, settings, &SettingsController::dailyGoal,
                                  &SettingsController::dailyGoalChanged, &SettingsController::setDailyGoal, minutes(30),
                                  &SettingsPage::_goalText));
-    tiles->addWidget(switchTile(l10n.launchAtLogin(), "autostartSwitch", settings, &SettingsController::autostartEnabled,
-                                &SettingsController::autostartEnabledChanged, &SettingsController::setAutostart));
+    tiles->addWidget(switchTile(l10n.launchAtLogin(), "autostartSwitch", settings,
+                                &SettingsController::autostartEnabled, &SettingsController::autostartEnabledChanged,
+                                &SettingsController::setAutostart));
     tiles->addWidget(switchTile(l10n.closeToMenuBar(), "closeToTraySwitch", settings, &SettingsController::closeToTray,
                                 &SettingsController::closeToTrayChanged, &SettingsController::setCloseToTray));
     // Without a tray (GNOME without its extension) closing minimises instead: said where it is set.
@@ -213,12 +217,12 @@ SettingsPage::SettingsPage(const AppLocalizations& l10n, SettingsController& set
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget#settingsList { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #24FFFFFF; border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#settingsList { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: #24FFFFFF; border-radius: 3px; min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
 
     auto* column = new QWidget;

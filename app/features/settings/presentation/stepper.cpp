@@ -42,7 +42,8 @@ Stepper::Stepper(const QString& settingName, const AppLocalizations& l10n, std::
     _value->setFixedWidth(kValueWidth);
     _value->setAlignment(Qt::AlignCenter);
     _value->setFont(AppTheme::font(TextRole::labelLarge));
-    _value->setStyleSheet(QStringLiteral("color: %1").arg(QColor::fromRgba(AppTheme::kOnSurface).name(QColor::HexArgb)));
+    _value->setStyleSheet(
+        QStringLiteral("color: %1").arg(QColor::fromRgba(AppTheme::kOnSurface).name(QColor::HexArgb)));
     _value->setAccessibleName(settingName);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

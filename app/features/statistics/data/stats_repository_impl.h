@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "features/statistics/domain/stats_repository.h"
 #include "features/sessions/domain/session_repository.h"
+#include "features/statistics/domain/stats_repository.h"
 
 namespace zorbel {
 

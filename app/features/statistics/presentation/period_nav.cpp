@@ -28,7 +28,8 @@ PeriodNav::PeriodNav(const AppLocalizations& l10n, std::function<void()> previou
     _label->setObjectName(QStringLiteral("rangeLabel"));
     _label->setAlignment(Qt::AlignCenter);
     _label->setFont(AppTheme::font(TextRole::titleMedium));
-    _label->setStyleSheet(QStringLiteral("color: %1").arg(AppTheme::color(TextRole::titleMedium).name(QColor::HexArgb)));
+    _label->setStyleSheet(
+        QStringLiteral("color: %1").arg(AppTheme::color(TextRole::titleMedium).name(QColor::HexArgb)));
     connect(back, &QToolButton::clicked, this, [previous] { previous(); });
     connect(_next, &QToolButton::clicked, this, [next] { next(); });
 

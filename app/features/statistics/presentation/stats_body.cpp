@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/date_labels.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/format_hms.h"
 #include "core/widgets/glass_panel.h"
-#include "core/l10n/date_labels.h"
 #include "features/statistics/presentation/stat_card.h"
 #include "features/statistics/presentation/stats_chart.h"
 
@@ -82,7 +82,8 @@ QString StatsBody::_busiestLabel(const PeriodStats& stats, const QLocale& locale
 
 QString StatsBody::summary(const PeriodStats& stats, const QLocale& locale, const AppLocalizations& l10n) {
     return QStringLiteral("%1 %2, %3 %4")
-        .arg(l10n.statBusiest(), _busiestLabel(stats, locale), l10n.statTotal().toLower(), formatHms(stats.totalActive));
+        .arg(l10n.statBusiest(), _busiestLabel(stats, locale), l10n.statTotal().toLower(),
+             formatHms(stats.totalActive));
 }
 
 }  // namespace zorbel

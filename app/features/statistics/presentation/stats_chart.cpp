@@ -7,8 +7,8 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-#include "core/theme/app_theme.h"
 #include "core/l10n/date_labels.h"
+#include "core/theme/app_theme.h"
 
 namespace zorbel {
 namespace {

@@ -8,8 +8,8 @@
 
 namespace zorbel {
 
-StatsController::StatsController(GetPeriodStats getPeriodStats, GetDailyActivity getDailyActivity,
-                                 const Clock& clock, Scheduler& scheduler, QObject* parent)
+StatsController::StatsController(GetPeriodStats getPeriodStats, GetDailyActivity getDailyActivity, const Clock& clock,
+                                 Scheduler& scheduler, QObject* parent)
     : QObject(parent),
       _getPeriodStats(getPeriodStats),
       _getDailyActivity(getDailyActivity),
@@ -67,10 +67,9 @@ QCoro::Task<void> StatsController::_loadHeatmap(std::function<bool()> current) {
     const LocalDate endDate = today.addDays(1);
     const DateTime end = DateTime::startOfLocalDay(endDate);
     const DateTime start = DateTime::startOfLocalDay(endDate.addDays(-kHeatmapDays));
-    auto job = retryOnce(_scheduler, "loading the activity heatmap", current,
-                         [this, start, end, filter = _projectFilter] {
-                             return _getDailyActivity.call(start, end, filter);
-                         });
+    auto job = retryOnce(
+        _scheduler, "loading the activity heatmap", current,
+        [this, start, end, filter = _projectFilter] { return _getDailyActivity.call(start, end, filter); });
     std::vector<DayActivity> heatmap = co_await job;
     if (!current()) co_return;
     _heatmap = std::move(heatmap);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/date_labels.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
@@ -19,7 +20,6 @@
 #include "core/widgets/page_header.h"
 #include "features/projects/application/projects_controller.h"
 #include "features/statistics/presentation/busy_spinner.h"
-#include "core/l10n/date_labels.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/period_nav.h"
 #include "features/statistics/presentation/period_selector.h"
@@ -90,7 +90,8 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     trailingRow->addWidget(sessionsButton);
     trailingRow->addWidget(filter);
     auto* selector = new PeriodSelector(l10n, [&stats](StatsPeriod p) { stats.setPeriod(p); });
-    auto* nav = new PeriodNav(l10n, [&stats] { stats.previous(); }, [&stats] { stats.next(); });
+    auto* nav = new PeriodNav(
+        l10n, [&stats] { stats.previous(); }, [&stats] { stats.next(); });
 
     auto* bodyStack = new QStackedWidget;
     bodyStack->setObjectName(QStringLiteral("bodyStack"));
@@ -118,12 +119,12 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     heatmapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     heatmapScroll->setFixedHeight(kHeatmapHeight);
     heatmapScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    heatmapScroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:horizontal { background: transparent; height: 6px; margin: 0; }"
-        "QScrollBar::handle:horizontal { background: #24FFFFFF; border-radius: 3px; min-width: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    heatmapScroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar:horizontal { background: transparent; height: 6px; margin: 0; }"
+                       "QScrollBar::handle:horizontal { background: #24FFFFFF; border-radius: 3px; min-width: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     heatmapScroll->setAccessibleName(l10n.activityHeatmap());
 
     auto* column = new QWidget;
@@ -152,8 +153,10 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     };
     const auto showBodyOrSpinner = [bodyStack, spinnerPage, body, failed, &stats] {
         failed->setReason(stats.loadError());
-        if (!stats.loadError().isEmpty()) bodyStack->setCurrentWidget(failed);
-        else bodyStack->setCurrentWidget(!stats.stats() || stats.loading() ? spinnerPage : static_cast<QWidget*>(body));
+        if (!stats.loadError().isEmpty())
+            bodyStack->setCurrentWidget(failed);
+        else
+            bodyStack->setCurrentWidget(!stats.stats() || stats.loading() ? spinnerPage : static_cast<QWidget*>(body));
     };
     const auto showHeatmap = [heatmap, heatmapScroll, &stats, locale, &l10n] {
         heatmap->setDays(stats.heatmap());

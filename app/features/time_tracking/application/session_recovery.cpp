@@ -19,13 +19,10 @@ namespace {
 
 WorkSession sessionFromCheckpoint(const SessionCheckpoint& c) {
     // Never ending before its counted time has passed, like every stored session.
-    return WorkSession{std::nullopt,
-                       c.startedAt,
-                       std::max(c.updatedAt, c.startedAt + c.activeDuration + c.idleDuration),
-                       c.activeDuration,
-                       c.idleDuration,
-                       c.projectId,
-                       c.taskId};
+    return WorkSession{
+        std::nullopt,     c.startedAt,    std::max(c.updatedAt, c.startedAt + c.activeDuration + c.idleDuration),
+        c.activeDuration, c.idleDuration, c.projectId,
+        c.taskId};
 }
 
 }  // namespace
@@ -108,8 +105,7 @@ QCoro::Task<void> SessionRecovery::_recoverCheckpoint() {
         try {
             auto job = _checkpoints.read();
             stored = co_await job;
-        } catch (...) {
-        }
+        } catch (...) {}
         if (!self) co_return;
         if (stored == checkpoint) {
             auto job = _checkpoints.clear();

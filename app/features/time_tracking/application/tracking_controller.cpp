@@ -13,8 +13,8 @@
 #include "core/utils/operation_gate.h"
 #include "core/utils/scheduler.h"
 #include "core/utils/scope_exit.h"
-#include "database/app_database.h"
 #include "core/utils/writes_refused_error.h"
+#include "database/app_database.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/time_tracking/application/day_watcher.h"
 #include "features/time_tracking/application/goal_notice.h"
@@ -52,8 +52,8 @@ TrackingController::TrackingController(SaveWorkSession saveWorkSession, GetToday
       _checkpoints(checkpoints),
       _clock(clock),
       _scheduler(scheduler),
-      _recovery(std::make_unique<SessionRecovery>(saveWorkSession, isSessionStored, checkpoints, clock,
-                                                  kCheckpointInterval)),
+      _recovery(
+          std::make_unique<SessionRecovery>(saveWorkSession, isSessionStored, checkpoints, clock, kCheckpointInterval)),
       _days(std::make_unique<DayWatcher>(clock, scheduler, idleDetector.powerEvents())),
       _goal(std::make_unique<GoalNotice>()),
       _gate(std::make_unique<OperationGate>(this)) {
@@ -484,9 +484,13 @@ void TrackingController::_cancelTimerAndSubscription() {
 WorkSession TrackingController::_segmentEndingAt(DateTime end) const {
     const Duration active = _timeline->active();
     const Duration idle = _timeline->idle();
-    return WorkSession{std::nullopt, _timeline->startedAt(),
+    return WorkSession{std::nullopt,
+                       _timeline->startedAt(),
                        endNoEarlierThanCounted(_timeline->startedAt(), end, active, idle),
-                       active, idle, _currentProjectId, _currentTaskId};
+                       active,
+                       idle,
+                       _currentProjectId,
+                       _currentTaskId};
 }
 
 void TrackingController::_setStatus(TrackingStatus value) {

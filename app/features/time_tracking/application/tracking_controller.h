@@ -77,8 +77,9 @@ public:
 
     // The use cases belong to the controller; the rest is shared and must outlive it.
     TrackingController(SaveWorkSession saveWorkSession, GetTodayActiveDuration getTodayActiveDuration,
-                       IdleDetector& idleDetector, SettingsRepository& settings, SessionCheckpointStore& checkpoints, IsSessionStored isSessionStored, const Clock& clock,
-                       Scheduler& scheduler, QObject* parent = nullptr);
+                       IdleDetector& idleDetector, SettingsRepository& settings, SessionCheckpointStore& checkpoints,
+                       IsSessionStored isSessionStored, const Clock& clock, Scheduler& scheduler,
+                       QObject* parent = nullptr);
     ~TrackingController() override;
 
     TrackingStatus status() const { return _status; }

@@ -26,7 +26,8 @@ std::optional<qint64> readInteger(const PreferencesStore& preferences, const cha
 }
 
 DateTime readInstant(qint64 ms, const char* name) {
-    if (ms < kMinInstantMs || ms > kMaxInstantMs) throw UnreadableCheckpointError(std::string(name) + " is out of range");
+    if (ms < kMinInstantMs || ms > kMaxInstantMs)
+        throw UnreadableCheckpointError(std::string(name) + " is out of range");
     return DateTime::fromMillisSinceEpoch(ms);
 }
 
@@ -82,13 +83,15 @@ QStringList checkpointKeys() {
 }  // namespace
 
 void SharedPrefsSessionCheckpointStore::clearNow() {
-    if (!_preferences.write({}, checkpointKeys())) throw std::runtime_error("the session checkpoint could not be cleared");
+    if (!_preferences.write({}, checkpointKeys()))
+        throw std::runtime_error("the session checkpoint could not be cleared");
 }
 
 namespace {
 
 QString unsavedKey(const SessionCheckpoint& session) {
-    return QStringLiteral("%1/%2").arg(QLatin1String(SharedPrefsSessionCheckpointStore::kUnsavedGroup))
+    return QStringLiteral("%1/%2")
+        .arg(QLatin1String(SharedPrefsSessionCheckpointStore::kUnsavedGroup))
         .arg(session.startedAt.millisSinceEpochFloor());
 }
 

@@ -10,9 +10,8 @@ QCoro::Task<bool> IsSessionStored::call(DateTime startedAt, std::optional<std::i
     const DateTime from = DateTime::fromMillisSinceEpoch(startedAt.millisSinceEpochFloor());
     auto job = _repository.sessionsBetween(from, from + std::chrono::milliseconds(1));
     const std::vector<WorkSession> sessions = co_await job;
-    co_return std::any_of(sessions.begin(), sessions.end(), [&](const WorkSession& s) {
-        return s.projectId == projectId && s.taskId == taskId;
-    });
+    co_return std::any_of(sessions.begin(), sessions.end(),
+                          [&](const WorkSession& s) { return s.projectId == projectId && s.taskId == taskId; });
 }
 
 }  // namespace zorbel
