@@ -20,15 +20,25 @@ from x11 import Display, wait_for, xdotool  # noqa: E402
 LONG_NAME = "Archived client with a very long name " + "x" * 162
 
 
+def pin_zone_to_midday():
+    """The fixture needs hours of today behind it. Just after midnight there are none, so the test
+    and the program it starts run in a fixed-offset zone where it is now about midday."""
+    offset = 12 - datetime.datetime.now(datetime.timezone.utc).hour  # hours east of UTC
+    os.environ["TZ"] = f"ZRB{-offset:+d}"  # POSIX counts west of UTC
+    time.tzset()
+
+
 class HistoryTest(unittest.TestCase):
     def setUp(self):
+        self.zone = os.environ.get("TZ")
+        pin_zone_to_midday()
         self.home = tempfile.mkdtemp(prefix="zorbel-history-")
         desk.create_database(self.home)
         desk.set_language(self.home, "en")
         now = datetime.datetime.now().replace(second=0, microsecond=0)
-        # An hour of work that ended two hours ago, today (or just after midnight's start), and
-        # 16 seconds on an archived project with a long name, within the same minute.
-        start = max(now - datetime.timedelta(hours=3), datetime.datetime.combine(now.date(), datetime.time()))
+        # An hour of work that ended two hours ago, today, and 16 seconds on an archived project
+        # with a long name, within the same minute.
+        start = now - datetime.timedelta(hours=3)
         start_ms = int(start.timestamp() * 1000)
         short = start + datetime.timedelta(hours=1, minutes=5, seconds=42)
         self.short_ms = int(short.timestamp() * 1000)
@@ -48,6 +58,11 @@ class HistoryTest(unittest.TestCase):
         if self.process:
             self.process.kill()
         shutil.rmtree(self.home, ignore_errors=True)
+        if self.zone is None:
+            os.environ.pop("TZ", None)
+        else:
+            os.environ["TZ"] = self.zone
+        time.tzset()
 
     def rows(self):
         db = sqlite3.connect(desk.database_path(self.home))
