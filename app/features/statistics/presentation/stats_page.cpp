@@ -155,6 +155,9 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     scroll->setWidget(scrolled);
     scroll->setWidgetResizable(true);
     makeTransparent(*scroll);
+    // Room for the scroll bar only while there is one, so the panels never run under it.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scrolled,
+            [scrolledLayout](int, int maximum) { scrolledLayout->setContentsMargins(0, 0, maximum > 0 ? 10 : 0, 0); });
     layout->addWidget(scroll, 1);
 
     auto* outer = new QHBoxLayout(this);
