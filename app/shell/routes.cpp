@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/di/service_registry.h"
+#include "core/platform/file_dialog_service.h"
 #include "core/platform/pending_restart.h"
 #include "core/utils/clock.h"
 #include "core/utils/scheduler.h"
@@ -50,7 +51,8 @@ void openStatistics(Navigator& navigator) {
     navigator.push(kStatsPageKind, [](Navigator& nav) -> QWidget* {
         ServiceRegistry& registry = nav.registry();
         auto* page = new StatsPage(ZorbelApp::localizationsOf(&nav), registry.find<StatsController>(),
-                                   registry.find<ProjectsController>(), backFrom(nav, kStatsPageKind));
+                                   registry.find<ProjectsController>(), registry.find<FileDialogService>(),
+                                   backFrom(nav, kStatsPageKind));
         QObject::connect(page, &StatsPage::historyRequested, &nav,
                          [&nav](DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
                              openHistory(nav, from, to, projectFilter);

@@ -1,7 +1,8 @@
 """Screenshots of the real statistics screen, last week's view over a few days of seeded data:
     tests/support/test-env.sh /usr/bin/python3 tests/statistics/screenshot_statistics.py OUT_DIR [en fr]
 Writes OUT_DIR/statistics-week-<language>.png for each language, and home-<language>.png of the
-home screen it starts from."""
+home screen it starts from. ZORBEL_SHOT_SIZE=380x600 (or "max", the whole screen) resizes the
+window first, and QT_SCALE_FACTOR=2 reaches the program as it is."""
 import datetime
 import os
 import shutil
@@ -13,7 +14,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 import stats_desktop as desk  # noqa: E402
-from x11 import Display, wait_for  # noqa: E402
+from x11 import Display, wait_for, xdotool  # noqa: E402
 
 WEEK_SEGMENT = {"en": "Week", "fr": "Semaine"}
 TOTAL = {"en": "Total", "fr": "Total"}
@@ -54,6 +55,15 @@ def shoot(out_dir, language):
         p = desk.start_accessible(home)
         app = desk.application(p.pid)
         window = wait_for(lambda: display.top_level(p.pid, "Zorbel", viewable=True))
+        size = os.environ.get("ZORBEL_SHOT_SIZE")
+        if window and size:
+            if size == "max":
+                g = display.d.screen().root.get_geometry()
+                width, height = g.width, g.height
+            else:
+                width, height = size.split("x")
+            xdotool("windowmove", str(window.id), 0, 0)
+            xdotool("windowsize", str(window.id), width, height)
         time.sleep(0.5)
         home_path = os.path.join(out_dir, f"home-{language}.png")
         desk.save_png(display.d, home_path, display.geometry(window) if window else None)

@@ -30,7 +30,8 @@ Q_SIGNALS:
 // query they answer: the period and range come from the real range rules, the total carries
 // the project filter (in minutes) and the heatmap's single entry the filter too. The next
 // `failingStats` figure queries and `failingDaily` heatmap queries fail as a locked database does.
-class GatedStats final : public StatsRepository {
+// The split by project answers at once, its total carrying the filter like the figures'.
+class GatedStats final : public StatsRepository, public BreakdownRepository {
 public:
     bool autoRelease = true;
     int failingStats = 0;
@@ -70,6 +71,10 @@ public:
         co_return std::vector<DayActivity>{DayActivity{from, std::chrono::minutes(projectId.value_or(0))}};
     }
 
+    QCoro::Task<PeriodBreakdown> breakdown(DateTime from, DateTime to, std::optional<std::int64_t> projectId) override {
+        co_return PeriodBreakdown{from, to, {}, std::chrono::minutes(projectId.value_or(0))};
+    }
+
 private:
     QCoro::Task<void> waitForRelease() {
         if (autoRelease) co_return;
@@ -85,8 +90,8 @@ protected:
 
     StatsController& make(DateTime now) {
         _clock.set(now);
-        _controller = std::make_unique<StatsController>(GetPeriodStats(_repository), GetDailyActivity(_repository),
-                                                        _clock, _scheduler);
+        _controller = std::make_unique<StatsController>(GetPeriodStats(_repository), GetPeriodBreakdown(_repository),
+                                                        GetDailyActivity(_repository), _clock, _scheduler);
         _controller->onInit();
         return *_controller;
     }
@@ -238,6 +243,11 @@ TEST_F(StatsControllerTest, ASupersededLoadNeverOverwritesNewerFigures) {
     ASSERT_EQ(_repository.pending.size(), 12u);  // its heatmap query
     for (int i = 9; i >= 0; --i) _repository.releaseAt(static_cast<std::size_t>(i));
     EXPECT_EQ(c.stats()->totalActive, std::chrono::minutes(10));
+    // The split by project is always the one of the figures shown.
+    ASSERT_TRUE(c.breakdown().has_value());
+    EXPECT_EQ(c.breakdown()->total, std::chrono::minutes(10));
+    EXPECT_EQ(c.breakdown()->start, c.stats()->start);
+    EXPECT_EQ(c.breakdown()->end, c.stats()->end);
     EXPECT_TRUE(c.loading()) << "an outdated load must not end the loading of the latest";
     EXPECT_EQ(_repository.pending.size(), 12u) << "outdated loads go no further than their figures";
     _repository.releaseAt(11);

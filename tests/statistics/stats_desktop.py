@@ -125,10 +125,12 @@ def save_png(display, path, box=None):
     """The screen, or the (x, y, width, height) box of it, as an RGB PNG (no imaging library
     needed)."""
     root = display.screen().root
+    g = root.get_geometry()
     if box is None:
-        g = root.get_geometry()
         box = (0, 0, g.width, g.height)
-    x0, y0, width, height = box
+    # A window larger than the screen, or partly off it, is taken as far as the screen shows it.
+    x0, y0 = max(box[0], 0), max(box[1], 0)
+    width, height = min(box[2], g.width - x0), min(box[3], g.height - y0)
     from Xlib import X
     raw = root.get_image(x0, y0, width, height, X.ZPixmap, 0xFFFFFFFF).data
     rows = bytearray()

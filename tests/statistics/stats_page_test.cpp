@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -17,11 +18,14 @@
 #include "core/l10n/app_localizations.h"
 #include "core/utils/retry_once.h"
 #include "core/widgets/load_error_view.h"
+#include "data_management/data_test_support.h"
 #include "features/projects/application/projects_controller.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/sessions/data/session_repository_impl.h"
+#include "features/statistics/data/breakdown_repository_impl.h"
 #include "features/statistics/data/stats_repository_impl.h"
+#include "features/statistics/presentation/breakdown_panel.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/project_filter.h"
 #include "features/statistics/presentation/stat_card.h"
@@ -63,12 +67,31 @@ protected:
         s.projectId = project;
         await(_sessions.saveSession(s));
     }
+    // A task of the writing project whose name needs quoting in CSV, with half an hour on it today.
+    void addDraftTask() {
+        await(_db.execute(QStringLiteral("INSERT INTO tasks (id, project_id, name, archived, created_at) "
+                                         "VALUES (500, ?, 'Draft, \"v2\"', 0, 0);"),
+                          {SqlValue{_writing}}));
+        WorkSession s;
+        s.startedAt = DateTime::fromLocal(kToday, 11, 0);
+        s.activeDuration = minutes(30);
+        s.projectId = _writing;
+        s.taskId = 500;
+        await(_sessions.saveSession(s));
+    }
+    // Name and figures of each row of the time-per-project panel, in order.
+    QStringList breakdownRows() const {
+        QStringList rows;
+        for (const BreakdownRow* row : _page->findChildren<BreakdownRow*>())
+            rows << row->accessibleName() + QStringLiteral(" | ") + row->accessibleDescription();
+        return rows;
+    }
     void open(const QString& language) {
         _l10n = &lookupAppLocalizations(language);
-        _controller = std::make_unique<StatsController>(GetPeriodStats(_stats), GetDailyActivity(_stats), _clock,
-                                                        _scheduler);
+        _controller = std::make_unique<StatsController>(GetPeriodStats(_stats), GetPeriodBreakdown(_breakdown),
+                                                        GetDailyActivity(_stats), _clock, _scheduler);
         _projects = std::make_unique<ProjectsController>(_projectRepository);
-        _page = std::make_unique<StatsPage>(*_l10n, *_controller, *_projects, [this] { ++_backs; });
+        _page = std::make_unique<StatsPage>(*_l10n, *_controller, *_projects, _dialogs, [this] { ++_backs; });
         _page->resize(700, 760);
         _page->show();
         _controller->onInit();
@@ -93,6 +116,8 @@ protected:
     SessionRepositoryImpl _sessions{std::make_unique<SessionLocalDataSource>(_db), _clock};
     ProjectRepositoryImpl _projectRepository{std::make_unique<ProjectLocalDataSource>(_db), _clock};
     StatsRepositoryImpl _stats{_sessions};
+    BreakdownRepositoryImpl _breakdown{_db};
+    testing::FakeFileDialogs _dialogs;
     std::int64_t _admin = 0;
     std::int64_t _writing = 0;
     const AppLocalizations* _l10n = nullptr;
@@ -165,6 +190,90 @@ TEST_F(StatsPageTest, ShowsTheSpinnerThenTodaysFiguresWithTheirAccessibleValues)
 
     QTest::mouseClick(child<QToolButton>("backButton"), Qt::LeftButton);
     EXPECT_EQ(_backs, 1);
+}
+
+// The day split by project, largest first and adding up to the Total card; choosing a project
+// filters the screen on it and splits it by task.
+TEST_F(StatsPageTest, TimePerProjectThenPerTaskOfTheChosenProject) {
+    addDraftTask();
+    open(QStringLiteral("en"));
+    settle();
+    EXPECT_EQ(card("totalCard"), QStringLiteral("03:00:00"));
+    EXPECT_EQ(child<QLabel>("breakdownTitle")->text(), QStringLiteral("BY PROJECT"));
+    EXPECT_EQ(breakdownRows(), QStringList({QStringLiteral("Research & writing | 02:00:00 (67 %)"),
+                                            QStringLiteral("Admin | 01:00:00 (33 %)")}));
+
+    QTest::mouseClick(_page->findChildren<BreakdownRow*>().at(0), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(_controller->projectFilter(), _writing);
+    EXPECT_EQ(card("totalCard"), QStringLiteral("02:00:00"));
+    EXPECT_EQ(child<QLabel>("breakdownTitle")->text(), QStringLiteral("BY TASK"));
+    EXPECT_EQ(breakdownRows(), QStringList({QStringLiteral("No task | 01:30:00 (75 %)"),
+                                            QStringLiteral("Draft, \"v2\" | 00:30:00 (25 %)")}));
+    // A task row leads nowhere further.
+    QTest::mouseClick(_page->findChildren<BreakdownRow*>().at(0), Qt::LeftButton);
+    EXPECT_EQ(_controller->projectFilter(), _writing);
+}
+
+// What Copy puts on the clipboard, in both languages: the period, then a line a project with its
+// tasks indented beneath.
+TEST_F(StatsPageTest, CopyPutsThePeriodSummaryOnTheClipboardInBothLanguages) {
+    addDraftTask();
+    struct Case {
+        const char* language;
+        const char* noTask;
+        const char* copied;
+    };
+    for (const Case c : {Case{"en", "No task", "Summary copied"}, Case{"fr", "Sans tâche", "Résumé copié"}}) {
+        SCOPED_TRACE(c.language);
+        open(QString::fromLatin1(c.language));
+        settle();
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(child<QPushButton>("copySummaryButton"), Qt::LeftButton);
+        const QString noTask = QString::fromUtf8(c.noTask);
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  range() + QStringLiteral("\nResearch & writing — 02:00:00 (67 %)\n    ") + noTask +
+                      QStringLiteral(
+                          " — 01:30:00 (50 %)\n    Draft, \"v2\" — 00:30:00 (17 %)\nAdmin — 01:00:00 (33 %)\n    ") +
+                      noTask + QStringLiteral(" — 01:00:00 (33 %)\n"));
+        EXPECT_EQ(child<QLabel>("breakdownStatus")->text(), QString::fromUtf8(c.copied));
+        EXPECT_EQ(child<QPushButton>("copySummaryButton")->accessibleName(),
+                  c.language == std::string("en") ? QStringLiteral("Copy") : QStringLiteral("Copier"));
+    }
+}
+
+// Export writes the week's summary where the user chose, exactly the golden bytes; a cancelled
+// dialog writes nothing and a file that cannot be written says so on the screen.
+TEST_F(StatsPageTest, ExportWritesTheSummaryCsvOrSaysWhyNot) {
+    addDraftTask();
+    open(QStringLiteral("en"));
+    settle();
+    QTest::mouseClick(child<QPushButton>("weekSegment"), Qt::LeftButton);
+    settle();
+    const QString path = _dir.filePath(QStringLiteral("summary.csv"));
+    _dialogs.answers = {std::nullopt, path, _dir.filePath(QStringLiteral("missing/folder/summary.csv"))};
+
+    auto* exportButton = child<QPushButton>("exportSummaryButton");
+    EXPECT_EQ(exportButton->accessibleName(), QStringLiteral("Export summary…"));
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return _dialogs.answers.size() == 2; }));
+    testing::drainEvents();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(child<QLabel>("breakdownStatus")->isHidden());
+
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
+    EXPECT_EQ(testing::readFile(path),
+              testing::readFile(QStringLiteral(ZORBEL_SOURCE_DIR "/tests/statistics/golden/week_summary.csv")));
+    EXPECT_EQ(_dialogs.asked.value(1), QStringLiteral("zorbel-summary-2026-12-14.csv"));
+    EXPECT_EQ(child<QLabel>("breakdownStatus")->text(), QStringLiteral("Summary exported"));
+
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return child<QLabel>("breakdownStatus")->text() != QStringLiteral("Summary exported"); }));
+    EXPECT_TRUE(child<QLabel>("breakdownStatus")->text().startsWith(QStringLiteral("Could not export the summary: ")))
+        << child<QLabel>("breakdownStatus")->text().toStdString();
+    EXPECT_TRUE(child<QLabel>("breakdownStatus")->isVisible());
 }
 
 TEST_F(StatsPageTest, EmptyPeriodAndZeroActiveSessionsInFrench) {

@@ -54,6 +54,43 @@ class StatisticsOverAccessibilityTest(ZorbelTestCase):
         self.assertIsNotNone(heatmap, "no heatmap")
         self.assertTrue(heatmap.description.endswith("total 05:30:00"), heatmap.description)
 
+    def test_time_per_project_then_per_task_of_the_chosen_project(self):
+        today = datetime.date.today()
+        desk.create_database(self.home)
+        db = sqlite3.connect(desk.database_path(self.home))
+        db.execute("INSERT INTO projects (id, name, archived, created_at) VALUES (1, 'Website', 0, 0), "
+                   "(2, 'Newsletter', 0, 0)")
+        db.execute("INSERT INTO tasks (id, project_id, name, archived, created_at) VALUES (10, 1, 'Landing page', 0, 0)")
+        for (hour, minute), minutes, project, task in [((8, 0), 90, 1, 10), ((10, 0), 30, 1, None),
+                                                        ((11, 0), 60, 2, None), ((13, 0), 22, None, None)]:
+            started = desk.local_ms(today, hour, minute)
+            db.execute("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, task_id, "
+                       "created_at) VALUES (?, ?, ?, 0, ?, ?, ?)",
+                       (started, started + minutes * 60_000, minutes * 60_000, project, task, started))
+        db.commit()
+        db.close()
+        p = desk.start_accessible(self.home)
+        self.processes.append(p)
+        app = desk.application(p.pid)
+        self.assertIsNotNone(app, "zorbel did not appear on the accessibility bus")
+        desk.press(app, "Statistics")
+
+        def rows(names):
+            found = [desk.find(app, lambda n, name=name: n.name == name and n.getRoleName() == "push button"
+                               and (n.description or "").endswith("%)"), timeout=2) for name in names]
+            return None if None in found else [n.description for n in found]
+
+        self.assertEqual(wait_for(lambda: rows(["Website", "Newsletter", "No project"]), timeout=20),
+                         ["02:00:00 (59 %)", "01:00:00 (30 %)", "00:22:00 (11 %)"])
+        panel_rows = [n for n in desk.walk(app) if n.getRoleName() == "push button"
+                      and (n.description or "").endswith("%)")]
+        self.assertEqual([n.name for n in panel_rows], ["Website", "Newsletter", "No project"],
+                         "not largest first")
+
+        desk.press(app, "Website")
+        self.assertEqual(wait_for(lambda: rows(["Landing page", "No task"]), timeout=20),
+                         ["01:30:00 (75 %)", "00:30:00 (25 %)"])
+
     def test_statistics_opened_while_another_process_holds_the_database_show_once_it_lets_go(self):
         today = datetime.date.today()
         self.seed([(desk.local_ms(today, 9), 60 * 60_000)])

@@ -61,6 +61,13 @@
     X(retry) /* "Retry" */ \
     X(activityChart) /* "Activity chart" */ \
     X(activityHeatmap) /* "Activity of the last 53 weeks" */ \
+    X(byProject) /* "By project" */ \
+    X(byTask) /* "By task" */ \
+    X(copySummary) /* "Copy" */ \
+    X(exportSummary) /* "Export summary…" */ \
+    X(summaryCopied) /* "Summary copied" */ \
+    X(summaryExported) /* "Summary exported" */ \
+    X(summaryNotExported) /* "Could not export the summary" */ \
     /* Session history */ \
     X(sessionHistory) /* "Sessions" */ \
     X(noProject) /* "No project" */ \

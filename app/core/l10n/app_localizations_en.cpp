@@ -150,6 +150,13 @@ QString AppLocalizationsEn::couldNotReadSessions() const { return QStringLiteral
 QString AppLocalizationsEn::retry() const { return QStringLiteral("Retry"); }
 QString AppLocalizationsEn::activityChart() const { return QStringLiteral("Activity chart"); }
 QString AppLocalizationsEn::activityHeatmap() const { return QStringLiteral("Activity of the last 53 weeks"); }
+QString AppLocalizationsEn::byProject() const { return QStringLiteral("By project"); }
+QString AppLocalizationsEn::byTask() const { return QStringLiteral("By task"); }
+QString AppLocalizationsEn::copySummary() const { return QStringLiteral("Copy"); }
+QString AppLocalizationsEn::exportSummary() const { return QStringLiteral("Export summary…"); }
+QString AppLocalizationsEn::summaryCopied() const { return QStringLiteral("Summary copied"); }
+QString AppLocalizationsEn::summaryExported() const { return QStringLiteral("Summary exported"); }
+QString AppLocalizationsEn::summaryNotExported() const { return QStringLiteral("Could not export the summary"); }
 
 // Settings screen
 QString AppLocalizationsEn::language() const { return QStringLiteral("Language"); }

@@ -155,6 +155,13 @@ QString AppLocalizationsFr::couldNotReadSessions() const { return QStringLiteral
 QString AppLocalizationsFr::retry() const { return QStringLiteral("Réessayer"); }
 QString AppLocalizationsFr::activityChart() const { return QStringLiteral("Graphique d’activité"); }
 QString AppLocalizationsFr::activityHeatmap() const { return QStringLiteral("Activité des 53 dernières semaines"); }
+QString AppLocalizationsFr::byProject() const { return QStringLiteral("Par projet"); }
+QString AppLocalizationsFr::byTask() const { return QStringLiteral("Par tâche"); }
+QString AppLocalizationsFr::copySummary() const { return QStringLiteral("Copier"); }
+QString AppLocalizationsFr::exportSummary() const { return QStringLiteral("Exporter le résumé…"); }
+QString AppLocalizationsFr::summaryCopied() const { return QStringLiteral("Résumé copié"); }
+QString AppLocalizationsFr::summaryExported() const { return QStringLiteral("Résumé exporté"); }
+QString AppLocalizationsFr::summaryNotExported() const { return QStringLiteral("Impossible d’exporter le résumé"); }
 
 // Settings screen
 QString AppLocalizationsFr::language() const { return QStringLiteral("Langue"); }

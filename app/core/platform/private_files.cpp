@@ -1,10 +1,12 @@
 #include "core/platform/private_files.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace zorbel {
 
@@ -31,6 +33,15 @@ QString makePrivateFolders(const QString& path) {
 bool createPrivateFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, privateFilePermissions) || QFileInfo::exists(path);
+}
+
+void writePrivateFile(const QString& path, const QByteArray& content) {
+    QSaveFile file(path);
+    // The new file would take the old one's permissions, or be readable by every user.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFilePermissions) ||
+        file.write(content) != content.size() || !file.commit()) {
+        throw std::runtime_error(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+    }
 }
 
 }  // namespace zorbel

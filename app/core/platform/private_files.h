@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFileDevice>
 #include <QString>
 
@@ -17,5 +18,9 @@ QString makePrivateFolders(const QString& path);
 // Creates an empty file at `path` open to the user alone, unless something is there already.
 // Returns whether something is at `path` afterwards.
 bool createPrivateFile(const QString& path);
+
+// Replaces the file at `path` with `content` at once (QSaveFile), open to the user alone: a
+// failure leaves the old file as it was. Throws std::runtime_error naming the path and the cause.
+void writePrivateFile(const QString& path, const QByteArray& content);
 
 }  // namespace zorbel

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/utils/clock.h"
+#include "core/utils/csv_field.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/sessions/domain/session_repository.h"
 
@@ -96,20 +97,6 @@ private:
     std::int64_t _offset = 0;
 };
 
-// UTF-8 has no form for a surrogate without its partner; such a one is written as U+FFFD.
-QByteArray utf8Of(const QString& text) {
-    QString sound = text;
-    for (qsizetype i = 0; i < sound.size(); ++i) {
-        const QChar c = sound.at(i);
-        if (c.isHighSurrogate() && i + 1 < sound.size() && sound.at(i + 1).isLowSurrogate()) {
-            ++i;
-        } else if (c.isSurrogate()) {
-            sound[i] = QChar(QChar::ReplacementCharacter);
-        }
-    }
-    return sound.toUtf8();
-}
-
 }  // namespace
 
 QCoro::Task<std::vector<WorkSession>> DataExportService::_allSessions() {
@@ -126,14 +113,7 @@ QCoro::Task<DataExportService::ProjectNames> DataExportService::_projectNames() 
     co_return names;
 }
 
-QByteArray DataExportService::_csv(const QString& text) {
-    // A carriage return too: readers of RFC 4180 end a record at one that stands alone.
-    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r');
-    if (!quoted) return utf8Of(text);
-    QString field = text;
-    field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return '"' + utf8Of(field) + '"';
-}
+QByteArray DataExportService::_csv(const QString& text) { return csvField(text); }
 
 QByteArray DataExportService::_jsonString(const QString& text) {
     static constexpr char kHex[] = "0123456789abcdef";

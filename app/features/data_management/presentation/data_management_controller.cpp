@@ -3,7 +3,6 @@
 #include <exception>
 
 #include <QPointer>
-#include <QSaveFile>
 
 #include "core/platform/file_dialog_service.h"
 #include "core/platform/pending_restart.h"
@@ -16,15 +15,6 @@ namespace {
 DataOpResult failed(const char* action, const QString& reason) {
     qWarning("zorbel: %s failed: %s", action, qPrintable(reason));
     return DataOpResult::error;
-}
-
-void writeWhole(const QString& path, const QByteArray& text) {
-    QSaveFile file(path);
-    // The new file would take the old one's permissions, or be readable by every user.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFilePermissions) ||
-        file.write(text) != text.size() || !file.commit()) {
-        throw std::runtime_error(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
-    }
 }
 
 }  // namespace
@@ -89,7 +79,7 @@ QCoro::Task<DataOpResult> DataManagementController::_saveText(
     auto write = [exporter = _exporter, produce = std::move(produce)](QString path) -> QCoro::Task<void> {
         auto job = produce(*exporter);
         const QByteArray text = co_await job;
-        writeWhole(path, text);
+        writePrivateFile(path, text);
     };
     return _withChosenFile("export", _dialogs.saveFile(std::move(suggestedName)), std::move(write),
                            DataOpResult::success);

@@ -8,10 +8,12 @@
 
 namespace zorbel {
 
-StatsController::StatsController(GetPeriodStats getPeriodStats, GetDailyActivity getDailyActivity, const Clock& clock,
-                                 Scheduler& scheduler, QObject* parent)
+StatsController::StatsController(GetPeriodStats getPeriodStats, GetPeriodBreakdown getPeriodBreakdown,
+                                 GetDailyActivity getDailyActivity, const Clock& clock, Scheduler& scheduler,
+                                 QObject* parent)
     : QObject(parent),
       _getPeriodStats(getPeriodStats),
+      _getPeriodBreakdown(getPeriodBreakdown),
       _getDailyActivity(getDailyActivity),
       _clock(clock),
       _scheduler(scheduler),
@@ -50,7 +52,15 @@ QCoro::Task<void> StatsController::load() {
                              });
         PeriodStats stats = co_await job;
         if (!current()) co_return;
+        // Over the span the figures were counted on, so the shares add up to their total.
+        auto split = retryOnce(_scheduler, "loading the time per project", current,
+                               [this, from = stats.start, to = stats.end, filter = _projectFilter] {
+                                   return _getPeriodBreakdown.call(from, to, filter);
+                               });
+        PeriodBreakdown breakdown = co_await split;
+        if (!current()) co_return;
         _stats = std::move(stats);
+        _breakdown = std::move(breakdown);
         Q_EMIT statsChanged();
         auto heatmap = _loadHeatmap(current);
         co_await heatmap;

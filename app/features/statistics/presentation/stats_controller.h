@@ -15,6 +15,7 @@
 #include "core/di/lifecycle.h"
 #include "core/utils/date_time.h"
 #include "features/statistics/domain/get_daily_activity.h"
+#include "features/statistics/domain/get_period_breakdown.h"
 #include "features/statistics/domain/get_period_stats.h"
 
 namespace zorbel {
@@ -23,7 +24,8 @@ class Clock;
 class Scheduler;
 
 // The state of the statistics screen: the kind of period and the period shown, the project
-// filter, the figures of the last completed load and the daily activity of the last 371 days.
+// filter, the figures of the last completed load with their split by project and task, and the
+// daily activity of the last 371 days.
 // Every change starts a new load at once; a load that a later one has superseded leaves its
 // results unused, so the figures always end on the last choice however the queries interleave.
 // A failed query is tried once more after a short wait; if that fails too, the load ends with
@@ -34,13 +36,16 @@ public:
     // 53 weeks, the last of which ends today.
     static constexpr int kHeatmapDays = 371;
 
-    StatsController(GetPeriodStats getPeriodStats, GetDailyActivity getDailyActivity, const Clock& clock,
-                    Scheduler& scheduler, QObject* parent = nullptr);
+    StatsController(GetPeriodStats getPeriodStats, GetPeriodBreakdown getPeriodBreakdown,
+                    GetDailyActivity getDailyActivity, const Clock& clock, Scheduler& scheduler,
+                    QObject* parent = nullptr);
 
     StatsPeriod period() const { return _period; }
     // Any instant inside the period shown.
     DateTime anchor() const { return _anchor; }
     const std::optional<PeriodStats>& stats() const { return _stats; }
+    // Of the same load as stats(), so its total is always the one shown beside it.
+    const std::optional<PeriodBreakdown>& breakdown() const { return _breakdown; }
     bool loading() const { return _loading; }
     // Why the last load failed; empty while a load runs and after one succeeded.
     const QString& loadError() const { return _loadError; }
@@ -66,7 +71,7 @@ public:
 Q_SIGNALS:
     void periodChanged();
     void anchorChanged();
-    // canGoNext follows the figures, so it is announced with them.
+    // canGoNext and the breakdown follow the figures, so they are announced with them.
     void statsChanged();
     void loadingChanged();
     void loadErrorChanged();
@@ -81,6 +86,7 @@ private:
     void _startLoad();
 
     GetPeriodStats _getPeriodStats;
+    GetPeriodBreakdown _getPeriodBreakdown;
     GetDailyActivity _getDailyActivity;
     const Clock& _clock;
     Scheduler& _scheduler;
@@ -88,6 +94,7 @@ private:
     StatsPeriod _period = StatsPeriod::day;
     DateTime _anchor;
     std::optional<PeriodStats> _stats;
+    std::optional<PeriodBreakdown> _breakdown;
     bool _loading = false;
     QString _loadError;
     std::optional<std::int64_t> _projectFilter;

@@ -18,7 +18,9 @@
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/page_header.h"
+#include "core/widgets/widget_style.h"
 #include "features/projects/application/projects_controller.h"
+#include "features/statistics/presentation/breakdown_panel.h"
 #include "features/statistics/presentation/busy_spinner.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/period_nav.h"
@@ -63,7 +65,7 @@ QString StatsPage::_rangeLabel(const PeriodStats& stats, const QLocale& locale) 
 }
 
 StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, ProjectsController& projects,
-                     std::function<void()> back, QWidget* parent)
+                     FileDialogService& dialogs, std::function<void()> back, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("statsPage"));
     const QLocale locale(l10n.languageName());
@@ -135,8 +137,28 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     layout->addWidget(pageHeader(l10n.back(), l10n.statistics(), std::move(back), trailing));
     layout->addWidget(selector);
     layout->addWidget(nav);
-    layout->addWidget(bodyStack, 1);
-    layout->addWidget(new GlassPanel(heatmapScroll, 12, 20, 24, column));
+
+    // Below the navigation the screen scrolls when the window is too short for the chart, the
+    // split by project and the heatmap together.
+    auto* breakdown = new BreakdownPanel(l10n, stats, dialogs);
+    auto* breakdownCard = new GlassPanel(breakdown, 16, 24, 24);
+    breakdownCard->setObjectName(QStringLiteral("breakdownCard"));
+    auto* scrolled = new QWidget;
+    auto* scrolledLayout = new QVBoxLayout(scrolled);
+    scrolledLayout->setContentsMargins(0, 0, 0, 0);
+    scrolledLayout->setSpacing(16);
+    scrolledLayout->addWidget(bodyStack, 1);
+    scrolledLayout->addWidget(breakdownCard);
+    scrolledLayout->addWidget(new GlassPanel(heatmapScroll, 12, 20, 24, scrolled));
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("statsScroll"));
+    scroll->setWidget(scrolled);
+    scroll->setWidgetResizable(true);
+    makeTransparent(*scroll);
+    // Room for the scroll bar only while there is one, so the panels never run under it.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scrolled,
+            [scrolledLayout](int, int maximum) { scrolledLayout->setContentsMargins(0, 0, maximum > 0 ? 10 : 0, 0); });
+    layout->addWidget(scroll, 1);
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
@@ -151,12 +173,14 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
         nav->setNextEnabled(stats.canGoNext());
         if (figures) body->setStats(*figures, locale);
     };
-    const auto showBodyOrSpinner = [bodyStack, spinnerPage, body, failed, &stats] {
+    const auto showBodyOrSpinner = [bodyStack, spinnerPage, body, failed, breakdownCard, &stats] {
         failed->setReason(stats.loadError());
         if (!stats.loadError().isEmpty())
             bodyStack->setCurrentWidget(failed);
         else
             bodyStack->setCurrentWidget(!stats.stats() || stats.loading() ? spinnerPage : static_cast<QWidget*>(body));
+        // The split goes with the figures it divides.
+        breakdownCard->setVisible(bodyStack->currentWidget() == body);
     };
     const auto showHeatmap = [heatmap, heatmapScroll, &stats, locale, &l10n] {
         heatmap->setDays(stats.heatmap());

@@ -12,17 +12,18 @@
 namespace zorbel {
 
 class AppLocalizations;
+class FileDialogService;
 class ProjectsController;
 class StatsController;
 
 // The statistics screen: period kind, navigation between periods, project filter, the chart and
-// cards of the period, and the heatmap of the last 53 weeks. It holds no state; every region
-// follows the controller value it shows.
+// cards of the period, its time per project or task, and the heatmap of the last 53 weeks. It holds no state; every
+// region follows the controller value it shows.
 class StatsPage : public QWidget {
     Q_OBJECT
 public:
     StatsPage(const AppLocalizations& l10n, StatsController& stats, ProjectsController& projects,
-              std::function<void()> back, QWidget* parent = nullptr);
+              FileDialogService& dialogs, std::function<void()> back, QWidget* parent = nullptr);
 
     // "Monday 14 December", "Dec 14 – Dec 20" or "December 2026", in the locale's language.
     static QString _rangeLabel(const PeriodStats& stats, const QLocale& locale);
