@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include "core/di/service_registry.h"
@@ -33,6 +34,7 @@
 #include "features/statistics/statistics_bindings.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/presentation/goal_notifier.h"
+#include "features/time_tracking/presentation/time_away_notifier.h"
 #include "features/time_tracking/time_tracking_bindings.h"
 #include "shell/tracker_page.h"
 
@@ -71,6 +73,7 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     registerBreakReminders(registry, _assetsPath, _scheduler);
     auto& tracking = registry.find<TrackingController>();
     registry.put(std::make_unique<GoalNotifier>(tracking.goalNotice(), registry.find<LocalNotification>()));
+    registry.put(std::make_unique<TimeAwayNotifier>(tracking, registry.find<LocalNotification>()));
     // An orderly end (quit, logout, a termination signal) keeps everything tracked up to its
     // instant; the controller also does so when it is torn down with its window.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &tracking, &TrackingController::checkpointNow);
@@ -99,9 +102,14 @@ QWidget* AppBindings::homeScreen(ServiceRegistry& registry, const AppLocalizatio
                                                                                                      sessions);
                                                                     }),
                   "weekly summary");
-    return new TrackerPage(localizations, registry.find<TrackingController>(), registry.find<ProjectBoardController>(),
-                           registry.find<UpdateChecker>(), &registry.find<BreakReminderController>(),
-                           &registry.find<PendingRestart>());
+    auto* page = new TrackerPage(localizations, registry.find<TrackingController>(),
+                                 registry.find<ProjectBoardController>(), registry.find<UpdateChecker>(),
+                                 &registry.find<BreakReminderController>(), &registry.find<PendingRestart>());
+    // Hidden in the tray, the window's bar goes unseen: the offer of time away comes as a
+    // notification instead.
+    registry.find<TimeAwayNotifier>().setLocalizations(
+        l10n, [page = QPointer<QWidget>(page)] { return page && page->window()->isVisible(); });
+    return page;
 }
 
 }  // namespace zorbel

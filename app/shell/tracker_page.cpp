@@ -30,6 +30,7 @@
 #include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/presentation/goal_bar.h"
 #include "features/time_tracking/presentation/status_pill.h"
+#include "features/time_tracking/presentation/time_away_bar.h"
 #include "shell/routes.h"
 
 namespace zorbel {
@@ -187,6 +188,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     columnLayout->setContentsMargins(kGap, kGap, kGap, kGap);
     columnLayout->setSpacing(0);
     columnLayout->addWidget(new GlassPanel(body, kGap, 24, 24, column));
+    columnLayout->addWidget(new TimeAwayBar(l10n, tracking, column));
     columnLayout->addSpacing(kGap);
     columnLayout->addWidget(boardHeader);
     columnLayout->addSpacing(8);

@@ -18,23 +18,32 @@ from x11 import wait_for, xdotool  # noqa: E402
 SUPPORT = os.path.join(os.path.dirname(__file__), "..", "support")
 
 
+def serve_notifications(test):
+    """Starts the fake notification service for the test (stopped at its end) and returns the list
+    it fills with every notification shown, as the service prints them."""
+    server = subprocess.Popen(["/usr/bin/python3", os.path.join(SUPPORT, "fake_notifications.py")],
+                              stdout=subprocess.PIPE, text=True)
+    test.assertTrue(server.stdout.readline().startswith("ready"))
+    shown = []
+
+    def read():
+        for line in server.stdout:
+            shown.append(json.loads(line))
+
+    threading.Thread(target=read, daemon=True).start()
+
+    def stop():
+        server.terminate()
+        server.wait()
+
+    test.addCleanup(stop)
+    return shown
+
+
 class BreakRemindersTest(ZorbelTestCase):
     def setUp(self):
         super().setUp()
-        self.server = subprocess.Popen(["/usr/bin/python3", os.path.join(SUPPORT, "fake_notifications.py")],
-                                       stdout=subprocess.PIPE, text=True)
-        self.assertTrue(self.server.stdout.readline().startswith("ready"))
-        self.shown = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.server.stdout:
-            self.shown.append(json.loads(line))
-
-    def tearDown(self):
-        self.server.terminate()
-        self.server.wait()
-        super().tearDown()
+        self.shown = serve_notifications(self)
 
     def test_eye_rest_reminder_after_one_minute(self):
         config = os.path.join(self.home, ".config", "zorbel")

@@ -20,9 +20,11 @@ FakeNotificationServer::~FakeNotificationServer() {
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
 }
 
-void FakeNotificationServer::click(uint id) {
+void FakeNotificationServer::click(uint id) { invoke(id, QStringLiteral("default")); }
+
+void FakeNotificationServer::invoke(uint id, const QString& actionKey) {
     QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
-    signal << id << QStringLiteral("default");
+    signal << id << actionKey;
     _connection.send(signal);
 }
 
@@ -45,7 +47,10 @@ QString FakeNotificationServer::GetServerInformation(QString& vendor, QString& v
     return QStringLiteral("fake-notifications");
 }
 
-QStringList FakeNotificationServer::GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
+QStringList FakeNotificationServer::GetCapabilities() {
+    if (withoutActions) return {QStringLiteral("body")};
+    return {QStringLiteral("body"), QStringLiteral("actions")};
+}
 
 void FakeNotificationServer::CloseNotification(uint id) { closed.push_back(id); }
 

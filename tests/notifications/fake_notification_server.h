@@ -32,11 +32,15 @@ public:
     bool registered() const { return _registered; }
     // Raises the signal a click on a notification raises.
     void click(uint id);
+    // Raises the signal the choice of one of its buttons raises.
+    void invoke(uint id, const QString& actionKey);
 
     std::vector<Notification> notifications;
     std::vector<uint> closed;
     int serverInformationCalls = 0;
     bool failNotify = false;
+    // A server that shows no buttons on its notifications.
+    bool withoutActions = false;
 
 public Q_SLOTS:
     uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,

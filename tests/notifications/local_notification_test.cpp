@@ -99,5 +99,38 @@ TEST(LocalNotification, FailuresReachTheCallerAndStopNothing) {
     EXPECT_EQ(server.notifications[0].summary, QStringLiteral("after"));
 }
 
+TEST(LocalNotification, AButtonRunsItsActionOnceAndAServerWithoutButtonsShowsNothing) {
+    testing::FakeNotificationServer server;
+    ASSERT_TRUE(server.registered());
+    LocalNotification notifications(kIcon);
+    int chosen = 0;
+    EXPECT_TRUE(await(notifications.showNotificationWithAction(QStringLiteral("Zorbel"),
+                                                               QStringLiteral("You were away for 25 min"),
+                                                               QStringLiteral("Count as work"), [&] { ++chosen; })));
+    ASSERT_EQ(server.notifications.size(), 1u);
+    EXPECT_EQ(
+        server.notifications[0].actions,
+        (QStringList{QStringLiteral("default"), QString(), QStringLiteral("chosen"), QStringLiteral("Count as work")}));
+    server.invoke(1, QStringLiteral("elsewhere"));
+    server.invoke(1, QStringLiteral("chosen"));
+    server.invoke(1, QStringLiteral("chosen"));  // a second signal for the same choice
+    ASSERT_TRUE(waitUntil([&] { return !server.closed.empty(); }));
+    testing::drainEvents();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(server.closed, std::vector<uint>{1});
+
+    // A click on the notification itself only dismisses it.
+    EXPECT_TRUE(await(notifications.showNotificationWithAction(QStringLiteral("Zorbel"), QStringLiteral("b"),
+                                                               QStringLiteral("Count as work"), [&] { ++chosen; })));
+    server.click(2);
+    ASSERT_TRUE(waitUntil([&] { return server.closed.size() == 2; }));
+    EXPECT_EQ(chosen, 1);
+
+    server.withoutActions = true;
+    EXPECT_FALSE(await(notifications.showNotificationWithAction(QStringLiteral("Zorbel"), QStringLiteral("b"),
+                                                                QStringLiteral("Count as work"), [&] { ++chosen; })));
+    EXPECT_EQ(server.notifications.size(), 2u);
+}
+
 }  // namespace
 }  // namespace zorbel

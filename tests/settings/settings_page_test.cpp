@@ -177,7 +177,8 @@ TEST_F(SettingsScreenTest, SwitchesFollowAndSetTheirSettings) {
         bool initially;
     } switches[] = {{"closeToTraySwitch", "close_to_tray", true},
                     {"shortcutSwitch", "global_hotkey", false},
-                    {"weeklyReportSwitch", "weekly_report_enabled", false}};
+                    {"weeklyReportSwitch", "weekly_report_enabled", false},
+                    {"timeAwaySwitch", "ask_about_time_away", true}};
     for (const auto& s : switches) {
         SCOPED_TRACE(s.name);
         auto* toggle = onTop<ToggleSwitch>(s.name);

@@ -153,6 +153,7 @@ TEST(SettingKeys, TheStoreReadsEachEntryByItsDefaultAndBounds) {
     // The one-time markers are read by their steps, which run while the marker is not set.
     const std::map<SettingKey, std::function<bool(Store&)>> flags{
         {SettingKey::weeklyReport, &Store::weeklyReportEnabled},
+        {SettingKey::askAboutTimeAway, &Store::askAboutTimeAway},
         {SettingKey::globalHotkey, &Store::globalHotkeyEnabled},
         {SettingKey::closeToTray, &Store::closeToTray},
         {SettingKey::autostart, &Store::autostartEnabled},

@@ -1124,5 +1124,141 @@ TEST_F(TrackingControllerTest, ClockSetBackAcrossMidnightNeverStoresASessionEndi
     EXPECT_GE(*s.endedAt - s.startedAt, s.activeDuration + s.idleDuration);
 }
 
+// Time away decided on return: the stretch's idle time moves to active at once, the checkpoint
+// written with the choice carries the new split, and undo moves it back.
+TEST_F(TrackingControllerTest, TimeAwayAfterTheThresholdCanBeCountedAsWorkAndUndone) {
+    build();
+    const DateTime start = clock.now();
+    lastInputAt(start + 600s);  // works ten minutes, then in a meeting for twenty
+    int changes = 0;
+    QObject::connect(controller.get(), &TrackingController::timeAwayChanged, [&changes] { ++changes; });
+    await(controller->playTarget(1, 2));
+    run(1799);
+    EXPECT_FALSE(controller->timeAway()) << "nothing is offered while still away";
+    lastInputAt(clock.now());
+    run(1);
+    ASSERT_TRUE(controller->timeAway());
+    const TimeAway stretch = *controller->timeAway();
+    EXPECT_EQ(stretch.idle, 1200s) << "the threshold's worth moved back plus the paused time";
+    EXPECT_FALSE(stretch.counted);
+    run(5);  // the checkpoint of the tenth second has been written since
+    ASSERT_EQ(checkpoints.readNow()->idleDuration, 1200s);
+
+    ASSERT_TRUE(controller->countAwayAsActive(stretch));
+    EXPECT_EQ(controller->activeElapsed(), 1805s);
+    EXPECT_EQ(controller->idleElapsed(), 0s);
+    EXPECT_EQ(controller->todayTotal(), 1805s);
+    EXPECT_TRUE(controller->timeAway()->counted);
+    drainEvents();
+    EXPECT_EQ(*checkpoints.readNow(), (SessionCheckpoint{start, start + 1805s, 1805s, 0s, 1, 2}))
+        << "a crash right after the choice keeps it";
+    EXPECT_FALSE(controller->countAwayAsActive(stretch)) << "counted once only";
+
+    ASSERT_TRUE(controller->undoCountAway(*controller->timeAway()));
+    EXPECT_EQ(controller->activeElapsed(), 605s);
+    EXPECT_EQ(controller->idleElapsed(), 1200s);
+    drainEvents();
+    EXPECT_EQ(checkpoints.readNow()->idleDuration, 1200s);
+    ASSERT_TRUE(controller->countAwayAsActive(*controller->timeAway()));
+    run(2);
+    EXPECT_EQ(controller->activeElapsed(), 1807s);
+    EXPECT_EQ(controller->idleElapsed(), 0s);
+
+    await(controller->stop());
+    EXPECT_FALSE(controller->timeAway()) << "the session ended";
+    EXPECT_GE(changes, 5);
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 1807s);
+    EXPECT_EQ(sessions.sessions[0].idleDuration, 0s);
+    EXPECT_EQ(*sessions.sessions[0].endedAt - sessions.sessions[0].startedAt, 1807s);
+}
+
+TEST_F(TrackingControllerTest, ALockOrSleepOfAMinuteOrMoreIsOffered) {
+    struct Case {
+        const char* name;
+        PowerEvent away;
+        PowerEvent back;
+        Duration length;
+        bool offered;
+    };
+    checkpointStore = &memoryCheckpoints;
+    for (const Case& c : {Case{"lock of a minute", PowerEvent::screenLocked, PowerEvent::screenUnlocked, 60s, true},
+                          Case{"lock of 59 s", PowerEvent::screenLocked, PowerEvent::screenUnlocked, 59s, false},
+                          Case{"sleep of an hour", PowerEvent::willSleep, PowerEvent::didWake, 1h, true},
+                          Case{"sleep of 30 s", PowerEvent::willSleep, PowerEvent::didWake, 30s, false}}) {
+        SCOPED_TRACE(c.name);
+        sessions.sessions.clear();
+        build();
+        await(controller->toggle());
+        run(30);
+        Q_EMIT idle.stream.powerEvent(c.away);
+        if (c.away == PowerEvent::willSleep)
+            clock.suspend(c.length);
+        else
+            run(static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(c.length).count()));
+        Q_EMIT idle.stream.powerEvent(c.back);
+        ASSERT_EQ(controller->timeAway().has_value(), c.offered);
+        if (c.offered) {
+            EXPECT_EQ(controller->timeAway()->idle, c.length);
+            ASSERT_TRUE(controller->countAwayAsActive(*controller->timeAway()));
+            EXPECT_EQ(controller->activeElapsed(), 30s + c.length);
+            EXPECT_EQ(controller->idleElapsed(), 0s);
+        }
+        await(controller->stop());
+        controller.reset();
+    }
+}
+
+TEST_F(TrackingControllerTest, OnlyTheLastStretchAwayIsOffered) {
+    build();
+    await(controller->toggle());
+    run(10);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+    run(120);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);
+    ASSERT_TRUE(controller->timeAway());
+    const TimeAway first = *controller->timeAway();
+    run(10);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+    EXPECT_FALSE(controller->timeAway()) << "the next time away takes the offer back";
+    EXPECT_FALSE(controller->countAwayAsActive(first));
+    run(90);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);
+    ASSERT_TRUE(controller->timeAway());
+    EXPECT_EQ(controller->timeAway()->idle, 90s);
+    EXPECT_FALSE(controller->countAwayAsActive(first)) << "an old offer moves nothing";
+    EXPECT_EQ(controller->idleElapsed(), 210s);
+    ASSERT_TRUE(controller->countAwayAsActive(*controller->timeAway()));
+    EXPECT_EQ(controller->activeElapsed(), 110s);
+    EXPECT_EQ(controller->idleElapsed(), 120s) << "only the last stretch's idle time moved";
+
+    controller->dismissTimeAway(*controller->timeAway());
+    EXPECT_FALSE(controller->timeAway());
+}
+
+TEST_F(TrackingControllerTest, TimeAwayAcrossMidnightOrTurnedOffIsNotOffered) {
+    clock.set(local(2026, 3, 10, 23, 58));
+    build();
+    await(controller->toggle());
+    run(30);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+    run(300);  // past midnight
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);
+    EXPECT_FALSE(controller->timeAway()) << "the stored part is corrected in the history";
+
+    run(10);  // the next stretch, all after midnight, is offered again
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+    run(60);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);
+    EXPECT_TRUE(controller->timeAway());
+
+    settings.askAway = false;
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenLocked);
+    run(60);
+    Q_EMIT idle.stream.powerEvent(PowerEvent::screenUnlocked);
+    EXPECT_FALSE(controller->timeAway());
+}
+
 }  // namespace
 }  // namespace zorbel

@@ -45,6 +45,7 @@ public:
     Duration work = std::chrono::minutes(25);
     Duration pause = std::chrono::minutes(5);
     bool weeklyReport = false;
+    bool askAway = true;
 
     Duration idleThreshold() const override { return threshold; }
     Duration dailyGoal() const override { return goal; }
@@ -53,6 +54,7 @@ public:
     Duration pomodoroWork() const override { return work; }
     Duration pomodoroBreak() const override { return pause; }
     bool weeklyReportEnabled() const override { return weeklyReport; }
+    bool askAboutTimeAway() const override { return askAway; }
     bool globalHotkeyEnabled() const override { return false; }
     QString languageCode() const override { return QStringLiteral("system"); }
     bool closeToTray() const override { return false; }
@@ -64,6 +66,7 @@ public:
     bool setPomodoroWork(Duration) override { return false; }
     bool setPomodoroBreak(Duration) override { return false; }
     bool setWeeklyReportEnabled(bool) override { return false; }
+    bool setAskAboutTimeAway(bool) override { return false; }
     bool setGlobalHotkeyEnabled(bool) override { return false; }
     bool setCloseToTray(bool) override { return false; }
     bool setAutostartEnabled(bool) override { return false; }

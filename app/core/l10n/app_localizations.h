@@ -29,6 +29,9 @@
     X(restartToFinishRestore) /* "Restart Zorbel to finish the restore" */ \
     X(restartNow) /* "Restart now" */ \
     X(changeWaitsForRestart) /* "Not saved — restart Zorbel to finish the restore first" */ \
+    X(countAsWork) /* "Count as work" (the time away just ended) */ \
+    X(dismissAway) /* "Dismiss" */ \
+    X(countedAsWork) /* "Counted as work" */ \
     /* Tracker screen: texts handed to the controllers for their notifications */ \
     X(goalReachedTitle) /* "Daily goal reached 🎉" */ \
     X(goalReachedBody) /* "You've hit your work-time goal for today." */ \
@@ -111,6 +114,7 @@
     X(noIdleTime) /* "Automatic pause unavailable: this desktop does not report idle time" */ \
     X(globalShortcut) /* "Global start/stop shortcut (Alt+Shift+A)" */ \
     X(weeklySummaryNotification) /* "Weekly summary notification" */ \
+    X(askAboutTimeAway) /* "Ask about time away" */ \
     X(breakReminder) /* "Break reminder" */ \
     X(reminderOff) /* "Off" */ \
     X(reminderEyeRest) /* "20-20-20" */ \
@@ -173,6 +177,8 @@ public:
     virtual QString archivedTask(const QString& name) const = 0;
     // The accessible name of a three-dot button: whose menu it opens.
     virtual QString moreActionsFor(const QString& name) const = 0;
+    // Tracking resumed after `minutes` (1 or more) away from the machine.
+    virtual QString awayFor(qint64 minutes) const = 0;
 };
 
 // The catalogue of a supported language code, "en" or "fr". Any other code is a programming

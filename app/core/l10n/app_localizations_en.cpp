@@ -37,6 +37,9 @@ QString AppLocalizationsEn::restartNow() const { return QStringLiteral("Restart 
 QString AppLocalizationsEn::changeWaitsForRestart() const {
     return QStringLiteral("Not saved — restart Zorbel to finish the restore first");
 }
+QString AppLocalizationsEn::countAsWork() const { return QStringLiteral("Count as work"); }
+QString AppLocalizationsEn::dismissAway() const { return QStringLiteral("Dismiss"); }
+QString AppLocalizationsEn::countedAsWork() const { return QStringLiteral("Counted as work"); }
 
 // Tracker screen: texts handed to the controllers for their notifications
 QString AppLocalizationsEn::goalReachedTitle() const { return QStringLiteral("Daily goal reached 🎉"); }
@@ -99,6 +102,9 @@ QString AppLocalizationsEn::archivedTask(const QString& name) const {
 }
 QString AppLocalizationsEn::moreActionsFor(const QString& name) const {
     return QStringLiteral("More actions for %1").arg(name);
+}
+QString AppLocalizationsEn::awayFor(qint64 minutes) const {
+    return QStringLiteral("You were away for %1 min").arg(minutes);
 }
 
 // Project board
@@ -180,6 +186,7 @@ QString AppLocalizationsEn::globalShortcut() const {
     return QStringLiteral("Global start/stop shortcut (Alt+Shift+A)");
 }
 QString AppLocalizationsEn::weeklySummaryNotification() const { return QStringLiteral("Weekly summary notification"); }
+QString AppLocalizationsEn::askAboutTimeAway() const { return QStringLiteral("Ask about time away"); }
 QString AppLocalizationsEn::breakReminder() const { return QStringLiteral("Break reminder"); }
 QString AppLocalizationsEn::reminderOff() const { return QStringLiteral("Off"); }
 QString AppLocalizationsEn::reminderEyeRest() const { return QStringLiteral("20-20-20"); }

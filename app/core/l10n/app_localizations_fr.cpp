@@ -38,6 +38,9 @@ QString AppLocalizationsFr::restartNow() const { return QStringLiteral("Redémar
 QString AppLocalizationsFr::changeWaitsForRestart() const {
     return QStringLiteral("Non enregistré — redémarrez d’abord Zorbel pour terminer la restauration");
 }
+QString AppLocalizationsFr::countAsWork() const { return QStringLiteral("Compter comme travail"); }
+QString AppLocalizationsFr::dismissAway() const { return QStringLiteral("Ignorer"); }
+QString AppLocalizationsFr::countedAsWork() const { return QStringLiteral("Compté comme travail"); }
 
 // Tracker screen: texts handed to the controllers for their notifications
 QString AppLocalizationsFr::goalReachedTitle() const { return QStringLiteral("Objectif atteint 🎉"); }
@@ -102,6 +105,7 @@ QString AppLocalizationsFr::archivedProject(const QString& name) const {
 QString AppLocalizationsFr::archivedTask(const QString& name) const {
     return QStringLiteral("%1 (archivée)").arg(name);
 }
+QString AppLocalizationsFr::awayFor(qint64 minutes) const { return QStringLiteral("%1 min d’absence").arg(minutes); }
 QString AppLocalizationsFr::moreActionsFor(const QString& name) const {
     return QStringLiteral("Plus d’actions pour %1").arg(name);
 }
@@ -187,6 +191,7 @@ QString AppLocalizationsFr::globalShortcut() const {
 QString AppLocalizationsFr::weeklySummaryNotification() const {
     return QStringLiteral("Notification récap hebdomadaire");
 }
+QString AppLocalizationsFr::askAboutTimeAway() const { return QStringLiteral("Demander pour le temps d’absence"); }
 QString AppLocalizationsFr::breakReminder() const { return QStringLiteral("Rappel de pause"); }
 QString AppLocalizationsFr::reminderOff() const { return QStringLiteral("Désactivé"); }
 QString AppLocalizationsFr::reminderEyeRest() const { return QStringLiteral("20-20-20"); }

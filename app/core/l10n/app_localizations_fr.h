@@ -24,6 +24,7 @@ public:
     QString archivedProject(const QString& name) const override;
     QString archivedTask(const QString& name) const override;
     QString moreActionsFor(const QString& name) const override;
+    QString awayFor(qint64 minutes) const override;
 };
 
 }  // namespace zorbel

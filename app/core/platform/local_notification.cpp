@@ -15,6 +15,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kAppName = QStringLiteral("Zorbel");
 const QString kDefaultAction = QStringLiteral("default");
+const QString kChosenAction = QStringLiteral("chosen");
 // The installed desktop entry (dev.zorbel.Zorbel.desktop): desktops group the notifications under
 // it and apply the user's per-application notification settings.
 const QString kDesktopEntry = QStringLiteral("dev.zorbel.Zorbel");
@@ -47,7 +48,13 @@ void LocalNotification::tapOnNotification() {
 }
 
 void LocalNotification::_onActionInvoked(uint id, const QString& actionKey) {
-    if (!_shownIds.contains(id) || actionKey != kDefaultAction) return;
+    if (!_shownIds.contains(id)) return;
+    if (actionKey == kChosenAction) {
+        if (const std::function<void()> action = _actions.take(id)) action();
+    } else if (actionKey != kDefaultAction) {
+        return;
+    }
+    _actions.remove(id);
     // A tap just dismisses the notification.
     QDBusMessage close = serviceCall(QStringLiteral("CloseNotification"));
     close << id;
@@ -66,6 +73,33 @@ QCoro::Task<void> LocalNotification::showNotification(QString title, QString tex
     if (reply.type() != QDBusMessage::ReplyMessage)
         throw std::runtime_error("desktop notification failed: " + reply.errorMessage().toStdString());
     if (self && !reply.arguments().isEmpty()) self->_shownIds.insert(reply.arguments().constFirst().toUInt());
+}
+
+QCoro::Task<bool> LocalNotification::showNotificationWithAction(QString title, QString text, QString actionLabel,
+                                                                std::function<void()> onAction) {
+    if (!_initialized) initialize();
+    QPointer<LocalNotification> self = this;
+    QDBusPendingCall capabilities = _bus.asyncCall(serviceCall(QStringLiteral("GetCapabilities")));
+    const QDBusMessage offered = co_await capabilities;
+    if (!self) co_return false;
+    if (offered.type() != QDBusMessage::ReplyMessage)
+        throw std::runtime_error("desktop notification failed: " + offered.errorMessage().toStdString());
+    if (offered.arguments().isEmpty() ||
+        !offered.arguments().constFirst().toStringList().contains(QStringLiteral("actions")))
+        co_return false;
+    QDBusMessage notify = serviceCall(QStringLiteral("Notify"));
+    notify << kAppName << uint(0) << _iconPath << title << text
+           << (_platformChannelSpecifics.actions + QStringList{kChosenAction, actionLabel})
+           << _platformChannelSpecifics.hints << _platformChannelSpecifics.expireTimeoutMs;
+    QDBusPendingCall pending = _bus.asyncCall(notify);
+    const QDBusMessage reply = co_await pending;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        throw std::runtime_error("desktop notification failed: " + reply.errorMessage().toStdString());
+    if (!self || reply.arguments().isEmpty()) co_return true;
+    const uint id = reply.arguments().constFirst().toUInt();
+    self->_shownIds.insert(id);
+    self->_actions.insert(id, std::move(onAction));
+    co_return true;
 }
 
 }  // namespace zorbel

@@ -4,7 +4,10 @@
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
 #endif
+#include <functional>
+
 #include <QDBusConnection>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -26,6 +29,8 @@ public:
 
     // Completes with the service's answer; a missing or failing service fails the task.
     QCoro::Task<void> showNotification(QString title, QString text) override;
+    QCoro::Task<bool> showNotificationWithAction(QString title, QString text, QString actionLabel,
+                                                 std::function<void()> onAction) override;
 
     void initialize();
     bool isInitialized() const { return _initialized; }
@@ -49,6 +54,8 @@ private:
     NotificationDetails _platformChannelSpecifics;
     bool _initialized = false;
     QSet<uint> _shownIds;
+    // What the button of each notification shown with one does.
+    QHash<uint, std::function<void()>> _actions;
 };
 
 }  // namespace zorbel

@@ -76,6 +76,8 @@ Duration SharedPrefsSettingsRepository::pomodoroBreak() const { return _readDura
 
 bool SharedPrefsSettingsRepository::weeklyReportEnabled() const { return _readBool(SettingKey::weeklyReport); }
 
+bool SharedPrefsSettingsRepository::askAboutTimeAway() const { return _readBool(SettingKey::askAboutTimeAway); }
+
 bool SharedPrefsSettingsRepository::globalHotkeyEnabled() const { return _readBool(SettingKey::globalHotkey); }
 
 QString SharedPrefsSettingsRepository::languageCode() const { return _readText(SettingKey::language); }
@@ -106,6 +108,10 @@ bool SharedPrefsSettingsRepository::setPomodoroWork(Duration value) {
 
 bool SharedPrefsSettingsRepository::setPomodoroBreak(Duration value) {
     return _writeDuration(SettingKey::pomodoroBreak, value);
+}
+
+bool SharedPrefsSettingsRepository::setAskAboutTimeAway(bool value) {
+    return _writeBool(SettingKey::askAboutTimeAway, value);
 }
 
 bool SharedPrefsSettingsRepository::setWeeklyReportEnabled(bool value) {

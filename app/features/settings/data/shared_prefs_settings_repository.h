@@ -23,6 +23,7 @@ public:
     Duration pomodoroWork() const override;
     Duration pomodoroBreak() const override;
     bool weeklyReportEnabled() const override;
+    bool askAboutTimeAway() const override;
     bool globalHotkeyEnabled() const override;
     QString languageCode() const override;
     bool closeToTray() const override;
@@ -35,6 +36,7 @@ public:
     bool setPomodoroWork(Duration value) override;
     bool setPomodoroBreak(Duration value) override;
     bool setWeeklyReportEnabled(bool value) override;
+    bool setAskAboutTimeAway(bool value) override;
     bool setGlobalHotkeyEnabled(bool value) override;
     bool setCloseToTray(bool value) override;
     bool setAutostartEnabled(bool value) override;

@@ -27,6 +27,7 @@ enum class SettingKey {
     autostart,
     firstRunDone,
     autostartRevoked,
+    askAboutTimeAway,
 };
 
 enum class SettingType { duration, boolean, text };
@@ -115,6 +116,7 @@ inline constexpr std::array kSettingKeys{
     SettingEntry{SettingKey::firstRunDone, "first_run_done", SettingType::boolean, SettingUnit::none, {0}},
     SettingEntry{
         SettingKey::autostartRevoked, "autostart_unconsented_revoked", SettingType::boolean, SettingUnit::none, {0}},
+    SettingEntry{SettingKey::askAboutTimeAway, "ask_about_time_away", SettingType::boolean, SettingUnit::none, {1}},
 };
 
 static_assert(

@@ -22,6 +22,8 @@ public:
     virtual Duration pomodoroWork() const = 0;
     virtual Duration pomodoroBreak() const = 0;
     virtual bool weeklyReportEnabled() const = 0;
+    // Whether tracking that resumes after time away offers to count that time as work.
+    virtual bool askAboutTimeAway() const = 0;
     virtual bool globalHotkeyEnabled() const = 0;
     virtual QString languageCode() const = 0;
     bool closeToTray() const override = 0;
@@ -34,6 +36,7 @@ public:
     virtual bool setPomodoroWork(Duration value) = 0;
     virtual bool setPomodoroBreak(Duration value) = 0;
     virtual bool setWeeklyReportEnabled(bool value) = 0;
+    virtual bool setAskAboutTimeAway(bool value) = 0;
     virtual bool setGlobalHotkeyEnabled(bool value) = 0;
     virtual bool setCloseToTray(bool value) = 0;
     virtual bool setAutostartEnabled(bool value) = 0;

@@ -58,6 +58,7 @@ QCoro::Task<void> SettingsController::_load() {
     _set(_pomodoroBreak, _settings.pomodoroBreak(), &SettingsController::pomodoroBreakChanged);
     _set(_globalHotkeyEnabled, _settings.globalHotkeyEnabled(), &SettingsController::globalHotkeyEnabledChanged);
     _set(_weeklyReportEnabled, _settings.weeklyReportEnabled(), &SettingsController::weeklyReportEnabledChanged);
+    _set(_askAboutTimeAway, _settings.askAboutTimeAway(), &SettingsController::askAboutTimeAwayChanged);
     _set(_languageCode, _settings.languageCode(), &SettingsController::languageCodeChanged);
     co_return;
 }
@@ -118,6 +119,12 @@ QCoro::Task<void> SettingsController::setIdleThreshold(Duration value) {
 QCoro::Task<void> SettingsController::setWeeklyReport(bool enabled) {
     _set(_weeklyReportEnabled, enabled, &SettingsController::weeklyReportEnabledChanged);
     _settings.setWeeklyReportEnabled(enabled);
+    co_return;
+}
+
+QCoro::Task<void> SettingsController::setAskAboutTimeAway(bool enabled) {
+    _set(_askAboutTimeAway, enabled, &SettingsController::askAboutTimeAwayChanged);
+    _settings.setAskAboutTimeAway(enabled);
     co_return;
 }
 

@@ -49,6 +49,7 @@ public:
     Duration pomodoroBreak() const { return _pomodoroBreak; }
     bool globalHotkeyEnabled() const { return _globalHotkeyEnabled; }
     bool weeklyReportEnabled() const { return _weeklyReportEnabled; }
+    bool askAboutTimeAway() const { return _askAboutTimeAway; }
     QString languageCode() const { return _languageCode; }
     // False once the host said this system cannot tell the idle time, so automatic pause never
     // happens; asked once when the controller is built.
@@ -66,6 +67,7 @@ public:
     QCoro::Task<void> setDailyGoal(Duration value);
     QCoro::Task<void> setIdleThreshold(Duration value);
     QCoro::Task<void> setWeeklyReport(bool enabled);
+    QCoro::Task<void> setAskAboutTimeAway(bool enabled);
     QCoro::Task<void> setGlobalHotkey(bool enabled);
     QCoro::Task<void> setCloseToTray(bool enabled);
     QCoro::Task<void> setAutostart(bool enabled);
@@ -84,6 +86,7 @@ Q_SIGNALS:
     void pomodoroBreakChanged();
     void globalHotkeyEnabledChanged();
     void weeklyReportEnabledChanged();
+    void askAboutTimeAwayChanged();
     void languageCodeChanged();
     void idlePauseAvailableChanged();
 
@@ -111,6 +114,7 @@ private:
     Duration _pomodoroBreak = settingDefault(SettingKey::pomodoroBreak);
     bool _globalHotkeyEnabled = settingDefaultFlag(SettingKey::globalHotkey);
     bool _weeklyReportEnabled = settingDefaultFlag(SettingKey::weeklyReport);
+    bool _askAboutTimeAway = settingDefaultFlag(SettingKey::askAboutTimeAway);
     QString _languageCode = settingDefaultText(SettingKey::language);
     bool _idlePauseAvailable = true;
 };

@@ -204,6 +204,9 @@ SettingsPage::SettingsPage(const AppLocalizations& l10n, SettingsController& set
     tiles->addWidget(switchTile(l10n.weeklySummaryNotification(), "weeklyReportSwitch", settings,
                                 &SettingsController::weeklyReportEnabled,
                                 &SettingsController::weeklyReportEnabledChanged, &SettingsController::setWeeklyReport));
+    tiles->addWidget(switchTile(l10n.askAboutTimeAway(), "timeAwaySwitch", settings,
+                                &SettingsController::askAboutTimeAway, &SettingsController::askAboutTimeAwayChanged,
+                                &SettingsController::setAskAboutTimeAway));
     tiles->addWidget(heading(l10n.breakReminder(), "breakReminderHeading"));
     tiles->addWidget(modeSelector);
     tiles->addWidget(modeDetails);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include <QPointer>
 
@@ -37,6 +38,9 @@ auto releaseOnExit(QPointer<TrackingController> self, OperationGate& gate) {
 DateTime endNoEarlierThanCounted(DateTime startedAt, DateTime end, Duration active, Duration idle) {
     return std::max(end, startedAt + active + idle);
 }
+
+// A lock or sleep shorter than this is a glance away, not time someone could have worked.
+constexpr Duration kShortestSuspensionOffered = std::chrono::minutes(1);
 
 }  // namespace
 
@@ -232,6 +236,8 @@ void TrackingController::_start() {
     _asleep = false;
     _locked = false;
     ++_segment;
+    _setTimeAway(std::nullopt);
+    _awayCrossedMidnight = false;
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(TrackingStatus::running);
     _checkpointAt(now);
@@ -305,6 +311,7 @@ QCoro::Task<void> TrackingController::_stopLocked() {
     ++_segment;
     _lastCheckpointAt.reset();
     _timeline.reset();
+    _setTimeAway(std::nullopt);
     _days->segmentEnded();
     _asleep = false;
     _locked = false;
@@ -346,6 +353,7 @@ QCoro::Task<void> TrackingController::_tick() {
 
     const ClockReading now = _clock.read();
     _timeline->observe(now, _suspended(), Duration(std::llround(std::max(idleSeconds, 0.0) * 1e6)));
+    _followTimeAway();
 
     // Only forward across midnight: a clock set back before the segment's day carries on without
     // a split (a split there would store a session that ends before it starts). While a rollover
@@ -397,6 +405,9 @@ QCoro::Task<bool> TrackingController::_rolloverDay(ClockReading now) {
     ++_segment;
     _timeline.emplace(now, _idleThreshold);
     if (_suspended()) _timeline->setSuspended(now, true);
+    // The stored segment holds the stretch's idle time now: the history's Edit corrects it.
+    _setTimeAway(std::nullopt);
+    _awayCrossedMidnight = wasIdle;
     _days->segmentStarted(now.wall);
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(wasIdle ? TrackingStatus::paused : TrackingStatus::running);
@@ -464,10 +475,66 @@ void TrackingController::_onPowerEvent(PowerEvent event) {
     // The accounting changes at the event's instant, however soon the machine sleeps and however
     // late the next tick comes.
     _timeline->setSuspended(_clock.read(), _suspended());
+    _followTimeAway();
     if (_gate->isHeld()) return;
     _publishTimeline();
     // Written now: a sleep may follow within a fraction of a second.
     if (_suspended()) _checkpointAt(_timeline->lastObservedAt());
+}
+
+bool TrackingController::countAwayAsActive(const TimeAway& stretch) {
+    if (!_timeline || !_timeAway || _timeAway->id != stretch.id || _timeAway->counted || _gate->isHeld()) return false;
+    _awayMoved = _timeline->moveIdleToActive(_timeAway->idle);
+    TimeAway counted = *_timeAway;
+    counted.counted = true;
+    _setTimeAway(counted);
+    _applyChoice(_awayMoved, Duration::zero());
+    return true;
+}
+
+bool TrackingController::undoCountAway(const TimeAway& stretch) {
+    if (!_timeline || !_timeAway || _timeAway->id != stretch.id || !_timeAway->counted || _gate->isHeld()) return false;
+    const Duration moved = _timeline->moveActiveToIdle(_awayMoved);
+    _awayMoved = Duration::zero();
+    TimeAway offered = *_timeAway;
+    offered.counted = false;
+    _setTimeAway(offered);
+    _applyChoice(Duration::zero(), moved);
+    return true;
+}
+
+void TrackingController::dismissTimeAway(const TimeAway& stretch) {
+    if (_timeAway && _timeAway->id == stretch.id) _setTimeAway(std::nullopt);
+}
+
+void TrackingController::_applyChoice(Duration toActive, Duration toIdle) {
+    if (toActive == Duration::zero() && toIdle == Duration::zero()) return;
+    const ClockReading now = _clock.read();
+    _publishTimeline();
+    _judgeGoal(now.wall);
+    // Written at once, so a crash keeps the user's choice.
+    _checkpointAt(now);
+}
+
+void TrackingController::_followTimeAway() {
+    if (_timeline->isIdle()) {
+        _setTimeAway(std::nullopt);
+        return;
+    }
+    const bool crossedMidnight = std::exchange(_awayCrossedMidnight, false);
+    const std::optional<SessionTimeline::AwayStretch>& ended = _timeline->endedStretch();
+    if (!ended || crossedMidnight) return;
+    if (ended->idle <= Duration::zero()) return;
+    if (!ended->inputMissing && ended->length < kShortestSuspensionOffered) return;
+    if (!_settings.askAboutTimeAway()) return;
+    _setTimeAway(TimeAway{++_lastAwayId, ended->idle, false});
+}
+
+void TrackingController::_setTimeAway(std::optional<TimeAway> value) {
+    if (!value && !_timeAway) return;
+    if (!value) _awayMoved = Duration::zero();
+    _timeAway = value;
+    Q_EMIT timeAwayChanged();
 }
 
 void TrackingController::_publishTimeline() {

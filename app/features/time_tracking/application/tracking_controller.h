@@ -38,6 +38,17 @@ class SessionRecovery;
 class SettingsRepository;
 class TimerHandle;
 
+// Time away from the machine that the user may count as work: the idle time of one stretch of
+// the running session, offered once tracking resumes.
+struct TimeAway {
+    // Tells stretches apart: a choice about an older one, offered no longer, changes nothing.
+    std::uint64_t id = 0;
+    // The stretch's idle time, the threshold's worth moved back at its start included.
+    Duration idle{0};
+    // Whether it was counted as work (and can still be undone).
+    bool counted = false;
+};
+
 // The single owner of the running work session: start and stop, the one-second tick that polls
 // the idle time, the automatic pause, sleep and lock, the split at midnight, the checkpoint, the
 // stored sessions and today's total with its daily goal. It composes the recovery of what the
@@ -112,6 +123,16 @@ public:
     // other sessions rather than pointing at a row that no longer exists.
     void forgetDeleted(std::optional<qint64> projectId, std::optional<qint64> taskId);
 
+    // The last stretch away of the running session, while the user may still count it as work:
+    // until dismissed, until the next time away, until the session ends or the day rolls over.
+    const std::optional<TimeAway>& timeAway() const { return _timeAway; }
+    // Moves the stretch's idle time to active in the running session, at once, and writes the
+    // checkpoint with the new split. Whether it moved: not for a stretch no longer offered.
+    bool countAwayAsActive(const TimeAway& stretch);
+    // Moves back what counting the stretch moved.
+    bool undoCountAway(const TimeAway& stretch);
+    void dismissTimeAway(const TimeAway& stretch);
+
     // Announces the daily goal reached, once per day.
     GoalNotice& goalNotice() { return *_goal; }
 
@@ -141,6 +162,7 @@ Q_SIGNALS:
     // The local calendar day moved on (midnight, a start on a later day, a wake from sleep);
     // today's total is being reloaded for it, and anything else keyed to the day follows.
     void dayChanged();
+    void timeAwayChanged();
 
 private:
     void _loadSettings();
@@ -162,6 +184,11 @@ private:
     void _startTicking();
     void _cancelTimerAndSubscription();
     void _publishTimeline();
+    // After an observation or a power event: offers the stretch away that just ended, and takes
+    // back the offer when a new one begins.
+    void _followTimeAway();
+    void _setTimeAway(std::optional<TimeAway> value);
+    void _applyChoice(Duration toActive, Duration toIdle);
     // The running segment as a finished session that ends at `end`.
     WorkSession _segmentEndingAt(DateTime end) const;
 
@@ -207,6 +234,13 @@ private:
     bool _locked = false;
     // On the boot-time clock: a wall clock set back must not hold checkpoints back.
     std::optional<Duration> _lastCheckpointAt;
+
+    std::optional<TimeAway> _timeAway;
+    std::uint64_t _lastAwayId = 0;
+    // What counting the offered stretch moved, for its undo.
+    Duration _awayMoved{0};
+    // The stretch under way at midnight began in the segment stored then: its end offers nothing.
+    bool _awayCrossedMidnight = false;
 
     // The two guards against overlapping work:
     // - the gate lets one start, stop or day rollover run at a time, in call order, and a tick

@@ -32,6 +32,8 @@ void SessionTimeline::_account(const ClockReading& now, bool inputInGap, Duratio
 }
 
 void SessionTimeline::observe(const ClockReading& now, bool suspended, Duration inputIdleFor) {
+    const bool wasIdle = _isIdle;
+    const Duration idleBefore = _idle;
     inputIdleFor = std::max(inputIdleFor, Duration::zero());
     const Duration gap = runningBetween(_lastObservedAt, now);
     // The idle counter fell, or is younger than the gap: someone touched the keyboard or mouse.
@@ -53,12 +55,47 @@ void SessionTimeline::observe(const ClockReading& now, bool suspended, Duration 
     }
     _suspended = suspended;
     _isIdle = _suspended || _inputIdle;
+    _followStretch(wasIdle, idleBefore);
 }
 
 void SessionTimeline::setSuspended(const ClockReading& now, bool suspended) {
+    const bool wasIdle = _isIdle;
+    const Duration idleBefore = _idle;
     _account(now, false, _lastInputIdleFor);
     _suspended = suspended;
     _isIdle = _suspended || _inputIdle;
+    _followStretch(wasIdle, idleBefore);
+}
+
+void SessionTimeline::_followStretch(bool wasIdle, Duration idleBefore) {
+    _endedStretch.reset();
+    if (!wasIdle && _isIdle) {
+        _stretchIdleStart = idleBefore;
+        _stretchStartedAt = _lastObservedAt.boottime;
+        _stretchInputMissing = false;
+    }
+    if (_isIdle) _stretchInputMissing = _stretchInputMissing || _inputIdle;
+    if (wasIdle && !_isIdle) {
+        // What was counted active, or moved, meanwhile (a choice made during the stretch) only
+        // ever lowers it: never more than its own idle time.
+        _endedStretch = AwayStretch{std::max(_idle - _stretchIdleStart, Duration::zero()),
+                                    std::max(_lastObservedAt.boottime - _stretchStartedAt, Duration::zero()),
+                                    _stretchInputMissing};
+    }
+}
+
+Duration SessionTimeline::moveIdleToActive(Duration amount) {
+    const Duration moved = std::clamp(amount, Duration::zero(), _idle);
+    _idle -= moved;
+    _active += moved;
+    return moved;
+}
+
+Duration SessionTimeline::moveActiveToIdle(Duration amount) {
+    const Duration moved = std::clamp(amount, Duration::zero(), _active);
+    _active -= moved;
+    _idle += moved;
+    return moved;
 }
 
 }  // namespace zorbel

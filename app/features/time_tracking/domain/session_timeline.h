@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
 
@@ -36,9 +38,30 @@ public:
     const ClockReading& lastObservedAt() const { return _lastObservedAt; }
     bool isIdle() const { return _isIdle; }
 
+    // A stretch away from the machine: from the moment the segment turned idle (input missing
+    // past the threshold, a lock, a sleep) to the moment it turned active again.
+    struct AwayStretch {
+        // The idle time counted for it, the threshold's worth moved back included.
+        Duration idle{0};
+        // How long it lasted on the boot-time clock, from its start to its end.
+        Duration length{0};
+        // Whether missing input made it idle at some point, rather than only a lock or sleep.
+        bool inputMissing = false;
+    };
+    // The stretch whose end the last observation or event saw, or nothing when it did not end one.
+    const std::optional<AwayStretch>& endedStretch() const { return _endedStretch; }
+
+    // Moves up to `amount` of idle time to active, or back: the user says what a stretch away
+    // was. Active plus idle stays the same, and neither goes below zero. Returns what moved.
+    Duration moveIdleToActive(Duration amount);
+    Duration moveActiveToIdle(Duration amount);
+
 private:
     // Adds the gap up to `now`; `inputInGap` tells whether input came during it.
     void _account(const ClockReading& now, bool inputInGap, Duration inputIdleFor);
+    // Follows the away stretch across a change of `_isIdle`; `idleBefore` is the idle time from
+    // before the observation or event that may have changed it.
+    void _followStretch(bool wasIdle, Duration idleBefore);
 
     DateTime _startedAt;
     Duration _idleThreshold;
@@ -53,6 +76,12 @@ private:
     Duration _lastInputIdleFor{0};
     // The current stretch without input has already been moved, so it is not moved twice.
     bool _inputIdleMoved = false;
+
+    // The idle time and boot-time reading when the current stretch away began.
+    Duration _stretchIdleStart{0};
+    Duration _stretchStartedAt{0};
+    bool _stretchInputMissing = false;
+    std::optional<AwayStretch> _endedStretch;
 };
 
 }  // namespace zorbel
