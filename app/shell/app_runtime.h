@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "core/platform/launch_options.h"
+#include "core/platform/single_instance.h"
 
 class QWidget;
 
@@ -22,7 +23,7 @@ class DesktopShell;
 class LaunchAtStartupAutostartService;
 class PreferencesStore;
 class SharedPrefsSettingsRepository;
-class SingleInstance;
+class TrackingCommands;
 class TrackingTray;
 class TrayService;
 class WindowService;
@@ -42,7 +43,7 @@ enum class StartupStep {
     showWindow,
     trackingTray,
     unreachableInstance,  // later launches could not reach this one: say so
-    commandLineToggle,  // --toggle with no instance running: this one starts tracking
+    commandLineToggle,  // --toggle or --start with no instance running: this one starts tracking
 };
 
 // For a launch that ends before the main window ever shows: a request for help, a command line
@@ -70,6 +71,8 @@ private:
     // Each answers whether the start-up goes on.
     bool readCommandLine();
     bool claimSingleInstance();
+    // --stop and --status: asked of the running instance, never starting one.
+    void askRunningInstance();
 
     void putStagedRestoreInPlace();
     void refuseIncompatibleDatabase();
@@ -91,6 +94,7 @@ private:
     void startAgain() const;
     void showUnreachable(const AppLocalizations& l10n, const QString& reason);
     void toggleTracking();
+    SingleInstance::Answer answerCommand(SingleInstance::Command command, const QString& argument);
 
     engine::AppContext& _context;
     StepObserver _observer;
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<TrayService> _tray;
     std::unique_ptr<DesktopShell> _shell;
     std::unique_ptr<TrackingTray> _trackingTray;
+    std::unique_ptr<TrackingCommands> _commands;
     QPointer<ZorbelApp> _root;
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include "core/platform/instance_status.h"
+
+namespace zorbel {
+
+class ProjectBoardController;
+struct TargetName;
+class TrackingController;
+
+// What a terminal, a status bar or a key binding asks of the running instance: the same
+// operations as a click in the tray or a press of the shortcut, queued behind any start or stop
+// still running, with names resolved against the board.
+class TrackingCommands {
+public:
+    struct Outcome {
+        bool ok = true;
+        // Why nothing was started, one line; empty when it was.
+        QString problem;
+    };
+
+    TrackingCommands(TrackingController& tracking, ProjectBoardController& board);
+
+    // "Project" or "Project/Task". Tracking that target already goes on untouched.
+    Outcome start(const QString& name);
+    // The project and the task apart; an empty task names the project alone.
+    Outcome start(const QString& project, const QString& task);
+    void stop();
+    void toggle();
+
+    InstanceStatus status() const;
+    // The names of what is being tracked; empty when none (or when it was deleted).
+    QString projectName() const;
+    QString taskName() const;
+
+private:
+    Outcome startResolved(const TargetName& target, const QString& typed);
+
+    TrackingController& _tracking;
+    ProjectBoardController& _board;
+};
+
+}  // namespace zorbel

@@ -1,0 +1,75 @@
+"""The real zorbel driven from a terminal, as a status bar or a key binding would: --start, --stop
+and --status against the running instance, and the sessions they store. Run by CTest inside
+tests/support/test-env.sh."""
+import json
+import os
+import sqlite3
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "projects"))
+import board_desktop  # noqa: E402
+from test_desktop_shell import ZorbelTestCase  # noqa: E402
+from x11 import wait_for  # noqa: E402
+
+
+class ScriptingTest(ZorbelTestCase):
+    def run_zorbel(self, *args):
+        p = self.start(*args)
+        out, err = p.proc.communicate(timeout=30)
+        return p.proc.returncode, out.decode(), err.decode()
+
+    def status(self):
+        code, out, err = self.run_zorbel("--status", "--json")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(out.count("\n"), 1, out)
+        return json.loads(out)
+
+    def sessions(self):
+        db = sqlite3.connect(board_desktop.desk.database_path(self.home))
+        try:
+            return db.execute("SELECT p.name, t.name FROM work_sessions s LEFT JOIN projects p ON p.id = s.project_id "
+                              "LEFT JOIN tasks t ON t.id = s.task_id ORDER BY s.id").fetchall()
+        finally:
+            db.close()
+
+    def test_start_status_and_stop_from_a_terminal(self):
+        board_desktop.seed(self.home, [("Writing", ["Chapter 3"], 0, {}), ("Twin", [], 0, {}),
+                                       ("twin", [], 0, {})])
+        self.assertEqual(self.status()["running"], False)
+        code, out, _ = self.run_zorbel("--status")
+        self.assertEqual((code, out), (0, "Zorbel is not running\n"))
+        # Nothing was started to answer.
+        self.assertEqual(self.status()["running"], False)
+
+        self.start()
+        self.assertTrue(wait_for(lambda: self.status()["running"], timeout=20), "zorbel did not come up")
+        code, _, err = self.run_zorbel("--start", " writing/chapter 3 ")
+        self.assertEqual(code, 0, err)
+        self.assertTrue(wait_for(lambda: self.status()["tracking"]), "--start did not start tracking")
+        status = self.status()
+        self.assertEqual((status["project"], status["task"], status["paused"]), ("Writing", "Chapter 3", False))
+        code, out, _ = self.run_zorbel("--status")
+        self.assertTrue(out.startswith("Tracking Writing · Chapter 3 — "), out)
+
+        for name, problem in (("Nowhere", 'no project or task is named "Nowhere"'),
+                              ("Twin", 'more than one project or task is named "Twin"'),
+                              ("", "no project named")):
+            with self.subTest(name=name):
+                code, out, err = self.run_zorbel("--start", name)
+                self.assertEqual(code, 1, err)
+                self.assertIn(problem, err)
+                self.assertEqual(err.count("\n"), 1, err)
+                self.assertEqual(self.status()["task"], "Chapter 3")
+
+        code, _, err = self.run_zorbel("--stop")
+        self.assertEqual(code, 0, err)
+        self.assertTrue(wait_for(lambda: not self.status()["tracking"]), "--stop did not stop tracking")
+        self.assertTrue(wait_for(lambda: self.sessions() == [("Writing", "Chapter 3")]), self.sessions())
+        status = self.status()
+        self.assertEqual((status["project"], status["task"], status["elapsed_seconds"]), (None, None, 0))
+
+
+if __name__ == "__main__":
+    unittest.main()
