@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +21,7 @@
 #include "core/platform/instance_status.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/single_instance.h"
+#include "core/platform/tracker_bus_service.h"
 #include "core/platform/tray_service.h"
 #include "core/platform/window_service.h"
 #include "core/theme/app_theme.h"
@@ -48,6 +51,7 @@ AppRuntime::AppRuntime(engine::AppContext& context, StepObserver observer)
 
 AppRuntime::~AppRuntime() {
     _trackingTray.reset();  // it follows controllers that go with the root view
+    _bus.reset();
     _commands.reset();
     if (_singleInstance) _singleInstance->setCommandHandler({});
     delete _root;
@@ -257,6 +261,34 @@ void AppRuntime::createTrackingTray() {
     _trackingTray = std::make_unique<TrackingTray>(*_tray, registry.find<TrackingController>(),
                                                    registry.find<ProjectBoardController>(),
                                                    registry.find<LanguageSwitcher>());
+    offerOnTheBus();
+}
+
+void AppRuntime::offerOnTheBus() {
+    _bus = std::make_unique<TrackerBusService>(*_commands, QDBusConnection::sessionBus());
+    if (!_bus->problem().isEmpty())
+        qWarning("zorbel: the tracker is not on the session bus: %s", qPrintable(_bus->problem()));
+    ServiceRegistry& registry = _root->registry();
+    auto& tracking = registry.find<TrackingController>();
+    auto& board = registry.find<ProjectBoardController>();
+    connect(&tracking, &TrackingController::statusChanged, this, [this] { publishOnTheBus(true); });
+    connect(&tracking, &TrackingController::currentTargetChanged, this, [this] { publishOnTheBus(true); });
+    connect(&tracking, &TrackingController::todayActiveChanged, this, [this] { publishOnTheBus(false); });
+    connect(&board, &ProjectBoardController::projectsChanged, this, [this] { publishOnTheBus(false); });
+    connect(&board, &ProjectBoardController::tasksChanged, this, [this] { publishOnTheBus(false); });
+    publishOnTheBus(true);
+}
+
+void AppRuntime::publishOnTheBus(bool pinStart) {
+    if (!_bus || !_root) return;
+    const auto& tracking = _root->registry().find<TrackingController>();
+    if (!tracking.isRunning()) {
+        _busStartedAt = 0;
+    } else if (pinStart || _busStartedAt == 0) {
+        _busStartedAt = QDateTime::currentMSecsSinceEpoch() -
+                        std::chrono::duration_cast<std::chrono::milliseconds>(tracking.activeElapsed()).count();
+    }
+    _bus->publish(_commands->busState(_busStartedAt));
 }
 
 void AppRuntime::reportUnreachableInstance() {

@@ -24,6 +24,7 @@ class LaunchAtStartupAutostartService;
 class PreferencesStore;
 class SharedPrefsSettingsRepository;
 class TrackingCommands;
+class TrackerBusService;
 class TrackingTray;
 class TrayService;
 class WindowService;
@@ -94,6 +95,9 @@ private:
     void startAgain() const;
     void showUnreachable(const AppLocalizations& l10n, const QString& reason);
     void toggleTracking();
+    // The tracker on the session bus, its state followed from the controllers.
+    void offerOnTheBus();
+    void publishOnTheBus(bool pinStart);
     SingleInstance::Answer answerCommand(SingleInstance::Command command, const QString& argument);
 
     engine::AppContext& _context;
@@ -110,6 +114,8 @@ private:
     std::unique_ptr<DesktopShell> _shell;
     std::unique_ptr<TrackingTray> _trackingTray;
     std::unique_ptr<TrackingCommands> _commands;
+    std::unique_ptr<TrackerBusService> _bus;
+    qint64 _busStartedAt = 0;
     QPointer<ZorbelApp> _root;
 };
 

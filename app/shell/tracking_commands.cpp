@@ -16,9 +16,9 @@ TrackingCommands::Outcome TrackingCommands::start(const QString& name) {
     return startResolved(TargetName::resolve(name, _board.projects(), _board.tasksByProject()), name);
 }
 
-TrackingCommands::Outcome TrackingCommands::start(const QString& project, const QString& task) {
+QString TrackingCommands::start(const QString& project, const QString& task) {
     const QString typed = task.trimmed().isEmpty() ? project : project + u'/' + task;
-    return startResolved(TargetName::resolve(project, task, _board.projects(), _board.tasksByProject()), typed);
+    return startResolved(TargetName::resolve(project, task, _board.projects(), _board.tasksByProject()), typed).problem;
 }
 
 TrackingCommands::Outcome TrackingCommands::startResolved(const TargetName& target, const QString& typed) {
@@ -64,6 +64,20 @@ InstanceStatus TrackingCommands::status() const {
     }
     status.todaySeconds = duration_cast<seconds>(_tracking.todayTotal()).count();
     return status;
+}
+
+TrackerState TrackingCommands::busState(qint64 startedAtMs) const {
+    TrackerState state;
+    state.tracking = _tracking.isRunning();
+    state.paused = _tracking.status() == TrackingStatus::paused;
+    if (state.tracking) {
+        state.project = projectName();
+        state.task = taskName();
+        state.startedAtMs = startedAtMs;
+    }
+    // Stored sessions only: the running one counts from StartedAt on the client's side.
+    state.todaySeconds = std::chrono::duration_cast<std::chrono::seconds>(_tracking.todayActive()).count();
+    return state;
 }
 
 }  // namespace zorbel

@@ -2,6 +2,7 @@
 and --status against the running instance, and the sessions they store. Run by CTest inside
 tests/support/test-env.sh."""
 import json
+import subprocess
 import os
 import sqlite3
 import sys
@@ -26,6 +27,16 @@ class ScriptingTest(ZorbelTestCase):
         self.assertEqual(out.count("\n"), 1, out)
         return json.loads(out)
 
+    def bus(self, method, *args):
+        return subprocess.run(["gdbus", "call", "--session", "--dest", "dev.zorbel.Zorbel", "--object-path",
+                               "/dev/zorbel/Zorbel", "--method", f"dev.zorbel.Tracker.{method}", *args],
+                              capture_output=True, text=True, timeout=30)
+
+    def bus_property(self, name):
+        return subprocess.run(["gdbus", "call", "--session", "--dest", "dev.zorbel.Zorbel", "--object-path",
+                               "/dev/zorbel/Zorbel", "--method", "org.freedesktop.DBus.Properties.Get",
+                               "dev.zorbel.Tracker", name], capture_output=True, text=True, timeout=30).stdout
+
     def sessions(self):
         db = sqlite3.connect(board_desktop.desk.database_path(self.home))
         try:
@@ -43,7 +54,7 @@ class ScriptingTest(ZorbelTestCase):
         # Nothing was started to answer.
         self.assertEqual(self.status()["running"], False)
 
-        self.start()
+        instance = self.start()
         self.assertTrue(wait_for(lambda: self.status()["running"], timeout=20), "zorbel did not come up")
         code, _, err = self.run_zorbel("--start", " writing/chapter 3 ")
         self.assertEqual(code, 0, err)
@@ -63,12 +74,35 @@ class ScriptingTest(ZorbelTestCase):
                 self.assertEqual(err.count("\n"), 1, err)
                 self.assertEqual(self.status()["task"], "Chapter 3")
 
-        code, _, err = self.run_zorbel("--stop")
-        self.assertEqual(code, 0, err)
-        self.assertTrue(wait_for(lambda: not self.status()["tracking"]), "--stop did not stop tracking")
+        self.assertIn("'Chapter 3'", self.bus_property("Task"))
+        # Steady tracking announces nothing: a client counts the time from StartedAt.
+        monitor = subprocess.run(["timeout", "5", "gdbus", "monitor", "--session", "--dest", "dev.zorbel.Zorbel"],
+                                 capture_output=True, text=True)
+        self.assertIn("dev.zorbel.Zorbel", monitor.stdout)
+        self.assertNotIn("PropertiesChanged", monitor.stdout)
+        refused = self.bus("Start", "Nowhere", "")
+        self.assertNotEqual(refused.returncode, 0)
+        self.assertIn('dev.zorbel.Tracker.Error.InvalidName: no project or task is named "Nowhere"', refused.stderr)
+
+        self.assertEqual(self.bus("Stop").returncode, 0)
+        self.assertTrue(wait_for(lambda: not self.status()["tracking"]), "Stop on the bus did not stop tracking")
         self.assertTrue(wait_for(lambda: self.sessions() == [("Writing", "Chapter 3")]), self.sessions())
         status = self.status()
         self.assertEqual((status["project"], status["task"], status["elapsed_seconds"]), (None, None, 0))
+        self.assertIn("int64 0", self.bus_property("StartedAt"))
+
+        # Toggle starts the last target again; --stop stores a second session.
+        self.assertEqual(self.bus("Toggle").returncode, 0)
+        self.assertTrue(wait_for(lambda: self.status()["tracking"]), "Toggle on the bus did not start tracking")
+        code, _, err = self.run_zorbel("--stop")
+        self.assertEqual(code, 0, err)
+        self.assertTrue(wait_for(lambda: len(self.sessions()) == 2), self.sessions())
+        self.assertEqual(self.sessions()[1], ("Writing", "Chapter 3"))
+        # With nothing running, --stop has nothing to do and starts nothing.
+        instance.kill()
+        code, out, err = self.run_zorbel("--stop")
+        self.assertEqual((code, out, err), (0, "", ""))
+        self.assertEqual(self.status()["running"], False)
 
 
 if __name__ == "__main__":
