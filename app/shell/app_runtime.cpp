@@ -39,6 +39,19 @@
 #include "shell/tracking_tray.h"
 
 namespace zorbel {
+namespace {
+
+// The board loads on its own after the start-up; a name is resolved only once it has.
+QCoro::Task<void> startOnceTheBoardIsLoaded(ProjectBoardController& board, QPointer<QObject> owner,
+                                            TrackingCommands& commands, QString name) {
+    auto job = board.load();
+    co_await job;
+    if (!owner) co_return;
+    const TrackingCommands::Outcome outcome = commands.start(name);
+    if (!outcome.ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(outcome.problem));
+}
+
+}  // namespace
 
 void hideForGood(QWidget* window) {
     // The first frame would otherwise show the window on the way out.
@@ -302,8 +315,9 @@ void AppRuntime::toggleAskedOnCommandLine() {
     // Asked for on the command line with no instance running: this one starts tracking.
     if (_options.toggle) toggleTracking();
     if (_options.start) {
-        const TrackingCommands::Outcome outcome = _commands->start(*_options.start);
-        if (!outcome.ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(outcome.problem));
+        startDetached(startOnceTheBoardIsLoaded(_root->registry().find<ProjectBoardController>(), this, *_commands,
+                                                *_options.start),
+                      "starting tracking asked on the command line");
     }
 }
 

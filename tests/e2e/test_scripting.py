@@ -104,6 +104,12 @@ class ScriptingTest(ZorbelTestCase):
         self.assertEqual((code, out, err), (0, "", ""))
         self.assertEqual(self.status()["running"], False)
 
+    def test_start_with_none_running_starts_zorbel_tracking(self):
+        board_desktop.seed(self.home, [("Writing", ["Chapter 3"], 0, {})])
+        self.start("--start", "Writing/Chapter 3")
+        self.assertTrue(wait_for(lambda: self.status()["tracking"], timeout=20), "the first launch did not track")
+        self.assertEqual(self.status()["task"], "Chapter 3")
+
 
 if __name__ == "__main__":
     unittest.main()
