@@ -1,10 +1,14 @@
 #include "shell/app_runtime.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,8 +18,10 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/desktop_shell.h"
+#include "core/platform/instance_status.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/single_instance.h"
+#include "core/platform/tracker_bus_service.h"
 #include "core/platform/tray_service.h"
 #include "core/platform/window_service.h"
 #include "core/theme/app_theme.h"
@@ -29,9 +35,23 @@
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "shell/app_bindings.h"
+#include "shell/tracking_commands.h"
 #include "shell/tracking_tray.h"
 
 namespace zorbel {
+namespace {
+
+// The board loads on its own after the start-up; a name is resolved only once it has.
+QCoro::Task<void> startOnceTheBoardIsLoaded(ProjectBoardController& board, QPointer<QObject> owner,
+                                            TrackingCommands& commands, QString name) {
+    auto job = board.load();
+    co_await job;
+    if (!owner) co_return;
+    const TrackingCommands::Outcome outcome = commands.start(name);
+    if (!outcome.ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(outcome.problem));
+}
+
+}  // namespace
 
 void hideForGood(QWidget* window) {
     // The first frame would otherwise show the window on the way out.
@@ -44,6 +64,9 @@ AppRuntime::AppRuntime(engine::AppContext& context, StepObserver observer)
 
 AppRuntime::~AppRuntime() {
     _trackingTray.reset();  // it follows controllers that go with the root view
+    _bus.reset();
+    _commands.reset();
+    if (_singleInstance) _singleInstance->setCommandHandler({});
     delete _root;
     if (_restartRequested) {
         // What the next instance must find free goes before it starts: the lock and the
@@ -81,9 +104,8 @@ bool AppRuntime::readCommandLine() {
         leaveWithoutWindow(0);
         return false;
     }
-    if (_options.unknown) {
-        std::fprintf(stderr, "zorbel: unknown option '%s' (zorbel --help lists the options)\n",
-                     qPrintable(*_options.unknown));
+    if (_options.problem) {
+        std::fprintf(stderr, "zorbel: %s\n", qPrintable(*_options.problem));
         leaveWithoutWindow(2);
         return false;
     }
@@ -96,6 +118,25 @@ bool AppRuntime::claimSingleInstance() {
 
     _singleInstance = std::make_unique<SingleInstance>(
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    if (_options.stop || _options.status || _options.start) {
+        try {
+            if (_options.start) {
+                // With none running, this launch becomes the instance and starts it itself.
+                if (const auto answer = _singleInstance->ask(SingleInstance::Command::start, *_options.start)) {
+                    if (!answer->ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(answer->text));
+                    leaveWithoutWindow(answer->ok ? 0 : 1);
+                    return false;
+                }
+            } else {
+                askRunningInstance();
+                return false;
+            }
+        } catch (const InstanceUnreachableError& e) {
+            std::fprintf(stderr, "zorbel: %s\n", e.what());
+            leaveWithoutWindow(1);
+            return false;
+        }
+    }
     const auto request = _options.toggle ? SingleInstance::Request::toggleTracking : SingleInstance::Request::show;
     // On Wayland the launcher hands this launch a token that lets a window take focus; it is
     // the running instance's window that should.
@@ -104,7 +145,7 @@ bool AppRuntime::claimSingleInstance() {
         role = _singleInstance->claim(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
     } catch (const InstanceUnreachableError& e) {
         // A toggle bound to a key has no screen of its own to say so; a plain launch does.
-        if (!_options.toggle) throw;
+        if (!_options.toggle && !_options.start) throw;
         std::fprintf(stderr, "zorbel: cannot toggle tracking: %s\n", e.what());
         leaveWithoutWindow(1);
         return false;
@@ -116,6 +157,33 @@ bool AppRuntime::claimSingleInstance() {
         return false;
     }
     return true;
+}
+
+void AppRuntime::askRunningInstance() {
+    const auto answer = _singleInstance->ask(_options.stop ? SingleInstance::Command::stop
+                                                           : SingleInstance::Command::status);
+    if (_options.stop) {
+        // Nothing runs, so nothing tracks: what was asked holds.
+        if (answer && !answer->ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(answer->text));
+        leaveWithoutWindow(answer && !answer->ok ? 1 : 0);
+        return;
+    }
+    std::optional<InstanceStatus> status = InstanceStatus{};
+    if (answer) {
+        status = answer->ok ? InstanceStatus::fromJson(answer->text.toUtf8()) : std::nullopt;
+        if (!status) {
+            std::fprintf(stderr, "zorbel: %s\n",
+                         answer->ok ? "the running Zorbel sent a status this version cannot read"
+                                    : qPrintable(answer->text));
+            leaveWithoutWindow(1);
+            return;
+        }
+    }
+    const QByteArray line = _options.json ? status->toJson() : status->humanLine().toUtf8();
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    leaveWithoutWindow(0);
 }
 
 void AppRuntime::putStagedRestoreInPlace() {
@@ -138,6 +206,21 @@ void AppRuntime::followInstanceRequests() {
         _window->focus(activationToken);
     });
     connect(_singleInstance.get(), &SingleInstance::toggleTrackingRequested, this, [this] { toggleTracking(); });
+    _singleInstance->setCommandHandler(
+        [this](SingleInstance::Command command, const QString& argument) { return answerCommand(command, argument); });
+}
+
+SingleInstance::Answer AppRuntime::answerCommand(SingleInstance::Command command, const QString& argument) {
+    if (!_commands) return {false, QStringLiteral("Zorbel is still starting: try again")};
+    switch (command) {
+    case SingleInstance::Command::start: {
+        const TrackingCommands::Outcome outcome = _commands->start(argument);
+        return {outcome.ok, outcome.problem};
+    }
+    case SingleInstance::Command::stop: _commands->stop(); return {};
+    case SingleInstance::Command::status: return {true, QString::fromUtf8(_commands->status().toJson())};
+    }
+    return {};
 }
 
 void AppRuntime::openSettings() {
@@ -186,9 +269,39 @@ void AppRuntime::showWindow() {
 void AppRuntime::createTrackingTray() {
     enter(StartupStep::trackingTray);
     ServiceRegistry& registry = _root->registry();
+    _commands = std::make_unique<TrackingCommands>(registry.find<TrackingController>(),
+                                                   registry.find<ProjectBoardController>());
     _trackingTray = std::make_unique<TrackingTray>(*_tray, registry.find<TrackingController>(),
                                                    registry.find<ProjectBoardController>(),
                                                    registry.find<LanguageSwitcher>());
+    offerOnTheBus();
+}
+
+void AppRuntime::offerOnTheBus() {
+    _bus = std::make_unique<TrackerBusService>(*_commands, QDBusConnection::sessionBus());
+    if (!_bus->problem().isEmpty())
+        qWarning("zorbel: the tracker is not on the session bus: %s", qPrintable(_bus->problem()));
+    ServiceRegistry& registry = _root->registry();
+    auto& tracking = registry.find<TrackingController>();
+    auto& board = registry.find<ProjectBoardController>();
+    connect(&tracking, &TrackingController::statusChanged, this, [this] { publishOnTheBus(true); });
+    connect(&tracking, &TrackingController::currentTargetChanged, this, [this] { publishOnTheBus(true); });
+    connect(&tracking, &TrackingController::todayActiveChanged, this, [this] { publishOnTheBus(false); });
+    connect(&board, &ProjectBoardController::projectsChanged, this, [this] { publishOnTheBus(false); });
+    connect(&board, &ProjectBoardController::tasksChanged, this, [this] { publishOnTheBus(false); });
+    publishOnTheBus(true);
+}
+
+void AppRuntime::publishOnTheBus(bool pinStart) {
+    if (!_bus || !_root) return;
+    const auto& tracking = _root->registry().find<TrackingController>();
+    if (!tracking.isRunning()) {
+        _busStartedAt = 0;
+    } else if (pinStart || _busStartedAt == 0) {
+        _busStartedAt = QDateTime::currentMSecsSinceEpoch() -
+                        std::chrono::duration_cast<std::chrono::milliseconds>(tracking.activeElapsed()).count();
+    }
+    _bus->publish(_commands->busState(_busStartedAt));
 }
 
 void AppRuntime::reportUnreachableInstance() {
@@ -201,6 +314,11 @@ void AppRuntime::toggleAskedOnCommandLine() {
     enter(StartupStep::commandLineToggle);
     // Asked for on the command line with no instance running: this one starts tracking.
     if (_options.toggle) toggleTracking();
+    if (_options.start) {
+        startDetached(startOnceTheBoardIsLoaded(_root->registry().find<ProjectBoardController>(), this, *_commands,
+                                                *_options.start),
+                      "starting tracking asked on the command line");
+    }
 }
 
 void AppRuntime::enter(StartupStep step) {
@@ -226,6 +344,9 @@ void AppRuntime::startAgain() const {
     // A toggle asked of the first launch was answered by it; the new one only starts.
     QStringList arguments = _arguments;
     arguments.removeAll(QStringLiteral("--toggle"));
+    const qsizetype start = arguments.indexOf(QStringLiteral("--start"));
+    if (start >= 0) arguments.remove(start, std::min<qsizetype>(2, arguments.size() - start));
+    arguments.removeIf([](const QString& argument) { return argument.startsWith(QStringLiteral("--start=")); });
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
         std::fprintf(stderr, "zorbel: could not start again: start Zorbel to finish the restore\n");
     }
@@ -241,8 +362,7 @@ void AppRuntime::showUnreachable(const AppLocalizations& l10n, const QString& re
 }
 
 void AppRuntime::toggleTracking() {
-    if (!_root) return;
-    startDetached(_root->registry().find<TrackingController>().toggle(), "toggling tracking on request");
+    if (_commands) _commands->toggle();
 }
 
 }  // namespace zorbel

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "core/platform/launch_options.h"
+#include "core/platform/single_instance.h"
 
 class QWidget;
 
@@ -22,7 +23,8 @@ class DesktopShell;
 class LaunchAtStartupAutostartService;
 class PreferencesStore;
 class SharedPrefsSettingsRepository;
-class SingleInstance;
+class TrackingCommands;
+class TrackerBusService;
 class TrackingTray;
 class TrayService;
 class WindowService;
@@ -42,7 +44,7 @@ enum class StartupStep {
     showWindow,
     trackingTray,
     unreachableInstance,  // later launches could not reach this one: say so
-    commandLineToggle,  // --toggle with no instance running: this one starts tracking
+    commandLineToggle,  // --toggle or --start with no instance running: this one starts tracking
 };
 
 // For a launch that ends before the main window ever shows: a request for help, a command line
@@ -70,6 +72,8 @@ private:
     // Each answers whether the start-up goes on.
     bool readCommandLine();
     bool claimSingleInstance();
+    // --stop and --status: asked of the running instance, never starting one.
+    void askRunningInstance();
 
     void putStagedRestoreInPlace();
     void refuseIncompatibleDatabase();
@@ -91,6 +95,10 @@ private:
     void startAgain() const;
     void showUnreachable(const AppLocalizations& l10n, const QString& reason);
     void toggleTracking();
+    // The tracker on the session bus, its state followed from the controllers.
+    void offerOnTheBus();
+    void publishOnTheBus(bool pinStart);
+    SingleInstance::Answer answerCommand(SingleInstance::Command command, const QString& argument);
 
     engine::AppContext& _context;
     StepObserver _observer;
@@ -105,6 +113,9 @@ private:
     std::unique_ptr<TrayService> _tray;
     std::unique_ptr<DesktopShell> _shell;
     std::unique_ptr<TrackingTray> _trackingTray;
+    std::unique_ptr<TrackingCommands> _commands;
+    std::unique_ptr<TrackerBusService> _bus;
+    qint64 _busStartedAt = 0;
     QPointer<ZorbelApp> _root;
 };
 

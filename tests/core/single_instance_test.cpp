@@ -356,3 +356,63 @@ TEST(SingleInstance, ARequestFromAnotherUserIsDropped) {
     EXPECT_EQ(got, 0) << "the other user got an answer";
     EXPECT_EQ(toggles, 0);
 }
+
+// A command is answered by the running instance itself, and a later launch that only asks
+// (--stop, --status) never takes its place when none runs.
+TEST(SingleInstance, ACommandCarriesItsArgumentAndReturnsTheAnswer) {
+    QTemporaryDir dir;
+    {
+        SingleInstance alone(dir.path());
+        EXPECT_FALSE(alone.ask(SingleInstance::Command::status));
+    }
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    const auto askFromAnotherThread = [&](SingleInstance::Command command, const QString& argument) {
+        std::optional<SingleInstance::Answer> answer;
+        std::string failure;
+        std::atomic<bool> done = false;
+        std::thread launcher([&] {
+            SingleInstance second(dir.path());
+            try {
+                answer = second.ask(command, argument);
+            } catch (const InstanceUnreachableError& e) {
+                failure = e.what();
+            }
+            done = true;
+        });
+        EXPECT_TRUE(zorbel::testing::waitUntil([&] { return done.load(); }));
+        launcher.join();
+        return std::make_pair(answer, failure);
+    };
+
+    // Before the instance can answer, it says so rather than leaving the launch waiting.
+    auto [early, earlyFailure] = askFromAnotherThread(SingleInstance::Command::stop, QString());
+    ASSERT_TRUE(early) << earlyFailure;
+    EXPECT_FALSE(early->ok);
+
+    QStringList received;
+    first.setCommandHandler([&](SingleInstance::Command command, const QString& argument) -> SingleInstance::Answer {
+        received << argument;
+        if (command == SingleInstance::Command::status) return {true, QStringLiteral("{\"running\":true}")};
+        if (argument == QStringLiteral("Nowhere")) return {false, QStringLiteral("no such\nproject")};
+        return {};
+    });
+    const QString name = QStringLiteral(" Écriture/Chapitre 3 ");
+    auto [started, startFailure] = askFromAnotherThread(SingleInstance::Command::start, name);
+    ASSERT_TRUE(started) << startFailure;
+    EXPECT_TRUE(started->ok);
+    auto [refused, refusedFailure] = askFromAnotherThread(SingleInstance::Command::start, QStringLiteral("Nowhere"));
+    ASSERT_TRUE(refused) << refusedFailure;
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(refused->text, QStringLiteral("no such project"));
+    auto [status, statusFailure] = askFromAnotherThread(SingleInstance::Command::status, QString());
+    ASSERT_TRUE(status) << statusFailure;
+    EXPECT_EQ(status->text, QStringLiteral("{\"running\":true}"));
+    EXPECT_EQ(received, (QStringList{name, QStringLiteral("Nowhere"), QString()}));
+
+    // A name that does not fit one request is refused on this side, nothing sent.
+    auto [tooLong, tooLongFailure] = askFromAnotherThread(SingleInstance::Command::start, QString(400, u'é'));
+    EXPECT_FALSE(tooLong);
+    EXPECT_NE(tooLongFailure.find("too long"), std::string::npos);
+    EXPECT_EQ(received.size(), 3);
+}

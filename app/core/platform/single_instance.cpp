@@ -26,6 +26,15 @@ namespace {
 constexpr char kShow[] = "show";
 constexpr char kToggle[] = "toggle";
 constexpr char kTaken[] = "ok\n";
+// Commands: "start NAME" (NAME percent-encoded, so any name is one word), "stop", "status"; the
+// answer is "ok TEXT" or "error TEXT", TEXT one line.
+constexpr char kStart[] = "start";
+constexpr char kStop[] = "stop";
+constexpr char kStatus[] = "status";
+constexpr char kOk[] = "ok";
+constexpr char kError[] = "error";
+// An answer carries at most a status with two long names.
+constexpr qsizetype kMaxAnswerBytes = 4096;
 
 // How long a later launch waits for the running instance to take its request: it answers at
 // once unless it is stopped or hung.
@@ -108,6 +117,22 @@ QString socketFolderProblem(const QString& serverPath) {
     Q_UNUSED(serverPath);
 #endif
     return {};
+}
+
+const char* commandWord(SingleInstance::Command command) {
+    switch (command) {
+    case SingleInstance::Command::start: return kStart;
+    case SingleInstance::Command::stop: return kStop;
+    case SingleInstance::Command::status: return kStatus;
+    }
+    return kStatus;
+}
+
+std::optional<SingleInstance::Command> commandIn(const QByteArray& word) {
+    for (const auto command :
+         {SingleInstance::Command::start, SingleInstance::Command::stop, SingleInstance::Command::status})
+        if (word == commandWord(command)) return command;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -205,7 +230,10 @@ void SingleInstance::accept(QLocalSocket* socket) {
         disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
         const QByteArray line = socket->readLine(maxRequestBytes + 1);
         const bool known = line.startsWith(kShow) || line.startsWith(kToggle);
-        if (known) socket->write(kTaken);
+        if (known)
+            socket->write(kTaken);
+        else if (line.endsWith('\n') && commandIn(line.trimmed().split(' ').first()))
+            socket->write(answerCommand(line));
         socket->disconnectFromServer();
         if (known) handleRequest(line);
     });
@@ -219,8 +247,59 @@ void SingleInstance::handleRequest(const QByteArray& line) {
         Q_EMIT toggleTrackingRequested();
 }
 
+QByteArray SingleInstance::answerCommand(const QByteArray& line) const {
+    const QList<QByteArray> words = line.trimmed().split(' ');
+    const Command command = *commandIn(words.first());
+    const QString argument = words.size() > 1 ? QString::fromUtf8(QByteArray::fromPercentEncoding(words[1]))
+                                              : QString();
+    const Answer answer = _commands ? _commands(command, argument)
+                                    : Answer{false, QStringLiteral("Zorbel is still starting: try again")};
+    QString text = answer.text;
+    text.replace(u'\n', u' ');
+    QByteArray reply = QByteArray(answer.ok ? kOk : kError) + ' ' + text.toUtf8();
+    return reply.left(kMaxAnswerBytes - 1) + '\n';
+}
+
+std::optional<SingleInstance::Answer> SingleInstance::ask(Command command, const QString& argument) {
+    QByteArray message = commandWord(command);
+    if (command == Command::start) message += ' ' + argument.toUtf8().toPercentEncoding();
+    if (message.size() + 1 > maxRequestBytes)
+        throw InstanceUnreachableError("the name is too long to be sent to the running Zorbel");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // No live owner of the lock: nothing runs to ask (and nothing is started for it).
+        if (_lock.tryLock(0)) {
+            _lock.unlock();
+            return std::nullopt;
+        }
+        QByteArray answer;
+        QString why;
+        switch (deliver(message + '\n', &answer, &why)) {
+        case Delivery::taken: {
+            const qsizetype space = answer.indexOf(' ');
+            const QByteArray word = answer.left(space);
+            const QString text = space < 0 ? QString() : QString::fromUtf8(answer.mid(space + 1)).trimmed();
+            if (word == kOk || word.trimmed() == kOk) return Answer{true, text};
+            if (word == kError) return Answer{false, text};
+            throw InstanceUnreachableError("the running Zorbel gave an answer this version does not understand");
+        }
+        case Delivery::refused: throw InstanceUnreachableError(why.toStdString());
+        case Delivery::noListener: break;
+        }
+        // The owner holds the lock but does not listen yet (still starting): wait a little.
+        QThread::msleep(500);
+    }
+    throw InstanceUnreachableError(
+        QStringLiteral("Zorbel is already running but cannot be reached at %1").arg(_serverPath).toStdString());
+}
+
 SingleInstance::Delivery SingleInstance::notifyPrimary(Request request, const QByteArray& activationToken,
                                                        QString* why) {
+    QByteArray message = request == Request::toggleTracking ? kToggle : kShow;
+    if (request == Request::show && !activationToken.isEmpty()) message += ' ' + activationToken;
+    return deliver(message + '\n', nullptr, why);
+}
+
+SingleInstance::Delivery SingleInstance::deliver(const QByteArray& message, QByteArray* answerLine, QString* why) {
     *why = socketFolderProblem(_serverPath);
     if (!why->isEmpty()) return Delivery::refused;
     QLocalSocket socket;
@@ -232,20 +311,28 @@ SingleInstance::Delivery SingleInstance::notifyPrimary(Request request, const QB
         return Delivery::refused;
     }
 #endif
-    QByteArray message = request == Request::toggleTracking ? kToggle : kShow;
-    if (request == Request::show && !activationToken.isEmpty()) message += ' ' + activationToken;
-    socket.write(message + '\n');
+    socket.write(message);
     const QDeadlineTimer deadline(kAnswerTimeout);
     bool written = socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
     QByteArray answer;
-    while (written && !answer.contains('\n') && answer.size() < 16) {
+    const qsizetype limit = answerLine ? kMaxAnswerBytes : 16;
+    while (written && !answer.contains('\n') && answer.size() < limit) {
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
-        answer += socket.read(16);
+        answer += socket.read(limit - answer.size());
     }
-    if (answer == kTaken) return Delivery::taken;
+    if (answerLine) {
+        // A command needs its answer: an older version hangs up without one and did nothing.
+        if (answer.endsWith('\n')) {
+            *answerLine = answer.chopped(1);
+            return Delivery::taken;
+        }
+    } else if (answer == kTaken) {
+        return Delivery::taken;
+    }
     // An older version reads the request and hangs up without answering: a hang-up after the
     // whole request went out means it was taken. Silence means it never will be.
-    if (written && answer.isEmpty() && socket.state() == QLocalSocket::UnconnectedState) return Delivery::taken;
+    if (!answerLine && written && answer.isEmpty() && socket.state() == QLocalSocket::UnconnectedState)
+        return Delivery::taken;
     *why = QStringLiteral("Zorbel is already running but did not answer within %1 s")
                .arg(std::chrono::duration_cast<std::chrono::seconds>(kAnswerTimeout).count());
     return Delivery::refused;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <QLocalServer>
@@ -27,7 +29,8 @@ public:
 // The socket lives in the user's runtime folder ($XDG_RUNTIME_DIR, or a private folder beside
 // the lock where there is none), and each side checks that the other runs as the same user: no
 // other local user can take the socket's name or send us requests. A request is one short line;
-// the first instance answers "ok" once it has taken it.
+// the first instance answers "ok" once it has taken it. A command (start, stop, status) is
+// answered with what the later launch prints, and fails when the running instance refuses it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -39,11 +42,29 @@ public:
     enum class Role { primary, secondary };
     // What a later launch asks of the running instance.
     enum class Request { show, toggleTracking };
+    // What a later launch asks and expects an answer to; the first instance answers itself.
+    enum class Command { start, stop, status };
+    struct Answer {
+        bool ok = true;
+        // One line, for the later launch to print.
+        QString text;
+    };
+    using CommandHandler = std::function<Answer(Command command, const QString& argument)>;
+
     // Takes the lock (recovering a stale one left by a crash) or, when another instance holds
     // it, hands that one the request, with `activationToken` for a show request (a token that is
     // not one printable word is left out). Throws when the lock file cannot be created at all,
     // and InstanceUnreachableError when the running instance does not take the request.
     Role claim(Request request = Request::show, const QString& activationToken = QString());
+
+    // Asks the running instance `command` (with `argument`, the name to start) and returns its
+    // answer, without ever taking this instance's place: none when no instance runs. Throws
+    // InstanceUnreachableError when one runs but does not answer, and when the request would not
+    // fit one line.
+    std::optional<Answer> ask(Command command, const QString& argument = QString());
+    // The first instance answers commands with this; until it is set, it answers that it is
+    // still starting.
+    void setCommandHandler(CommandHandler handler) { _commands = std::move(handler); }
 
     // The socket's full path.
     QString serverPath() const { return _serverPath; }
@@ -61,16 +82,20 @@ Q_SIGNALS:
 
 private:
     enum class Delivery { taken, noListener, refused };
+    // `answer`, when given, receives the running instance's answer line and one is required.
+    Delivery deliver(const QByteArray& message, QByteArray* answer, QString* why);
     void listen();
     void accept(QLocalSocket* socket);
     Delivery notifyPrimary(Request request, const QByteArray& activationToken, QString* why);
     void handleRequest(const QByteArray& line);
+    QByteArray answerCommand(const QByteArray& line) const;
 
     QString _serverPath;
     QString _listenError;
     QString _lockPath;
     QLockFile _lock;
     std::unique_ptr<QLocalServer> _server;
+    CommandHandler _commands;
 };
 
 }  // namespace zorbel

@@ -1,0 +1,83 @@
+#include "shell/tracking_commands.h"
+
+#include <chrono>
+
+#include "core/utils/async.h"
+#include "features/projects/domain/target_name.h"
+#include "features/projects/presentation/project_board_controller.h"
+#include "features/time_tracking/application/tracking_controller.h"
+
+namespace zorbel {
+
+TrackingCommands::TrackingCommands(TrackingController& tracking, ProjectBoardController& board)
+    : _tracking(tracking), _board(board) {}
+
+TrackingCommands::Outcome TrackingCommands::start(const QString& name) {
+    return startResolved(TargetName::resolve(name, _board.projects(), _board.tasksByProject()), name);
+}
+
+QString TrackingCommands::start(const QString& project, const QString& task) {
+    const QString typed = task.trimmed().isEmpty() ? project : project + u'/' + task;
+    return startResolved(TargetName::resolve(project, task, _board.projects(), _board.tasksByProject()), typed).problem;
+}
+
+TrackingCommands::Outcome TrackingCommands::startResolved(const TargetName& target, const QString& typed) {
+    if (target.problem != TargetName::Problem::none) return {false, TargetName::describe(target.problem, typed)};
+    // A play on what runs would stop it, as a second click does; asked by name, it goes on.
+    if (_tracking.isTrackingTarget(target.projectId, target.taskId)) return {};
+    startDetached(_tracking.playTarget(target.projectId, target.taskId), "starting tracking on request");
+    return {};
+}
+
+void TrackingCommands::stop() { startDetached(_tracking.stop(), "stopping tracking on request"); }
+
+void TrackingCommands::toggle() { startDetached(_tracking.toggle(), "toggling tracking on request"); }
+
+QString TrackingCommands::projectName() const {
+    const auto projectId = _tracking.currentProjectId();
+    if (!projectId) return {};
+    for (const Project& project : _board.projects())
+        if (project.id == *projectId) return project.name;
+    return {};
+}
+
+QString TrackingCommands::taskName() const {
+    const auto projectId = _tracking.currentProjectId();
+    const auto taskId = _tracking.currentTaskId();
+    if (!projectId || !taskId) return {};
+    for (const Task& task : _board.tasksOf(*projectId))
+        if (task.id == *taskId) return task.name;
+    return {};
+}
+
+InstanceStatus TrackingCommands::status() const {
+    using std::chrono::duration_cast;
+    using std::chrono::seconds;
+    InstanceStatus status;
+    status.running = true;
+    status.tracking = _tracking.isRunning();
+    status.paused = _tracking.status() == TrackingStatus::paused;
+    if (status.tracking) {
+        status.project = projectName();
+        status.task = taskName();
+        status.elapsedSeconds = duration_cast<seconds>(_tracking.activeElapsed()).count();
+    }
+    status.todaySeconds = duration_cast<seconds>(_tracking.todayTotal()).count();
+    return status;
+}
+
+TrackerState TrackingCommands::busState(qint64 startedAtMs) const {
+    TrackerState state;
+    state.tracking = _tracking.isRunning();
+    state.paused = _tracking.status() == TrackingStatus::paused;
+    if (state.tracking) {
+        state.project = projectName();
+        state.task = taskName();
+        state.startedAtMs = startedAtMs;
+    }
+    // Stored sessions only: the running one counts from StartedAt on the client's side.
+    state.todaySeconds = std::chrono::duration_cast<std::chrono::seconds>(_tracking.todayActive()).count();
+    return state;
+}
+
+}  // namespace zorbel

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QTimer>
+
+#include "await.h"
+#include "core/platform/tracker_bus_service.h"
+
+using namespace zorbel;
+
+namespace {
+
+struct RecordingOperations : TrackerOperations {
+    QStringList calls;
+    QString start(const QString& project, const QString& task) override {
+        calls << QStringLiteral("start %1/%2").arg(project, task);
+        return project == QStringLiteral("Nowhere") ? QStringLiteral("no project or task is named \"Nowhere\"")
+                                                    : QString();
+    }
+    void stop() override { calls << QStringLiteral("stop"); }
+    void toggle() override { calls << QStringLiteral("toggle"); }
+};
+
+// A second connection to the private session bus, as another program would have.
+struct Client : QObject {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
+    QList<QVariantMap> changes;
+
+    Client() {
+        bus.connect(QString::fromLatin1(TrackerBusService::serviceName),
+                    QString::fromLatin1(TrackerBusService::objectPath),
+                    QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
+                    SLOT(onChanged(QString, QVariantMap, QStringList)));
+    }
+    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(TrackerBusService::serviceName),
+                                                              QString::fromLatin1(TrackerBusService::objectPath),
+                                                              interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = bus.asyncCall(message);
+        zorbel::testing::waitUntil([&] { return pending.isFinished(); });
+        return pending.reply();
+    }
+    QVariant property(const char* name) {
+        const QDBusMessage reply = call(
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+            {QString::fromLatin1(TrackerBusService::interfaceName), QString::fromLatin1(name)});
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+    Q_OBJECT
+public Q_SLOTS:
+    void onChanged(const QString&, const QVariantMap& changed, const QStringList&) { changes << changed; }
+};
+
+}  // namespace
+
+TEST(TrackerBusService, MethodsPropertiesAndOneAnnouncementPerChange) {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    RecordingOperations operations;
+    TrackerBusService service(operations, QDBusConnection::sessionBus());
+    ASSERT_TRUE(service.problem().isEmpty()) << service.problem().toStdString();
+    Client client;
+    const QString tracker = QString::fromLatin1(TrackerBusService::interfaceName);
+
+    EXPECT_EQ(
+        client.call(tracker, QStringLiteral("Start"), {QStringLiteral("Writing"), QStringLiteral("Chapter 3")}).type(),
+        QDBusMessage::ReplyMessage);
+    const QDBusMessage refused = client.call(tracker, QStringLiteral("Start"), {QStringLiteral("Nowhere"), QString()});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(refused.errorMessage().contains(QStringLiteral("Nowhere")));
+    client.call(tracker, QStringLiteral("Stop"));
+    client.call(tracker, QStringLiteral("Toggle"));
+    EXPECT_EQ(operations.calls,
+              (QStringList{QStringLiteral("start Writing/Chapter 3"), QStringLiteral("start Nowhere/"),
+                           QStringLiteral("stop"), QStringLiteral("toggle")}));
+
+    const TrackerState running{true, false, QStringLiteral("Writing"), QStringLiteral("Chapter 3"), 1'700'000'000'000,
+                               60};
+    service.publish(running);
+    EXPECT_TRUE(zorbel::testing::waitUntil([&] { return client.changes.size() == 1; }));
+    EXPECT_EQ(client.changes.value(0).keys(),
+              (QStringList{QStringLiteral("Project"), QStringLiteral("StartedAt"), QStringLiteral("Task"),
+                           QStringLiteral("TodaySeconds"), QStringLiteral("Tracking")}));
+    EXPECT_EQ(client.property("Project").toString(), QStringLiteral("Writing"));
+    EXPECT_EQ(client.property("StartedAt").toLongLong(), 1'700'000'000'000);
+    EXPECT_EQ(client.property("Tracking").toBool(), true);
+
+    // The same state again is no change; a pause changes one property.
+    service.publish(running);
+    TrackerState paused = running;
+    paused.paused = true;
+    service.publish(paused);
+    EXPECT_TRUE(zorbel::testing::waitUntil([&] { return client.changes.size() == 2; }));
+    zorbel::testing::drainEvents();
+    EXPECT_EQ(client.changes.size(), 2);
+    EXPECT_EQ(client.changes.value(1).keys(), QStringList{QStringLiteral("Paused")});
+
+    const QDBusMessage introspection = client.call(QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                   QStringLiteral("Introspect"));
+    const QString xml = introspection.arguments().value(0).toString();
+    for (const char* part : {"<method name=\"Start\">", "<arg name=\"project\" type=\"s\" direction=\"in\"/>",
+                             "<property name=\"StartedAt\" type=\"x\" access=\"read\"/>",
+                             "<property name=\"TodaySeconds\" type=\"x\" access=\"read\"/>"})
+        EXPECT_TRUE(xml.contains(QString::fromLatin1(part))) << part << "\n" << xml.toStdString();
+}
+
+#include "tracker_bus_service_test.moc"
