@@ -35,7 +35,9 @@ protected:
     testing::ManualClock clock{DateTime::fromMillisSinceEpoch(1'773'129'600'000)};
     testing::ManualScheduler scheduler{clock};
     testing::MemoryCheckpointStore checkpoints;
-    TrackingController controller{SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle,
+    TrackingController controller{SaveWorkSession(sessions),
+                                  GetTodayActiveDuration(sessions, clock),
+                                  idle,
                                   settings,
                                   checkpoints,
                                   IsSessionStored(sessions),

@@ -1,10 +1,10 @@
 #include "features/time_tracking/presentation/time_away_bar.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"

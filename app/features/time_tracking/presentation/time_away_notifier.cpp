@@ -29,10 +29,10 @@ void TimeAwayNotifier::_follow() {
 
 QCoro::Task<void> TimeAwayNotifier::_offer(TimeAway stretch) {
     QPointer<TrackingController> tracking = &_tracking;
-    auto job = _notifications.showNotificationWithAction(
-        _l10n->appTitle(), _l10n->awayFor(minutesAway(stretch.idle)), _l10n->countAsWork(), [tracking, stretch] {
-            if (tracking) tracking->countAwayAsActive(stretch);
-        });
+    auto job = _notifications.showNotificationWithAction(_l10n->appTitle(), _l10n->awayFor(minutesAway(stretch.idle)),
+                                                         _l10n->countAsWork(), [tracking, stretch] {
+                                                             if (tracking) tracking->countAwayAsActive(stretch);
+                                                         });
     // Where the desktop shows no buttons, nothing was shown: the offer waits in the window's bar.
     co_await job;
 }
