@@ -41,14 +41,17 @@
 namespace zorbel {
 namespace {
 
-// The board loads on its own after the start-up; a name is resolved only once it has.
+// The board loads on its own after the start-up; a name is resolved only once it has. A name
+// that starts nothing ends this launch as it would end a later one: one line and exit code 1.
 QCoro::Task<void> startOnceTheBoardIsLoaded(ProjectBoardController& board, QPointer<QObject> owner,
-                                            TrackingCommands& commands, QString name) {
+                                            TrackingCommands& commands, QString name, std::function<void(int)> leave) {
     auto job = board.load();
     co_await job;
     if (!owner) co_return;
     const TrackingCommands::Outcome outcome = commands.start(name);
-    if (!outcome.ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(outcome.problem));
+    if (outcome.ok) co_return;
+    std::fprintf(stderr, "zorbel: %s\n", qPrintable(outcome.problem));
+    leave(1);
 }
 
 }  // namespace
@@ -316,7 +319,7 @@ void AppRuntime::toggleAskedOnCommandLine() {
     if (_options.toggle) toggleTracking();
     if (_options.start) {
         startDetached(startOnceTheBoardIsLoaded(_root->registry().find<ProjectBoardController>(), this, *_commands,
-                                                *_options.start),
+                                                *_options.start, [this](int code) { leaveWithoutWindow(code); }),
                       "starting tracking asked on the command line");
     }
 }

@@ -13,12 +13,22 @@ TrackingCommands::TrackingCommands(TrackingController& tracking, ProjectBoardCon
     : _tracking(tracking), _board(board) {}
 
 TrackingCommands::Outcome TrackingCommands::start(const QString& name) {
+    if (const QString problem = boardNotReady(); !problem.isEmpty()) return {false, problem};
     return startResolved(TargetName::resolve(name, _board.projects(), _board.tasksByProject()), name);
 }
 
 QString TrackingCommands::start(const QString& project, const QString& task) {
+    if (const QString problem = boardNotReady(); !problem.isEmpty()) return problem;
     const QString typed = task.trimmed().isEmpty() ? project : project + u'/' + task;
     return startResolved(TargetName::resolve(project, task, _board.projects(), _board.tasksByProject()), typed).problem;
+}
+
+// Early in a start, or when the store could not be read, an empty board would make every name
+// look unknown.
+QString TrackingCommands::boardNotReady() const {
+    if (_board.hasLoaded()) return {};
+    if (!_board.loadError().isEmpty()) return QStringLiteral("the projects could not be read: ") + _board.loadError();
+    return QStringLiteral("Zorbel is still loading its projects: try again");
 }
 
 TrackingCommands::Outcome TrackingCommands::startResolved(const TargetName& target, const QString& typed) {

@@ -40,6 +40,7 @@ public:
     QString taskName() const;
 
 private:
+    QString boardNotReady() const;
     Outcome startResolved(const TargetName& target, const QString& typed);
 
     TrackingController& _tracking;

@@ -72,6 +72,7 @@ QCoro::Task<void> ProjectBoardController::load() {
         std::map<std::int64_t, std::vector<Task>> grouped;
         for (Task& task : tasks) grouped[task.projectId].push_back(std::move(task));
         _tasksByProject = std::move(grouped);
+        _hasLoaded = true;
         Q_EMIT tasksChanged();
     } catch (...) {
         error = std::current_exception();

@@ -49,6 +49,8 @@ public:
     // Why the last load (or refresh of today's totals) failed; empty while one runs and after
     // one succeeded.
     const QString& loadError() const { return _loadError; }
+    // Projects and tasks have been read at least once: before that, no name can be looked up.
+    bool hasLoaded() const { return _hasLoaded; }
 
     QCoro::Task<void> load();
     QCoro::Task<void> refreshToday();
@@ -86,6 +88,7 @@ private:
     // Incremented by every load (and every refresh of the totals); one that a later one has
     // superseded drops its results.
     std::uint64_t _loadGeneration = 0;
+    bool _hasLoaded = false;
     std::uint64_t _todayGeneration = 0;
 };
 
