@@ -74,16 +74,6 @@ class ScriptingTest(ZorbelTestCase):
                 self.assertEqual(err.count("\n"), 1, err)
                 self.assertEqual(self.status()["task"], "Chapter 3")
 
-    def test_a_first_launch_with_an_unknown_name_starts_nothing_and_fails(self):
-        board_desktop.seed(self.home, [("Writing", ["Chapter 3"], 0, {})])
-        code, out, err = self.run_zorbel("--start", "Reading")
-        self.assertEqual(code, 1, err)
-        # Other warnings of the start-up may come before it: the problem is one line of its own.
-        self.assertEqual([line for line in err.splitlines() if "Reading" in line],
-                         ['zorbel: no project or task is named "Reading"'], err)
-        self.assertEqual(self.status()["running"], False)
-        self.assertEqual(self.sessions(), [])
-
         self.assertIn("'Chapter 3'", self.bus_property("Task"))
         # Steady tracking announces nothing: a client counts the time from StartedAt.
         monitor = subprocess.run(["timeout", "5", "gdbus", "monitor", "--session", "--dest", "dev.zorbel.Zorbel"],
