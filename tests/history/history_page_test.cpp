@@ -317,6 +317,15 @@ TEST_F(HistoryPageTest, ALongNameIsCutSoTheTimesAndMenuStayInsideANarrowWindow) 
     for (auto* w : page->findChildren<QLabel*>(QStringLiteral("dayTotal"))) EXPECT_TRUE(within(w));
     for (auto* bar : page->findChildren<QScrollBar*>())
         EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible()) << "never scrolls sideways";
+
+    // Its session opened for editing: the dialog fits the narrow window too, the name cut in the box.
+    WorkSession session;
+    for (const WorkSession& s : page->controller().sessions())
+        if (s.projectId == 2) session = s;
+    SessionDialog dialog(l10n, page->controller(), session);
+    dialog.adjustSize();
+    EXPECT_LE(dialog.width(), 380);
+    EXPECT_EQ(dialog.findChildren<QComboBox*>().at(0)->currentText(), longName);
 }
 
 TEST_F(HistoryPageTest, AnAddedSessionIsAllActiveAndOverlapsAreMarked) {

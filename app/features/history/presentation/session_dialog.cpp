@@ -74,6 +74,12 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
         _project->setCurrentIndex(_project->findData(QVariant::fromValue<qint64>(*_session.projectId)));
     _task = new QComboBox(this);
     _task->setAccessibleName(l10n.taskLabel());
+    // A long name is elided in the closed box and shown whole in its list, so the dialog keeps
+    // to a narrow window instead of growing with the longest name.
+    for (QComboBox* box : {_project, _task}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
+    }
     _fillTasks();
     connect(_project, &QComboBox::currentIndexChanged, this, [this] { _fillTasks(); });
 
@@ -93,6 +99,7 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
     _error->hide();
 
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->addRow(l10n.projectLabel(), _project);
     form->addRow(l10n.taskLabel(), _task);
     auto* startRow = new QHBoxLayout;
