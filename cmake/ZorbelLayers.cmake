@@ -81,6 +81,8 @@ function(zorbel_check_layers)
     set(probe ${CMAKE_BINARY_DIR}/layer-probes/${name}.cpp)
     file(WRITE ${probe} "${text}")
     add_library(zorbel_layer_probe_${name} OBJECT ${probe})
+    # A probe holds no Qt class: nothing for moc to do.
+    set_target_properties(zorbel_layer_probe_${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     # The layer's usage requirements only, not its sources.
     target_include_directories(zorbel_layer_probe_${name} PRIVATE
       $<TARGET_PROPERTY:zorbel_${name},INCLUDE_DIRECTORIES>)

@@ -68,7 +68,7 @@ void openSettings(Navigator& navigator) {
         auto* page = new SettingsPage(l10n, registry.find<SettingsController>(), backFrom(nav, kSettingsPageKind));
         // Backup, restore and the exports live under the Data heading; their controller goes
         // with this screen.
-        PendingRestart* restart = registry.isRegistered<PendingRestart>() ? &registry.find<PendingRestart>() : nullptr;
+        PendingRestart* restart = registry.findOrNull<PendingRestart>();
         page->dataSection()->layout()->addWidget(
             new DataActionsPanel(l10n, registry.find<DataManagementController>(), restart));
         return page;

@@ -61,6 +61,8 @@ public:
 
     template <typename T> T& find() { return *static_cast<T*>(resolve(typeid(T), nameOf<T>())); }
     template <typename T> bool isRegistered() const { return _entries.count(typeid(T)) != 0; }
+    // For what a configuration may leave out (no idle source, no restart to stage).
+    template <typename T> T* findOrNull() { return isRegistered<T>() ? &find<T>() : nullptr; }
     // Whether a lazy entry currently holds an instance (eager entries always do).
     template <typename T> bool isBuilt() const {
         auto it = _entries.find(typeid(T));

@@ -12,22 +12,14 @@
 
 namespace zorbel {
 
-namespace {
-
-template <typename T> T* registeredOrNull(ServiceRegistry& registry) {
-    return registry.isRegistered<T>() ? &registry.find<T>() : nullptr;
-}
-
-}  // namespace
-
 void registerSettings(ServiceRegistry& registry, std::function<void()> toggleTracking) {
     auto& hotkeys = registry.put(std::make_unique<GlobalHotkeyService>(GlobalShortcutBackend::forCurrentPlatform()));
     auto& hotkeyController = registry.put(
         std::make_unique<HotkeyController>(registry.find<SettingsRepository>(), hotkeys, std::move(toggleTracking)));
     registry.lazyPut<SettingsController>([&registry, &hotkeyController] {
-        SettingsController::Followers followers{registeredOrNull<IdleDetector>(registry),
-                                                registeredOrNull<LanguageSwitcher>(registry), &hotkeyController,
-                                                registeredOrNull<ReminderSettingsListener>(registry)};
+        SettingsController::Followers followers{registry.findOrNull<IdleDetector>(),
+                                                registry.findOrNull<LanguageSwitcher>(), &hotkeyController,
+                                                registry.findOrNull<ReminderSettingsListener>()};
         return std::make_unique<SettingsController>(registry.find<SettingsRepository>(),
                                                     registry.find<AutostartService>(), followers);
     });
