@@ -176,24 +176,22 @@ void BM_DailyActivity371(benchmark::State& state) {
     state.counters["floor_ms"] = shellFloorMs(f.path, start, end);
 }
 
-// The month split by project and task, beside the shell's own GROUP BY of the same rows (without
-// the names, so the floor is the least any such split can cost).
-void BM_MonthBreakdown(benchmark::State& state) {
+// The month's figures with their split by project and task: the rows are read once, and the names
+// come from the projects and tasks tables. The floor is the shell's own listing of the month.
+void BM_MonthFiguresAndSplit(benchmark::State& state) {
     Fixture& f = fixture(state.range(0));
-    const auto [start, end] = StatsRepositoryImpl::_range(StatsPeriod::month, DateTime::fromLocal(kAnchorDay, 12));
+    const DateTime anchor = DateTime::fromLocal(kAnchorDay, 12);
     std::size_t projects = 0;
     for (auto _ : state) {
-        const PeriodBreakdown breakdown = testing::await(f.breakdown->breakdown(start, end, std::nullopt));
+        const PeriodStats stats = testing::await(f.stats->statsFor(StatsPeriod::month, anchor));
+        const PeriodBreakdown breakdown = testing::await(
+            f.breakdown->breakdown(stats.start, stats.end, stats.activeByTarget));
         projects = breakdown.projects.size();
         benchmark::DoNotOptimize(breakdown.total);
     }
+    const auto [start, end] = StatsRepositoryImpl::_range(StatsPeriod::month, anchor);
     state.counters["projects"] = static_cast<double>(projects);
-    state.counters["floor_ms"] = shellFloorMs(
-        f.path, QStringLiteral("SELECT \"project_id\", \"task_id\", SUM(\"active_ms\") FROM "
-                               "\"work_sessions\" WHERE \"started_at\" BETWEEN %1 AND %2 "
-                               "GROUP BY \"project_id\", \"task_id\";")
-                    .arg(start.millisSinceEpochFloor())
-                    .arg(end.millisSinceEpochFloor() - 1));
+    state.counters["floor_ms"] = shellFloorMs(f.path, start, end);
 }
 
 // The screen opens on the anchor day, inside the generated years.
@@ -239,7 +237,7 @@ void BM_OpenScreenToFirstChart(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_StatsFor, day, StatsPeriod::day)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StatsFor, week, StatsPeriod::week)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StatsFor, month, StatsPeriod::month)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthBreakdown)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthFiguresAndSplit)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DailyActivity371)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenScreenToFirstChart)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

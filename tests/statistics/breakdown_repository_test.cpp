@@ -50,8 +50,8 @@ protected:
     }
 
     PeriodBreakdown breakdownOf(StatsPeriod period, DateTime anchor, std::optional<std::int64_t> project) {
-        const auto [start, end] = StatsRepositoryImpl::_range(period, anchor);
-        return await(_breakdown.breakdown(start, end, project));
+        const PeriodStats stats = await(_stats.statsFor(period, anchor, project));
+        return await(_breakdown.breakdown(stats.start, stats.end, stats.activeByTarget));
     }
 
     testing::TempDatabaseDir _dir;

@@ -30,7 +30,7 @@ Q_SIGNALS:
 // query they answer: the period and range come from the real range rules, the total carries
 // the project filter (in minutes) and the heatmap's single entry the filter too. The next
 // `failingStats` figure queries and `failingDaily` heatmap queries fail as a locked database does.
-// The split by project answers at once, its total carrying the filter like the figures'.
+// The split by project answers at once with the total of what the figures handed it.
 class GatedStats final : public StatsRepository, public BreakdownRepository {
 public:
     bool autoRelease = true;
@@ -57,6 +57,7 @@ public:
         stats.period = period;
         std::tie(stats.start, stats.end) = StatsRepositoryImpl::_range(period, anchor);
         stats.totalActive = std::chrono::minutes(projectId.value_or(0));
+        stats.activeByTarget[{projectId, std::nullopt}] = stats.totalActive;
         stats.sessionCount = 1;
         co_return stats;
     }
@@ -71,8 +72,10 @@ public:
         co_return std::vector<DayActivity>{DayActivity{from, std::chrono::minutes(projectId.value_or(0))}};
     }
 
-    QCoro::Task<PeriodBreakdown> breakdown(DateTime from, DateTime to, std::optional<std::int64_t> projectId) override {
-        co_return PeriodBreakdown{from, to, {}, std::chrono::minutes(projectId.value_or(0))};
+    QCoro::Task<PeriodBreakdown> breakdown(DateTime from, DateTime to, ActiveByTarget active) override {
+        Duration total{0};
+        for (const auto& [target, time] : active) total += time;
+        co_return PeriodBreakdown{from, to, {}, total};
     }
 
 private:

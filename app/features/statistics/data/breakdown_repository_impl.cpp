@@ -1,39 +1,27 @@
 #include "features/statistics/data/breakdown_repository_impl.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/utils/duration_sum.h"
-#include "database/work_session_records.h"
 
 namespace zorbel {
 namespace {
 
-// The rows the session listings can read (WorkSessionRow::readIfSound), so that the shares add
-// up to the period's total: any other row is in none of the figures. A negative active time
-// counts as none, as it does when a session is read.
-QString aggregationSql(bool filtered) {
-    const QString longest = QString::number(WorkSessionRow::kMaxInstantMs - WorkSessionRow::kMinInstantMs);
-    const QString earliest = QString::number(WorkSessionRow::kMinInstantMs);
-    const QString latest = QString::number(WorkSessionRow::kMaxInstantMs);
-    return QStringLiteral("SELECT p.\"id\" AS project_id, p.\"name\" AS project_name, p.\"archived\" AS archived, "
-                          "t.\"id\" AS task_id, t.\"name\" AS task_name, "
-                          "SUM(MAX(s.\"active_ms\", 0)) AS active_ms "
-                          "FROM \"work_sessions\" s "
-                          "LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" "
-                          // A task counts only under the project it belongs to.
-                          "LEFT JOIN \"tasks\" t ON t.\"id\" = s.\"task_id\" AND t.\"project_id\" = p.\"id\" "
-                          "WHERE s.\"started_at\" BETWEEN ? AND ? %1"
-                          "AND typeof(s.\"id\") = 'integer' AND typeof(s.\"started_at\") = 'integer' "
-                          "AND typeof(s.\"created_at\") = 'integer' "
-                          "AND (s.\"ended_at\" IS NULL OR (typeof(s.\"ended_at\") = 'integer' "
-                          "AND s.\"ended_at\" BETWEEN %2 AND %3)) "
-                          "AND typeof(s.\"active_ms\") = 'integer' AND s.\"active_ms\" <= %4 "
-                          "AND typeof(s.\"idle_ms\") = 'integer' AND s.\"idle_ms\" <= %4 "
-                          "AND (s.\"project_id\" IS NULL OR typeof(s.\"project_id\") = 'integer') "
-                          "AND (s.\"task_id\" IS NULL OR typeof(s.\"task_id\") = 'integer') "
-                          "GROUP BY p.\"id\", t.\"id\";")
-        .arg(filtered ? QStringLiteral("AND s.\"project_id\" = ? ") : QString(), earliest, latest, longest);
-}
+struct ProjectName {
+    QString name;
+    bool archived = false;
+};
+
+struct TaskName {
+    std::int64_t projectId = 0;
+    QString name;
+};
+
+struct Names {
+    std::map<std::int64_t, ProjectName> projects;
+    std::map<std::int64_t, TaskName> tasks;
+};
 
 // Largest first; equal times by name, and the rows without a name (no project, no task) last.
 template <typename Share> void sortLargestFirst(std::vector<Share>& shares, auto idOf) {
@@ -44,45 +32,61 @@ template <typename Share> void sortLargestFirst(std::vector<Share>& shares, auto
     });
 }
 
+template <typename Share, typename Id> Share& shareOf(std::vector<Share>& shares, const Id& id, auto idOf) {
+    const auto found = std::find_if(shares.begin(), shares.end(), [&](const Share& s) { return idOf(s) == id; });
+    if (found != shares.end()) return *found;
+    return shares.emplace_back();
+}
+
 }  // namespace
 
-QCoro::Task<PeriodBreakdown> BreakdownRepositoryImpl::breakdown(DateTime from, DateTime to,
-                                                                std::optional<std::int64_t> projectId) {
-    // BETWEEN is inclusive at both ends, so the last included millisecond is toMs - 1.
-    SqlParams params{toSqlValue(from.millisSinceEpochFloor()), toSqlValue(to.millisSinceEpochFloor() - 1)};
-    if (projectId) params.push_back(toSqlValue(*projectId));
-    auto job = _db.run([sql = aggregationSql(projectId.has_value()), params = std::move(params)](SQLite::Database& db) {
-        std::vector<ProjectShare> projects;
-        AppDatabase::forEachRowOn(db, sql, params, [&projects](const SqlRow& row) {
-            const std::optional<std::int64_t> project = row.optionalInteger(u"project_id");
-            const Duration active = std::chrono::milliseconds(row.integer(u"active_ms"));
-            auto found = std::find_if(projects.begin(), projects.end(),
-                                      [&project](const ProjectShare& share) { return share.projectId == project; });
-            if (found == projects.end()) {
-                ProjectShare share;
-                share.projectId = project;
-                if (project) {
-                    share.name = row.text(u"project_name");
-                    share.archived = row.boolean(u"archived");
-                }
-                found = projects.insert(projects.end(), std::move(share));
-            }
-            found->active = addSaturating(found->active, active);
-            // Sessions without a project are not split by task: no task can be theirs.
-            if (!project) return;
-            const std::optional<std::int64_t> task = row.optionalInteger(u"task_id");
-            found->tasks.push_back(TaskShare{task, task ? row.text(u"task_name") : QString(), active});
-        });
-        return projects;
+QCoro::Task<PeriodBreakdown> BreakdownRepositoryImpl::breakdown(DateTime from, DateTime to, ActiveByTarget active) {
+    auto job = _db.run([](SQLite::Database& db) {
+        Names names;
+        AppDatabase::forEachRowOn(
+            db, QStringLiteral("SELECT \"id\", \"name\", \"archived\" FROM \"projects\";"), {},
+            [&names](const SqlRow& row) {
+                names.projects[row.integer(u"id")] = {row.text(u"name"), row.boolean(u"archived")};
+            });
+        AppDatabase::forEachRowOn(db, QStringLiteral("SELECT \"id\", \"project_id\", \"name\" FROM \"tasks\";"), {},
+                                  [&names](const SqlRow& row) {
+                                      names.tasks[row.integer(u"id")] = {row.integer(u"project_id"), row.text(u"name")};
+                                  });
+        return names;
     });
-    std::vector<ProjectShare> projects = co_await job;
+    const Names names = co_await job;
 
-    PeriodBreakdown result{from, to, std::move(projects), Duration::zero()};
-    for (ProjectShare& project : result.projects) {
-        sortLargestFirst(project.tasks, [](const TaskShare& s) { return s.taskId; });
-        result.total = addSaturating(result.total, project.active);
+    PeriodBreakdown result{from, to, {}, Duration::zero()};
+    const auto projectIdOf = [](const ProjectShare& s) { return s.projectId; };
+    const auto taskIdOf = [](const TaskShare& s) { return s.taskId; };
+    for (const auto& [key, time] : active) {
+        std::optional<std::int64_t> projectId = key.first;
+        std::optional<std::int64_t> taskId = key.second;
+        const auto project = projectId ? names.projects.find(*projectId) : names.projects.end();
+        // A project deleted since counts as none.
+        if (project == names.projects.end()) projectId.reset();
+        ProjectShare& share = shareOf(result.projects, projectId, projectIdOf);
+        if (projectId && share.name.isEmpty()) {
+            share.projectId = projectId;
+            share.name = project->second.name;
+            share.archived = project->second.archived;
+        }
+        share.active = addSaturating(share.active, time);
+        result.total = addSaturating(result.total, time);
+        // Sessions without a project are not split by task: no task can be theirs.
+        if (!projectId) continue;
+        // A task counts only under the project it belongs to.
+        const auto task = taskId ? names.tasks.find(*taskId) : names.tasks.end();
+        if (task == names.tasks.end() || task->second.projectId != *projectId) taskId.reset();
+        TaskShare& taskShare = shareOf(share.tasks, taskId, taskIdOf);
+        if (taskId) {
+            taskShare.taskId = taskId;
+            taskShare.name = task->second.name;
+        }
+        taskShare.active = addSaturating(taskShare.active, time);
     }
-    sortLargestFirst(result.projects, [](const ProjectShare& s) { return s.projectId; });
+    for (ProjectShare& project : result.projects) sortLargestFirst(project.tasks, taskIdOf);
+    sortLargestFirst(result.projects, projectIdOf);
     co_return result;
 }
 

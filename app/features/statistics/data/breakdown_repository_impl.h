@@ -5,13 +5,13 @@
 
 namespace zorbel {
 
-// One GROUP BY over the session store per call, so a month of many sessions costs a single pass
-// on the database worker rather than a listing of every row.
+// The split comes with the figures, from the rows they were counted on: the sessions are read
+// once per load, and only the (small) projects and tasks tables are read here.
 class BreakdownRepositoryImpl final : public BreakdownRepository {
 public:
     explicit BreakdownRepositoryImpl(AppDatabase& db) : _db(db) {}
 
-    QCoro::Task<PeriodBreakdown> breakdown(DateTime from, DateTime to, std::optional<std::int64_t> projectId) override;
+    QCoro::Task<PeriodBreakdown> breakdown(DateTime from, DateTime to, ActiveByTarget active) override;
 
 private:
     AppDatabase& _db;

@@ -86,6 +86,8 @@ QCoro::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, DateT
             bucket = addSaturating(bucket, session.activeDuration);
         }
         stats.totalActive = addSaturating(stats.totalActive, session.activeDuration);
+        Duration& share = stats.activeByTarget[{session.projectId, session.projectId ? session.taskId : std::nullopt}];
+        share = addSaturating(share, session.activeDuration);
         ++stats.sessionCount;
     }
     // Strictly greater: a tie goes to the earlier bucket, and empty buckets never qualify.

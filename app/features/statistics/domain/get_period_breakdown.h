@@ -7,8 +7,8 @@ namespace zorbel {
 class GetPeriodBreakdown {
 public:
     explicit GetPeriodBreakdown(BreakdownRepository& repository) : _repository(repository) {}
-    QCoro::Task<PeriodBreakdown> call(DateTime from, DateTime to, std::optional<std::int64_t> projectId) {
-        return _repository.breakdown(from, to, projectId);
+    QCoro::Task<PeriodBreakdown> call(DateTime from, DateTime to, ActiveByTarget active) {
+        return _repository.breakdown(from, to, std::move(active));
     }
 
 private:

@@ -54,8 +54,8 @@ QCoro::Task<void> StatsController::load() {
         if (!current()) co_return;
         // Over the span the figures were counted on, so the shares add up to their total.
         auto split = retryOnce(_scheduler, "loading the time per project", current,
-                               [this, from = stats.start, to = stats.end, filter = _projectFilter] {
-                                   return _getPeriodBreakdown.call(from, to, filter);
+                               [this, from = stats.start, to = stats.end, active = stats.activeByTarget] {
+                                   return _getPeriodBreakdown.call(from, to, active);
                                });
         PeriodBreakdown breakdown = co_await split;
         if (!current()) co_return;
