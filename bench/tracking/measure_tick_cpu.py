@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""CPU time of the whole real program per minute, all its threads (schedstat, in nanoseconds):
+"""CPU time of the whole real program per minute, all its threads (schedstat, in nanoseconds),
+its wake-ups per minute (voluntary context switches of all its threads: each is a sleep that
+something ended) and the X server's CPU time meanwhile:
 not tracking with the window shown, tracking with the window shown, and tracking with the window
 hidden in the tray; first on a fresh database, then on a large board (50 projects of 10 tasks,
 100,000 sessions). Measures only; asserts nothing.
@@ -31,16 +33,34 @@ DEFAULT_BINARY = os.path.join(HERE, "../../build/bundle/zorbel")
 
 
 def thread_cpu_ns(pid):
-    """CPU time of each live thread, in the scheduler's nanoseconds (/proc/PID/stat counts in
-    10 ms ticks, too coarse for a few milliseconds a minute)."""
+    """CPU time and voluntary context switches of each live thread: (ns, switches). The time is
+    the scheduler's nanoseconds (/proc/PID/stat counts in 10 ms ticks, too coarse for a few
+    milliseconds a minute)."""
     times = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                times[tid] = int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
+                ns = int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                switches = next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+            times[tid] = (ns, switches)
+        except (FileNotFoundError, ProcessLookupError, StopIteration):
             continue  # a thread that ended meanwhile
     return times
+
+
+def x_server_pid():
+    """The X server of $DISPLAY, when it runs on this machine (Xvfb in the test environment)."""
+    display = os.environ.get("DISPLAY", "")
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")
+        except OSError:
+            continue
+        if args and os.path.basename(args[0]).startswith(b"X") and display.encode() in args[1:]:
+            return int(pid)
+    return None
 
 
 def start(binary, home, accessible=False):
@@ -73,9 +93,12 @@ def tracking(home):
 
 
 def per_minute(pid, away, seconds):
-    """CPU per minute while the pointer nudges back and forth at `away`, outside the window.
-    Threads are read every second, so one that ends (a pool thread that expires) still counts
-    up to its last reading, and one that starts counts from zero."""
+    """CPU (ms), wake-ups and the X server's CPU (ms) per minute while the pointer nudges back
+    and forth at `away`, outside the window. Threads are read every second, so one that ends (a
+    pool thread that expires) still counts up to its last reading, and one that starts counts
+    from zero. The X server's time includes what the pointer moves themselves cost it."""
+    server = x_server_pid()
+    server_first = thread_cpu_ns(server) if server else {}
     first = thread_cpu_ns(pid)
     last = dict(first)
     began = time.monotonic()
@@ -85,8 +108,12 @@ def per_minute(pid, away, seconds):
         step += 1
         time.sleep(1)
         last.update(thread_cpu_ns(pid))
-    used_ns = sum(ns - first.get(tid, 0) for tid, ns in last.items())
-    return used_ns / 1e6 * 60 / (time.monotonic() - began)
+    minutes = (time.monotonic() - began) / 60
+    server_last = thread_cpu_ns(server) if server else {}
+    used_ns = sum(ns - first.get(tid, (0, 0))[0] for tid, (ns, _) in last.items())
+    wakeups = sum(n - first.get(tid, (0, 0))[1] for tid, (_, n) in last.items())
+    server_ns = sum(ns - server_first.get(tid, (0, 0))[0] for tid, (ns, _) in server_last.items())
+    return used_ns / 1e6 / minutes, wakeups / minutes, (server_ns / 1e6 / minutes if server else float("nan"))
 
 
 def measure(binary, title, home, display, seconds):
@@ -115,9 +142,10 @@ def measure(binary, title, home, display, seconds):
         proc.kill()
         proc.wait()
     print(f"{title}:")
-    print(f"  not tracking, window shown: {idle:6.1f} ms CPU per minute")
-    print(f"  tracking, window shown:     {shown:6.1f} ms CPU per minute")
-    print(f"  tracking, hidden in tray:   {hidden:6.1f} ms CPU per minute", flush=True)
+    for label, (cpu, wakeups, server) in (("not tracking, window shown", idle), ("tracking, window shown", shown),
+                                          ("tracking, hidden in tray", hidden)):
+        print(f"  {label + ':':28s} {cpu:6.1f} ms CPU, {wakeups:6.0f} wake-ups, X server {server:6.1f} ms"
+              " per minute", flush=True)
     return idle, shown, hidden
 
 
