@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QMessageBox>
@@ -41,12 +42,13 @@
 namespace zorbel {
 namespace {
 
-// The board loads on its own after the start-up; a name is resolved only once it has. A name
-// that starts nothing ends this launch as it would end a later one: one line and exit code 1.
+// The board loads on its own after the start-up; a name is resolved only once that load has
+// ended. A name that starts nothing ends this launch as it would end a later one: one line and
+// exit code 1.
 QCoro::Task<void> startOnceTheBoardIsLoaded(ProjectBoardController& board, QPointer<QObject> owner,
                                             TrackingCommands& commands, QString name, std::function<void(int)> leave) {
-    auto job = board.load();
-    co_await job;
+    if (!board.hasLoaded() && board.loadError().isEmpty())
+        co_await qCoro(&board, &ProjectBoardController::loadFinished);
     if (!owner) co_return;
     const TrackingCommands::Outcome outcome = commands.start(name);
     if (outcome.ok) co_return;

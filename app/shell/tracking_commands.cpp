@@ -77,14 +77,8 @@ InstanceStatus TrackingCommands::status() const {
 }
 
 TrackerState TrackingCommands::busState(qint64 startedAtMs) const {
-    TrackerState state;
-    state.tracking = _tracking.isRunning();
-    state.paused = _tracking.status() == TrackingStatus::paused;
-    if (state.tracking) {
-        state.project = projectName();
-        state.task = taskName();
-        state.startedAtMs = startedAtMs;
-    }
+    const InstanceStatus now = status();
+    TrackerState state{now.tracking, now.paused, now.project, now.task, now.tracking ? startedAtMs : 0, 0};
     // Stored sessions only: the running one counts from StartedAt on the client's side.
     state.todaySeconds = std::chrono::duration_cast<std::chrono::seconds>(_tracking.todayActive()).count();
     return state;

@@ -80,10 +80,12 @@ QCoro::Task<void> ProjectBoardController::load() {
     if (!current()) co_return;
     if (error) {
         _setLoadError(failureReason(error));
+        Q_EMIT loadFinished();
         co_return;
     }
     auto refresh = refreshToday();
     co_await refresh;
+    if (current()) Q_EMIT loadFinished();
 }
 
 QCoro::Task<void> ProjectBoardController::refreshToday() {

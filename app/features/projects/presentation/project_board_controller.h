@@ -69,6 +69,8 @@ Q_SIGNALS:
     // Either map of today's totals was replaced.
     void todayChanged();
     void loadErrorChanged();
+    // The latest load has ended, read or failed.
+    void loadFinished();
 
 private:
     void _setLoadError(const QString& reason);
