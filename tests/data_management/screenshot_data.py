@@ -44,8 +44,12 @@ def shoot(out_dir, language):
         snap("home")
         desk.press(app, data)
         time.sleep(0.5)
+        # The Data section is at the bottom of the settings screen.
+        button = desk.find(app, lambda n: n.name == export and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        flows.reveal(display, p.pid, button)
+        time.sleep(0.3)
         snap("data")
-        flows.click(desk.find(app, lambda n: n.name == export and n.getRole() == pyatspi.ROLE_PUSH_BUTTON))
+        flows.click(button)
         time.sleep(1.5)
         snap("save-dialog", None)
         desk.press(app, save)
