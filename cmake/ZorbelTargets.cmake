@@ -10,10 +10,10 @@ endfunction()
 #   cross    the Windows files cross-compiled
 set(ZORBEL_TEST_TIERS unit widget process e2e install bench cross)
 
-# zorbel_add_test_suite(NAME SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] LABELS <tier>)
+# zorbel_add_test_suite(NAME SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] LABELS <tier> [SERIAL])
 # One executable per suite; each GoogleTest case becomes its own CTest test.
 function(zorbel_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT ARG_LABELS IN_LIST ZORBEL_TEST_TIERS)
     message(FATAL_ERROR "${name}: LABELS must be one of the test tiers (${ZORBEL_TEST_TIERS})")
   endif()
@@ -25,9 +25,14 @@ function(zorbel_add_test_suite name)
   if(ARG_ENV)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_ENV}")
   endif()
+  # SERIAL: tests that make input on the shared display, which would upset each other's idle time.
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}")
+    PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${serial})
 endfunction()
 
 # zorbel_add_e2e_test(NAME [MODULE <python module>] [ARGS <unittest options...>] [ENV <VAR=value...>]

@@ -13,7 +13,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   qcoro-qt6-dev libsqlite3-dev libsqlitecpp-dev sqlite3
-  libxcb1-dev libxcb-screensaver0-dev libxcb-keysyms1-dev
+  libxcb1-dev libxcb-screensaver0-dev libxcb-sync-dev libxcb-keysyms1-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   fonts-inter fonts-material-design-icons-iconfont
   libgtest-dev libgmock-dev libbenchmark-dev

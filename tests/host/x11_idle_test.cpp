@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QGuiApplication>
 #include <QProcess>
 #include <QThread>
@@ -65,4 +67,33 @@ TEST(X11Idle, GrowsWithoutInputAndDropsAfterPointerOrKey) {
         EXPECT_LT(afterInput, 1.0);
         EXPECT_GE(afterInput, 0.0);
     }
+}
+
+// While input keeps coming, the questions stop reaching the server and the answers stay within
+// the input window; a longer pause goes back to the server, which has the exact time.
+TEST(X11Idle, SteadyInputIsAnsweredWithoutAskingTheServer) {
+    const auto source = host::X11IdleSource::create();
+    ASSERT_NE(source, nullptr);
+    const auto idle = [&source] {
+        double seconds = -1;
+        source->idleSeconds([&seconds](double s) { seconds = s; });
+        return seconds;
+    };
+    const double window = std::chrono::duration<double>(host::X11IdleSource::kInputWindow).count();
+    std::uint64_t settled = 0;
+    for (int i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        xdotool({QStringLiteral("mousemove"), QString::number(200 + i % 2), QStringLiteral("200")});
+        const double seconds = idle();
+        EXPECT_GE(seconds, 0.0);
+        EXPECT_LE(seconds, window);
+        if (i == 7) settled = source->requestsSent();
+        letTimePass(300);
+    }
+    EXPECT_GT(settled, 0U) << "the first questions time the input";
+    EXPECT_EQ(source->requestsSent(), settled) << "steady input asked the server";
+
+    letTimePass(1600);
+    EXPECT_GE(idle(), 1.5);
+    EXPECT_GT(source->requestsSent(), settled);
 }
