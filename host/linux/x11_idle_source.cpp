@@ -51,7 +51,10 @@ xcb_sync_counter_t idleTimeCounter(xcb_connection_t* connection) {
 
 std::unique_ptr<X11IdleSource> X11IdleSource::create() {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return nullptr;
-    if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) return nullptr;
+    // Only where Qt itself runs on an X server (the offscreen platform may offer the interface
+    // without a connection).
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return nullptr;
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     const auto refuse = [connection] {

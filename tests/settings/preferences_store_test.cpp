@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/platform/preferences_store.h"
 #include "file_modes.h"
@@ -70,6 +72,50 @@ TEST(PreferencesStore, WritesToAMalformedFileSucceedAndRepairIt) {
     PreferencesStore reopened(temp.path());
     EXPECT_EQ(reopened.getInt(QStringLiteral("added")), 2);
     EXPECT_EQ(reopened.getInt(QStringLiteral("added_later")), 3);
+}
+
+// New integers of keys already in the file (the checkpoint's, every ten seconds) change their
+// own lines and nothing else, and a later write of another kind keeps them, even when the file
+// looks unchanged to QSettings (same size, same time).
+TEST(PreferencesStore, IntegersRewrittenKeepEveryOtherLineAndOutliveALaterWrite) {
+    const zorbel::testing::UmaskScope umask(022);
+    TempPrefs temp;
+    PreferencesStore prefs(temp.path());
+    ASSERT_TRUE(prefs.write({{QStringLiteral("text"), QStringLiteral("a, b; \"c\" = d")},
+                             {QStringLiteral("flag"), true},
+                             {QStringLiteral("group/count"), 5},
+                             {QStringLiteral("count"), 1},
+                             {QStringLiteral("total"), 10}}));
+    const QByteArray first = temp.readRaw();
+    const QDateTime firstTime = QFileInfo(temp.path()).lastModified();
+    ASSERT_TRUE(first.contains("\ncount=1\n")) << first.constData();
+
+    for (int i = 2; i <= 4; ++i) {
+        ASSERT_TRUE(prefs.write({{QStringLiteral("count"), i}, {QStringLiteral("total"), 10 * i}}));
+        QByteArray expected = first;
+        expected.replace("\ncount=1\n", "\ncount=" + QByteArray::number(i) + "\n");
+        expected.replace("\ntotal=10\n", "\ntotal=" + QByteArray::number(10 * i) + "\n");
+        EXPECT_EQ(temp.readRaw(), expected);
+        EXPECT_EQ(prefs.getInt(QStringLiteral("count")), i);
+        EXPECT_EQ(prefs.getString(QStringLiteral("total")), QString::number(10 * i));
+    }
+    EXPECT_EQ(zorbel::testing::modeOf(temp.path()), 0600);
+    {
+        QFile file(temp.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(firstTime, QFileDevice::FileModificationTime));
+    }
+
+    ASSERT_TRUE(prefs.setString(QStringLiteral("text"), QStringLiteral("x")));
+    ASSERT_TRUE(prefs.remove(QStringLiteral("total")));
+    const QByteArray last = temp.readRaw();
+    EXPECT_TRUE(last.contains("\ncount=4\n")) << last.constData();
+    EXPECT_FALSE(last.contains("total=")) << last.constData();
+    EXPECT_TRUE(last.contains("\ntext=x\n")) << last.constData();
+    EXPECT_EQ(prefs.getInt(QStringLiteral("count")), 4);
+    EXPECT_FALSE(prefs.contains(QStringLiteral("total")));
+    EXPECT_EQ(prefs.getInt(QStringLiteral("group/count")), 5);
+    EXPECT_EQ(prefs.getBool(QStringLiteral("flag")), true);
 }
 
 // Runs as root in CI, where file permissions do not stop a write; a directory standing where

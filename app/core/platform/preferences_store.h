@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -25,7 +26,7 @@ public:
     std::optional<bool> getBool(const QString& key) const;
     std::optional<qint64> getInt(const QString& key) const;
     std::optional<QString> getString(const QString& key) const;
-    bool contains(const QString& key) const { return _settings->contains(key); }
+    bool contains(const QString& key) const { return _inPlace.contains(key) || _settings->contains(key); }
     // The keys directly under "group/", without the group.
     QStringList keysInGroup(const QString& group) const;
 
@@ -42,9 +43,15 @@ public:
 private:
     bool flush();
     void reopen();
+    bool writeIntegersInPlace(const std::vector<std::pair<QString, QVariant>>& values, const QStringList& removals);
+    void handOverInPlaceValues();
 
     QString _filePath;
     std::unique_ptr<QSettings> _settings;
+    // Integers rewritten in the file's own lines (the checkpoint, every ten seconds) and not yet
+    // handed to QSettings, whose every write takes a lock file and two syncs. They shadow what
+    // QSettings still holds for those keys.
+    std::map<QString, qint64> _inPlace;
 };
 
 }  // namespace zorbel
