@@ -70,6 +70,8 @@ TabularLabel* makeTime(TextRole role, const char* name, QWidget* parent) {
     label->setObjectName(QLatin1String(name));
     label->setTextFont(AppTheme::font(role));
     label->setTextColor(AppTheme::color(role));
+    // Over the page's background and the glass panel, which change only with the layout.
+    label->setKeepsBackground(true);
     return label;
 }
 

@@ -4,11 +4,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLinearGradient>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/widgets/glass_panel.h"
 #include "core/widgets/tabular_label.h"
 
 namespace zorbel {
@@ -26,23 +29,33 @@ protected:
     }
 };
 
+// White digits 40 pixels high.
+RecordingLabel* bigLabel(const QString& text, const QFont& base) {
+    auto* label = new RecordingLabel;
+    QFont font = base;
+    font.setPixelSize(40);
+    label->setTextFont(font);
+    label->setTextColor(Qt::white);
+    label->setText(text);
+    return label;
+}
+
+void showExposed(QWidget& window, QSize size) {
+    window.resize(size);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+}
+
 // A top-level window holding one label, so the screen grab reads what was really painted
 // into the window, partial repaints included.
 struct Shown {
     explicit Shown(const QString& text) {
         window.setStyleSheet(QStringLiteral("background: #101014"));
         auto* layout = new QVBoxLayout(&window);
-        label = new RecordingLabel(&window);
-        QFont font = window.font();
-        font.setPixelSize(40);
-        label->setTextFont(font);
-        label->setTextColor(Qt::white);
-        label->setText(text);
+        label = bigLabel(text, window.font());
         layout->addWidget(label);
-        window.resize(320, 90);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(20);
+        showExposed(window, QSize(320, 90));
     }
     QImage image() const { return window.screen()->grabWindow(window.winId()).toImage(); }
 
@@ -71,6 +84,71 @@ TEST(TabularLabelTest, RepaintsOnlyTheChangedCellsAndEndsAsAFullPaintWould) {
     ticking.label->setText(QStringLiteral("100:01:00"));
     QTest::qWait(20);
     EXPECT_EQ(ticking.label->painted.boundingRect(), ticking.label->rect());
+}
+
+// A window painting a gradient under a frosted panel, with a label inside the panel that keeps
+// its background or not.
+class GradientWindow : public QWidget {
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        // Drawn once per size: a gradient filled into part of the window may differ by a shade
+        // from the same part of a whole fill.
+        if (_gradient.size() != size()) {
+            _gradient = QImage(size(), QImage::Format_RGB32);
+            QPainter painter(&_gradient);
+            QLinearGradient gradient(0, 0, width(), height());
+            gradient.setColorAt(0, QColor(0x30, 0x10, 0x60));
+            gradient.setColorAt(1, QColor(0x05, 0x40, 0x30));
+            painter.fillRect(rect(), gradient);
+        }
+        QPainter painter(this);
+        painter.drawImage(event->rect(), _gradient, event->rect());
+    }
+
+private:
+    QImage _gradient;
+};
+
+struct OverPanel {
+    OverPanel(const QString& text, bool keeps) {
+        auto* layout = new QVBoxLayout(&window);
+        label = bigLabel(text, window.font());
+        label->setKeepsBackground(keeps);
+        layout->addWidget(new GlassPanel(label, 12, 16));
+        showExposed(window, QSize(320, 120));
+    }
+    QImage image() const { return window.screen()->grabWindow(window.winId()).toImage(); }
+
+    GradientWindow window;
+    RecordingLabel* label = nullptr;
+};
+
+// A label that keeps its background ticks without its window or panel repainting, and looks
+// exactly like one painted over them, after a tick and after its window is resized.
+TEST(TabularLabelTest, ALabelKeepingItsBackgroundTicksAloneAndLooksTheSame) {
+    OverPanel kept(QStringLiteral("00:00:58"), true);
+    kept.window.painted = QRegion();
+    for (const char* text : {"00:00:59", "00:01:00"}) {
+        kept.label->painted = QRegion();
+        kept.label->setText(QString::fromLatin1(text));
+        QTest::qWait(20);
+        EXPECT_FALSE(kept.label->painted.isEmpty()) << text;
+    }
+    EXPECT_TRUE(kept.window.painted.isEmpty()) << "the window repainted under a tick";
+    OverPanel painted(QStringLiteral("00:01:00"), false);
+    EXPECT_EQ(kept.image(), painted.image());
+
+    kept.window.resize(360, 140);
+    painted.window.resize(360, 140);
+    QTest::qWait(50);
+    kept.label->setText(QStringLiteral("00:01:01"));
+    painted.label->setText(QStringLiteral("00:01:01"));
+    QTest::qWait(20);
+    EXPECT_EQ(kept.image(), painted.image()) << "after a resize";
 }
 
 TEST(TabularLabelTest, AScreenReaderReadsTheCurrentTextAsItsName) {

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/widgets/painted_behind.h"
+
 namespace zorbel {
 namespace {
 
@@ -113,18 +115,7 @@ void GlassPanel::_captureBackdrop() {
     QImage image(captured * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
-    // Every ancestor's own painting, outermost first, without its other children.
-    QList<QWidget*> ancestors;
-    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) ancestors.prepend(w);
-    for (QWidget* ancestor : ancestors) {
-        const QPoint origin = mapTo(ancestor, QPoint(-margin, -margin));
-        // Only the part inside the ancestor: beyond it there is nothing to show.
-        const QRect inside = QRect(origin, captured).intersected(ancestor->rect());
-        if (inside.isEmpty()) continue;
-        const bool paintsBackground = ancestor->isWindow() || ancestor->autoFillBackground();
-        ancestor->render(&image, inside.topLeft() - origin, QRegion(inside),
-                         paintsBackground ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
-    }
+    paintAncestorsBehind(*this, QRect(QPoint(-margin, -margin), captured), image);
     const QImage soft = blurred(image, _blur * ratio);
     _backdrop = soft.copy(QRect(QPoint(margin, margin) * ratio, size() * ratio));
     _backdrop.setDevicePixelRatio(ratio);

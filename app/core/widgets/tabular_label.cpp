@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "core/widgets/painted_behind.h"
+
 namespace zorbel {
 namespace {
 
@@ -66,7 +68,21 @@ void TabularLabel::setText(const QString& text) {
     constexpr int bleed = 2;
     const int from = left() + measure(text.left(first)) - bleed;
     const int to = left() + measure(text.left(last + 1)) + bleed;
-    update(from, 0, to - from, height());
+    const QRect cells(from, 0, to - from, height());
+    if (_keepsBackground) _changedCells |= cells;
+    update(cells);
+}
+
+void TabularLabel::setKeepsBackground(bool keeps) {
+    _keepsBackground = keeps;
+    _background = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, keeps);
+    update();
+}
+
+void TabularLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _background = QImage();
 }
 
 void TabularLabel::setTextFont(const QFont& font) {
@@ -113,12 +129,32 @@ QSize TabularLabel::sizeHint() const {
 }
 
 void TabularLabel::paintEvent(QPaintEvent* event) {
+    const QRect dirty = event->rect();
+    if (_keepsBackground) {
+        const bool cellsOnly = !_changedCells.isEmpty() && _changedCells.contains(dirty);
+        _changedCells = QRect();
+        const qreal ratio = devicePixelRatioF();
+        const QPoint at = mapTo(window(), QPoint(0, 0));
+        if (!cellsOnly || _background.size() != size() * ratio || at != _backgroundAt ||
+            window()->size() != _windowSizeThen) {
+            _background = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            _background.setDevicePixelRatio(ratio);
+            _background.fill(Qt::transparent);
+            paintAncestorsBehind(*this, rect(), _background);
+            _backgroundAt = at;
+            _windowSizeThen = window()->size();
+        }
+    }
     QPainter painter(this);
+    if (_keepsBackground) {
+        const qreal ratio = devicePixelRatioF();
+        painter.drawImage(QRectF(dirty), _background,
+                          QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    }
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(_font);
     painter.setPen(_color);
     const qreal top = (height() - QFontMetricsF(_font).height()) / 2;
-    const QRect dirty = event->rect();
     int x = left();
     for (QChar c : _text) {
         const Glyph& glyph = glyphOf(c);

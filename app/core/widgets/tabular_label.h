@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QStaticText>
 #include <QWidget>
 
@@ -24,12 +25,17 @@ public:
     QString text() const { return _text; }
     void setTextFont(const QFont& font);
     void setTextColor(const QColor& color);
+    // For a label over ancestors whose painting changes only with the layout (the tracker's
+    // background and glass panel): the label keeps a copy of what they paint behind it and paints
+    // opaquely, so a tick repaints none of them.
+    void setKeepsBackground(bool keeps);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Each character laid out once per font: a tick then draws eight cached runs instead of
@@ -50,6 +56,14 @@ private:
     int _digitCell = 0;
     int _textWidth = 0;
     mutable QHash<char16_t, Glyph> _glyphs;
+    bool _keepsBackground = false;
+    QImage _background;
+    // Where the background was taken (in the window) and the window's size then.
+    QPoint _backgroundAt;
+    QSize _windowSizeThen;
+    // The cells changed since the last paint: a paint of those alone comes from a new text,
+    // any other from the outside (an exposure, an ancestor's change), which takes a new copy.
+    QRect _changedCells;
 };
 
 }  // namespace zorbel
