@@ -59,6 +59,8 @@ void TabularLabel::setText(const QString& text) {
         update();
         return;
     }
+    // Hidden (the window in the tray): nothing to repaint, and showing it paints it whole.
+    if (!isVisible()) return;
     // Same length, same cells: repaint from the first changed character to the last.
     qsizetype first = 0;
     while (text[first] == old[first]) ++first;
