@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QThreadPool>
 
 #include "engine/project.h"
 #include "host/engine_window.h"
@@ -16,6 +17,13 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     zorbel::host::endDisplayGuard();
+    zorbel::host::platformApplicationCreated();
+    // Qt's raster engine splits every fill taller than about a hundred lines across the global
+    // thread pool, one thread per core: in a window this size that saves no visible time, wakes
+    // every pool thread at each full repaint and has them all expire again half a minute later.
+    // One thread, kept, takes those pieces in turn.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     zorbel::host::guardDisplayConnection();
     QApplication::setApplicationName(QStringLiteral("zorbel"));
     // The installed desktop entry's name: the Wayland app_id, so docks match the window to it.

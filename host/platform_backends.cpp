@@ -22,6 +22,7 @@
 #include "host/linux/wayland_connection_guard.h"
 #include "host/linux/wayland_idle_source.h"
 #include "host/linux/x11_idle_source.h"
+#include "host/linux/x11_socket_flushes.h"
 #include "host/linux/x11_window_background.h"
 #endif
 
@@ -51,6 +52,14 @@ void preparePlatformProcess() {
 #if defined(Q_OS_WIN)
     windows::AttachOrCreateConsole();
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+#else
+    preferX11SocketFlushes();
+#endif
+}
+
+void platformApplicationCreated() {
+#if !defined(Q_OS_WIN)
+    forgetX11SocketFlushRequest();
 #endif
 }
 

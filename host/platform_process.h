@@ -12,8 +12,11 @@ class QWidget;
 namespace zorbel::host {
 
 // What the operating system needs before anything else runs: on Windows the console of the
-// starting prompt and COM for the main thread; nothing elsewhere.
+// starting prompt and COM for the main thread; on X11, repaints sent over the socket.
 void preparePlatformProcess();
+// Once the application object exists: what preparePlatformProcess() set in the environment for
+// the toolkit alone is taken back, so the programs this one starts inherit the user's.
+void platformApplicationCreated();
 // Undoes preparePlatformProcess() on a clean exit.
 void finishPlatformProcess();
 
