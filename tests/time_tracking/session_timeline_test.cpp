@@ -165,6 +165,13 @@ std::vector<TimelineCase> cases() {
         result.push_back(c);
     }
     {
+        // The boot-time clock is read after the monotonic one: it runs ahead by a few
+        // microseconds at one tick and not at the next. A user at work stays without idle time.
+        TimelineCase c{"clock reads microseconds apart", {}, seconds(600), seconds(0), false};
+        for (int t = 1; t <= 600; ++t) c.steps.push_back(afterSleep(pollAt(t, 0), t % 2 == 1 ? 7e-6 : 0));
+        result.push_back(c);
+    }
+    {
         TimelineCase c{"same instant adds nothing, state still changes", {}, seconds(0), seconds(0), true};
         c.steps.push_back(pollAt(0, 0, true));
         c.steps.push_back(pollAt(0, 0, true));

@@ -6,6 +6,9 @@ namespace zorbel {
 namespace {
 
 // The time the machine ran between two readings; the input-idle counter runs on the same time.
+// Shorter than any suspension, longer than any wait between reading the two clocks.
+constexpr Duration kShortestUnannouncedSuspension = std::chrono::seconds(1);
+
 Duration runningBetween(const ClockReading& from, const ClockReading& to) {
     return std::max(to.monotonic - from.monotonic, Duration::zero());
 }
@@ -13,7 +16,16 @@ Duration runningBetween(const ClockReading& from, const ClockReading& to) {
 }  // namespace
 
 void SessionTimeline::_account(const ClockReading& now, bool inputInGap, Duration inputIdleFor) {
-    const Duration gap = runningBetween(_lastObservedAt, now);
+    const Duration running = runningBetween(_lastObservedAt, now);
+    // Asleep without notice (no sleep signal, a paused virtual machine): nobody worked then. The
+    // boot-time clock is read just after the monotonic one, so it also runs ahead or behind by
+    // the moments between the two reads; that much belongs to the gap, or a working user would
+    // collect idle microseconds tick after tick.
+    const Duration ahead = now.boottime - _lastObservedAt.boottime - running;
+    const bool unannouncedSuspension = ahead >= kShortestUnannouncedSuspension;
+    const Duration gap = unannouncedSuspension || ahead <= -kShortestUnannouncedSuspension
+                             ? running
+                             : std::max(running + ahead, Duration::zero());
     if (gap > Duration::zero()) {
         if (_isIdle) {
             _idle += gap;
@@ -26,8 +38,7 @@ void SessionTimeline::_account(const ClockReading& now, bool inputInGap, Duratio
     } else if (inputInGap) {
         _activeSinceInput = Duration::zero();
     }
-    // Asleep without notice (no sleep signal, a paused virtual machine): nobody worked then.
-    _idle += std::max(now.boottime - _lastObservedAt.boottime - gap, Duration::zero());
+    if (unannouncedSuspension) _idle += ahead;
     _lastObservedAt = now;
 }
 
