@@ -5,10 +5,10 @@
 namespace zorbel {
 namespace {
 
-// The time the machine ran between two readings; the input-idle counter runs on the same time.
 // Shorter than any suspension, longer than any wait between reading the two clocks.
 constexpr Duration kShortestUnannouncedSuspension = std::chrono::seconds(1);
 
+// The time the machine ran between two readings; the input-idle counter runs on the same time.
 Duration runningBetween(const ClockReading& from, const ClockReading& to) {
     return std::max(to.monotonic - from.monotonic, Duration::zero());
 }
@@ -21,11 +21,11 @@ void SessionTimeline::_account(const ClockReading& now, bool inputInGap, Duratio
     // boot-time clock is read just after the monotonic one, so it also runs ahead or behind by
     // the moments between the two reads; that much belongs to the gap, or a working user would
     // collect idle microseconds tick after tick.
-    const Duration ahead = now.boottime - _lastObservedAt.boottime - running;
+    const Duration booted = now.boottime - _lastObservedAt.boottime;
+    const Duration ahead = booted - running;
     const bool unannouncedSuspension = ahead >= kShortestUnannouncedSuspension;
-    const Duration gap = unannouncedSuspension || ahead <= -kShortestUnannouncedSuspension
-                             ? running
-                             : std::max(running + ahead, Duration::zero());
+    const bool readingSlack = !unannouncedSuspension && ahead > -kShortestUnannouncedSuspension;
+    const Duration gap = readingSlack ? std::max(booted, Duration::zero()) : running;
     if (gap > Duration::zero()) {
         if (_isIdle) {
             _idle += gap;
