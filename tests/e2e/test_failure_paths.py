@@ -55,8 +55,12 @@ class FailurePathsTest(ZorbelTestCase):
         while time.monotonic() - began < 15:
             xdotool("mousemove_relative", "--", "1", "0")
             time.sleep(0.5)
+        # Measured against the session's own start on the wall clock, not against when this test
+        # saw the checkpoint, so a slow machine cannot move what "every second" means.
+        signalled_ms = time.time() * 1000
         first.proc.send_signal(signal.SIGTERM)
         code, err = first.wait(timeout=15)
+        exited_ms = time.time() * 1000
         self.assertEqual(code, 0, err)
 
         self.start_with_window()
@@ -64,8 +68,11 @@ class FailurePathsTest(ZorbelTestCase):
         self.assertEqual(len(rows), 1, rows)
         started_at, ended_at, active_ms, idle_ms = rows[0]
         self.assertEqual(started_at, started)
-        print(f"recovered after SIGTERM at 15 s: {active_ms / 1000:.2f} s active", file=sys.stderr)
-        self.assertAlmostEqual(active_ms / 1000, 15, delta=1.0)
+        tracked_ms = signalled_ms - started_at
+        print(f"recovered after SIGTERM: {active_ms / 1000:.2f} s active of {tracked_ms / 1000:.2f} s tracked",
+              file=sys.stderr)
+        self.assertGreaterEqual(active_ms, tracked_ms - 1000, "more than the last second was lost")
+        self.assertLessEqual(active_ms, exited_ms - started_at, "more time was stored than was tracked")
         self.assertEqual(idle_ms, 0)
 
     def test_stop_while_another_process_reads_the_database_stores_the_session(self):
