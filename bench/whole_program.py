@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The whole real program on three years of use (40 projects, 200 tasks, 30,000 sessions):
-start-up to the first frame and PSS after start-up; PSS after opening every screen once and going
-back home, and after opening and closing the statistics screen 50 more times (a screen left
-behind or a cache that grows would show here); CPU per minute while tracking with the window
-shown and hidden in the tray. Measures only; asserts nothing.
+start-up to the first frame and PSS after start-up; private memory ten seconds after start-up;
+PSS and private memory after opening every screen once and going back home, and after opening and
+closing the statistics screen 50 more times (a screen left behind or a cache that grows would show
+here); CPU per minute while tracking with the window shown and hidden in the tray. Measures only;
+asserts nothing.
 
 The memory walk drives the screens over the accessibility bus, so its figures include the
 accessibility bridge; the start-up and CPU figures are taken without it.
@@ -44,9 +45,24 @@ def showing(app, name, role=pyatspi.ROLE_PUSH_BUTTON):
         raise SystemExit(f"{name!r} did not appear")
 
 
-def settled_pss(pid):
+def private_after_start(binary, home, display):
+    """Private memory ten seconds after start-up, without the accessibility bridge: what a new
+    user's desktop sees."""
+    proc = measure_tick_cpu.start(binary, home)
+    try:
+        wait_for(lambda: display.top_level(proc.pid, "Zorbel", viewable=True), timeout=20)
+        time.sleep(10)
+        private, dirty = measure_startup.private_kib(proc.pid)
+    finally:
+        proc.kill()
+        proc.wait()
+    print(f"{'private memory 10 s after start-up:':41s} {private / 1024:6.1f} MiB, of it dirty {dirty / 1024:6.1f} MiB "
+          "(no accessibility bridge)", flush=True)
+
+
+def settled_memory(pid):
     time.sleep(2)
-    return measure_startup.pss_kib(pid) / 1024
+    return (measure_startup.pss_kib(pid) / 1024, *(kib / 1024 for kib in measure_startup.private_kib(pid)))
 
 
 def memory_walk(binary, home, display):
@@ -55,7 +71,7 @@ def memory_walk(binary, home, display):
         wait_for(lambda: display.top_level(proc.pid, "Zorbel", viewable=True), timeout=20)
         app = atspi.application(proc.pid, timeout=20)
         showing(app, "Start tracking")
-        after_start = settled_pss(proc.pid)
+        after_start = settled_memory(proc.pid)
         # Every screen once: the board, the settings (with the data panel), the statistics and
         # the session history, each closed again.
         for screen, mark in (("Projects & tasks", "Back"), ("Settings", "Back")):
@@ -70,19 +86,21 @@ def memory_walk(binary, home, display):
         showing(app, "Sessions")
         press(app, "Back")
         showing(app, "Start tracking")
-        after_every_screen = settled_pss(proc.pid)
+        after_every_screen = settled_memory(proc.pid)
         for _ in range(REPEATS):
             press(app, "Statistics")
             showing(app, "Sessions")
             press(app, "Back")
             showing(app, "Start tracking")
-        after_repeats = settled_pss(proc.pid)
+        after_repeats = settled_memory(proc.pid)
     finally:
         proc.kill()
         proc.wait()
-    print(f"PSS after start-up:                        {after_start:6.1f} MiB")
-    print(f"PSS after every screen once, back home:    {after_every_screen:6.1f} MiB")
-    print(f"PSS after {REPEATS} more statistics visits:     {after_repeats:6.1f} MiB", flush=True)
+    for label, (pss, private, dirty) in (("after start-up", after_start),
+                                         ("after every screen once, back home", after_every_screen),
+                                         (f"after {REPEATS} more statistics visits", after_repeats)):
+        print(f"{label + ':':41s} PSS {pss:6.1f} MiB, private {private:6.1f} MiB, of it dirty {dirty:6.1f} MiB")
+    sys.stdout.flush()
 
 
 def main():
@@ -94,6 +112,7 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         large_board.create(home, binary, PROJECTS, TASKS_PER_PROJECT, SESSIONS)
         measure_startup.measure(binary, home, 1 if QUICK else 7, display)
+        private_after_start(binary, home, display)
         memory_walk(binary, home, display)
         measure_tick_cpu.measure(binary, "CPU per minute", home, display, seconds)
 

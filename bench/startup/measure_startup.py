@@ -32,6 +32,21 @@ def pss_kib(pid):
     return None
 
 
+def private_kib(pid):
+    """(all, dirty) memory that is the process's alone. All counts clean pages too: library code
+    and fonts read from disk that no other process happens to map, which the kernel can drop and
+    read again at any time and which other programs of the same toolkit share on a desktop. Dirty
+    is what the process wrote itself: its heap, its anonymous maps, relocations."""
+    fields = {}
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            name, _, rest = line.partition(":")
+            if name.startswith("Private_"):
+                fields[name] = int(rest.split()[0])
+    return (fields["Private_Clean"] + fields["Private_Dirty"] + fields.get("Private_Hugetlb", 0),
+            fields["Private_Dirty"] + fields.get("Private_Hugetlb", 0))
+
+
 def one_run(binary, home, x):
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
                ZORBEL_REPORT_FIRST_FRAME="1")
