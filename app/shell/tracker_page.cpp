@@ -255,15 +255,20 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
         showText(autoPause,
                  idle == Duration::zero() ? QString() : l10n.autoPaused() + QStringLiteral(" · ") + formatHms(idle));
     };
-    const auto showGoal = [goal, noGoal, goalBar, goalText, &tracking, &l10n] {
+    const auto showGoal = [goal, noGoal, goalBar, goalText, &tracking, &l10n,
+                           shownPercent = std::make_shared<long>(-1)] {
         const bool hasGoal = tracking.dailyGoal() != Duration::zero();
         goal->setVisible(hasGoal);
         noGoal->setVisible(!hasGoal);
         if (!hasGoal) return;
         const double progress = tracking.goalProgress();
         goalBar->setFraction(progress);
-        // Halves away from zero.
-        const QString text = QStringLiteral("%1% %2").arg(std::lround(progress * 100)).arg(l10n.ofDailyGoal());
+        // Halves away from zero. The share moves on about every five minutes of an eight-hour
+        // goal: the seconds between only move the bar.
+        const long percent = std::lround(progress * 100);
+        if (percent == *shownPercent) return;
+        *shownPercent = percent;
+        const QString text = QStringLiteral("%1% %2").arg(percent).arg(l10n.ofDailyGoal());
         goalText->setText(text);
         goalText->setAccessibleName(text);
         goalBar->setAccessibleName(text);
