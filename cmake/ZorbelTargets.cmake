@@ -10,10 +10,11 @@ endfunction()
 #   cross    the Windows files cross-compiled
 set(ZORBEL_TEST_TIERS unit widget process e2e install bench cross)
 
-# zorbel_add_test_suite(NAME SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] LABELS <tier> [SERIAL])
+# zorbel_add_test_suite(NAME SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] LABELS <tier> [SERIAL]
+#                       [OWNS_BUS_NAMES])
 # One executable per suite; each GoogleTest case becomes its own CTest test.
 function(zorbel_add_test_suite name)
-  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;OWNS_BUS_NAMES" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT ARG_LABELS IN_LIST ZORBEL_TEST_TIERS)
     message(FATAL_ERROR "${name}: LABELS must be one of the test tiers (${ZORBEL_TEST_TIERS})")
   endif()
@@ -30,9 +31,16 @@ function(zorbel_add_test_suite name)
   if(ARG_SERIAL)
     set(serial TRUE)
   endif()
+  # OWNS_BUS_NAMES: tests that stand in for a desktop service under its well-known name on the one
+  # private bus of the test environment; two at once under `ctest -j` would take the name from
+  # each other, or hear each other's signals.
+  set(properties LABELS "${ARG_LABELS}" RUN_SERIAL ${serial})
+  if(ARG_OWNS_BUS_NAMES)
+    list(APPEND properties RESOURCE_LOCK desktop-service-names)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${serial})
+    PROPERTIES ${properties})
 endfunction()
 
 # zorbel_add_e2e_test(NAME [MODULE <python module>] [ARGS <unittest options...>] [ENV <VAR=value...>]
