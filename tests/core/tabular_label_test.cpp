@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -149,6 +152,39 @@ TEST(TabularLabelTest, ALabelKeepingItsBackgroundTicksAloneAndLooksTheSame) {
     painted.label->setText(QStringLiteral("00:01:01"));
     QTest::qWait(20);
     EXPECT_EQ(kept.image(), painted.image()) << "after a resize";
+}
+
+// Each label lays its text out in its own font, whatever other labels draw the same characters
+// in: every digit as wide as the font's widest, everything else its own width.
+TEST(TabularLabelTest, EachLabelMeasuresInItsOwnFont) {
+    QFont base = QApplication::font();
+    const auto widthIn = [](const QFont& font, const QString& text) {
+        const QFontMetricsF metrics(font);
+        qreal widest = 0;
+        for (char digit = '0'; digit <= '9'; ++digit)
+            widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+        int width = 0;
+        for (QChar c : text) width += c.isDigit() ? qCeil(widest) : qCeil(metrics.horizontalAdvance(c));
+        return width;
+    };
+    const QString text = QStringLiteral("10:42:07");
+    std::vector<std::unique_ptr<TabularLabel>> labels;
+    for (const auto& [pixels, bold] : {std::pair{40, false}, {20, false}, {40, true}, {20, false}}) {
+        QFont font = base;
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        auto& label = labels.emplace_back(std::make_unique<TabularLabel>());
+        label->setTextFont(font);
+        label->setText(text);
+        EXPECT_EQ(label->sizeHint().width(), widthIn(font, text)) << pixels << " px, bold " << bold;
+    }
+    EXPECT_LT(labels[1]->sizeHint().width(), labels[0]->sizeHint().width());
+
+    // A label moved to another font measures in that one from then on.
+    QFont small = base;
+    small.setPixelSize(20);
+    labels[0]->setTextFont(small);
+    EXPECT_EQ(labels[0]->sizeHint().width(), labels[1]->sizeHint().width());
 }
 
 TEST(TabularLabelTest, AScreenReaderReadsTheCurrentTextAsItsName) {

@@ -1,6 +1,7 @@
 #include "core/widgets/tabular_label.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -87,14 +88,25 @@ void TabularLabel::resizeEvent(QResizeEvent* event) {
     _background = QImage();
 }
 
+TabularLabel::Glyphs& TabularLabel::glyphsFor(const QFont& font) {
+    // Never dropped: the program draws its times in a handful of fonts.
+    static QHash<QFont, std::shared_ptr<Glyphs>> byFont;
+    std::shared_ptr<Glyphs>& glyphs = byFont[font];
+    if (!glyphs) {
+        glyphs = std::make_shared<Glyphs>();
+        glyphs->font = font;
+        const QFontMetricsF metrics(font);
+        qreal widest = 0;
+        for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
+            widest = std::max(widest, metrics.horizontalAdvance(digit));
+        glyphs->digitCell = qCeil(widest);
+    }
+    return *glyphs;
+}
+
 void TabularLabel::setTextFont(const QFont& font) {
     _font = font;
-    _glyphs.clear();
-    const QFontMetricsF metrics(_font);
-    qreal widest = 0;
-    for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
-        widest = std::max(widest, metrics.horizontalAdvance(digit));
-    _digitCell = qCeil(widest);
+    _glyphs = &glyphsFor(_font);
     _textWidth = measure(_text);
     updateGeometry();
     update();
@@ -106,15 +118,16 @@ void TabularLabel::setTextColor(const QColor& color) {
 }
 
 const TabularLabel::Glyph& TabularLabel::glyphOf(QChar c) const {
-    auto it = _glyphs.find(c.unicode());
-    if (it == _glyphs.end()) {
+    QHash<char16_t, Glyph>& glyphs = _glyphs->byCharacter;
+    auto it = glyphs.find(c.unicode());
+    if (it == glyphs.end()) {
         Glyph glyph;
         glyph.text = QStaticText(QString(c));
         glyph.text.setTextFormat(Qt::PlainText);
-        glyph.text.prepare(QTransform(), _font);
-        glyph.width = QFontMetricsF(_font).horizontalAdvance(c);
-        glyph.cell = c.isDigit() ? _digitCell : qCeil(glyph.width);
-        it = _glyphs.insert(c.unicode(), glyph);
+        glyph.text.prepare(QTransform(), _glyphs->font);
+        glyph.width = QFontMetricsF(_glyphs->font).horizontalAdvance(c);
+        glyph.cell = c.isDigit() ? _glyphs->digitCell : qCeil(glyph.width);
+        it = glyphs.insert(c.unicode(), glyph);
     }
     return *it;
 }

@@ -38,13 +38,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Each character laid out once per font: a tick then draws eight cached runs instead of
-    // shaping eight strings.
     struct Glyph {
         QStaticText text;
         qreal width = 0;
         int cell = 0;
     };
+    // Each character laid out once per font for the whole program: a tick then draws eight
+    // cached runs instead of shaping eight strings, and a board of hundreds of rows keeps one
+    // layout of each digit, not one per row.
+    struct Glyphs {
+        QFont font;
+        int digitCell = 0;
+        QHash<char16_t, Glyph> byCharacter;
+    };
+    static Glyphs& glyphsFor(const QFont& font);
     const Glyph& glyphOf(QChar c) const;
     int measure(const QString& text) const;
     int advanceOf(QChar c) const { return glyphOf(c).cell; }
@@ -53,9 +60,8 @@ private:
     QString _text;
     QFont _font;
     QColor _color;
-    int _digitCell = 0;
     int _textWidth = 0;
-    mutable QHash<char16_t, Glyph> _glyphs;
+    Glyphs* _glyphs = nullptr;
     bool _keepsBackground = false;
     QImage _background;
     // Where the background was taken (in the window) and the window's size then.
