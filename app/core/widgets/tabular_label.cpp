@@ -36,15 +36,14 @@ QAccessibleInterface* accessibleTabularLabel(const QString& /*className*/, QObje
 
 }  // namespace
 
-TabularLabel::TabularLabel(QWidget* parent)
-    : QWidget(parent), _font(font()), _color(palette().color(QPalette::WindowText)) {
+TabularLabel::TabularLabel(QWidget* parent) : QWidget(parent), _color(palette().color(QPalette::WindowText)) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(accessibleTabularLabel);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setTextFont(_font);
+    setTextFont(font());
 }
 
 void TabularLabel::setText(const QString& text) {
@@ -105,8 +104,7 @@ TabularLabel::Glyphs& TabularLabel::glyphsFor(const QFont& font) {
 }
 
 void TabularLabel::setTextFont(const QFont& font) {
-    _font = font;
-    _glyphs = &glyphsFor(_font);
+    _glyphs = &glyphsFor(font);
     _textWidth = measure(_text);
     updateGeometry();
     update();
@@ -139,7 +137,7 @@ int TabularLabel::measure(const QString& text) const {
 }
 
 QSize TabularLabel::sizeHint() const {
-    const QFontMetrics metrics(_font);
+    const QFontMetrics metrics(_glyphs->font);
     return {_textWidth, metrics.height()};
 }
 
@@ -167,9 +165,9 @@ void TabularLabel::paintEvent(QPaintEvent* event) {
                           QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
     }
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(_font);
+    painter.setFont(_glyphs->font);
     painter.setPen(_color);
-    const qreal top = (height() - QFontMetricsF(_font).height()) / 2;
+    const qreal top = (height() - QFontMetricsF(_glyphs->font).height()) / 2;
     int x = left();
     for (QChar c : _text) {
         const Glyph& glyph = glyphOf(c);

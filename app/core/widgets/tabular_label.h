@@ -58,7 +58,6 @@ private:
     int left() const { return (width() - _textWidth) / 2; }
 
     QString _text;
-    QFont _font;
     QColor _color;
     int _textWidth = 0;
     Glyphs* _glyphs = nullptr;
