@@ -15,6 +15,9 @@ public:
     // Calls done exactly once with the idle seconds (never negative), now or later on the event
     // loop. A source whose query failed answers 0.0: an unknown idle time counts as an active user.
     // A source for which the system offers no way at all to tell answers kNoIdleTime.
+    // While input keeps coming, a source that is not asked each time may be off by a second or
+    // so (the X11 alarm answers its window, the Wayland protocols 0); once input has stopped for
+    // that long, the answers follow the real time since the last input.
     // Nothing is called once the source has been destroyed.
     virtual void idleSeconds(std::function<void(double)> done) = 0;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "features/time_tracking/domain/session_timeline.h"
@@ -206,6 +208,74 @@ TEST(SessionTimeline, EdgeCases) {
         EXPECT_EQ(timeline.active() + timeline.idle(), readingOf(c.steps.back()).boottime);
         EXPECT_EQ(timeline.lastObservedAt().wall, readingOf(c.steps.back()).wall);
         EXPECT_EQ(timeline.startedAt(), kStart);
+    }
+}
+
+// What each idle source of the host answers at a poll, given the real time since the last input.
+// While input keeps coming (the mouse moves every fifth of a second) the real time is under
+// 0.2 s at any poll.
+using SourceAnswer = double (*)(double sinceInput);
+
+// Asked at every poll, millisecond resolution: the screen-saver extension's ms_since_user_input,
+// Mutter's GetIdletime and the freedesktop screen saver's GetSessionIdleTime.
+double exactToTheMillisecond(double sinceInput) { return std::floor(sinceInput * 1000) / 1000; }
+// The IDLETIME alarm: while input keeps coming the server is not asked and the answer is the
+// input window, 1.2 s; once input has stopped for that long the alarm has fired and the server
+// gives the exact time.
+double x11IdleAlarm(double sinceInput) { return sinceInput < 1.2 ? 1.2 : exactToTheMillisecond(sinceInput); }
+
+struct SourceCase {
+    const char* source;
+    SourceAnswer answer;
+    // The Wayland protocols only say "idle" after a second without input and "resumed" at the
+    // next input; the host reads them at the next poll. Their answer is then 0 while input comes,
+    // and from the poll that saw "idle" on, one second plus the time since that poll.
+    bool idleProtocol = false;
+};
+
+const SourceCase kSources[] = {
+    {"MIT-SCREEN-SAVER extension", exactToTheMillisecond},
+    {"X11 IDLETIME alarm", x11IdleAlarm},
+    {"org.gnome.Mutter.IdleMonitor", exactToTheMillisecond},
+    {"org.freedesktop.ScreenSaver", exactToTheMillisecond},
+    {"ext-idle-notify-v1", nullptr, true},
+    {"org_kde_kwin_idle", nullptr, true},
+};
+
+// Steady input for 24 s and none for the next 25 s, locked (or not) right after the last input;
+// then unlocked, steady input again for 5 s. Polls every second, threshold 10 s (the real
+// program's reproduction). The work on both sides is active; the 25 s between are idle.
+TEST(SessionTimeline, WorkBeforeALockOrAPauseStaysActiveWhateverTheSource) {
+    constexpr double kLastInput = 23.9, kAwayFrom = 24.0, kBack = 49.0, kEnd = 54.0;
+    for (const bool locked : {true, false}) {
+        for (const SourceCase& source : kSources) {
+            SCOPED_TRACE(std::string(source.source) + (locked ? ", locked" : ", away without a lock"));
+            SessionTimeline timeline(ClockReading{kStart, Duration::zero(), Duration::zero()}, seconds(10));
+            std::optional<double> idleSeenAt;
+            const auto poll = [&](double t, bool suspended) {
+                const double sinceInput = t < kLastInput ? 0.1 : t < kBack ? t - kLastInput : 0.1;
+                double answer = 0;
+                if (!source.idleProtocol) {
+                    answer = source.answer(sinceInput);
+                } else if (sinceInput >= 1.0) {
+                    if (!idleSeenAt) idleSeenAt = t;
+                    answer = 1.0 + (t - *idleSeenAt);
+                } else {
+                    idleSeenAt.reset();
+                }
+                timeline.observe(readingOf(pollAt(t, 0)), suspended, secondsOf(answer));
+            };
+            for (int t = 1; t < kAwayFrom; ++t) poll(t, false);
+            if (locked) timeline.setSuspended(readingOf(eventAt(kAwayFrom, true)), true);
+            for (int t = 25; t < kBack; ++t) poll(t, locked);
+            if (locked) timeline.setSuspended(readingOf(eventAt(kBack, false)), false);
+            for (int t = 49; t <= kEnd; ++t) poll(t, false);
+
+            EXPECT_FALSE(timeline.isIdle());
+            EXPECT_NEAR(std::chrono::duration<double>(timeline.active()).count(), 29.0, 0.5);
+            EXPECT_NEAR(std::chrono::duration<double>(timeline.idle()).count(), 25.0, 0.5);
+            EXPECT_EQ(timeline.active() + timeline.idle(), secondsOf(kEnd));
+        }
     }
 }
 

@@ -15,7 +15,7 @@ Duration runningBetween(const ClockReading& from, const ClockReading& to) {
 
 }  // namespace
 
-void SessionTimeline::_account(const ClockReading& now, bool inputInGap, Duration inputIdleFor) {
+void SessionTimeline::_account(const ClockReading& now) {
     const Duration running = runningBetween(_lastObservedAt, now);
     // Asleep without notice (no sleep signal, a paused virtual machine): nobody worked then. The
     // boot-time clock is read just after the monotonic one, so it also runs ahead or behind by
@@ -29,28 +29,32 @@ void SessionTimeline::_account(const ClockReading& now, bool inputInGap, Duratio
     if (gap > Duration::zero()) {
         if (_isIdle) {
             _idle += gap;
-            if (inputInGap) _activeSinceInput = Duration::zero();
         } else {
             _active += gap;
-            // Only the part of the gap after the input was without input.
-            _activeSinceInput = inputInGap ? std::min(inputIdleFor, gap) : _activeSinceInput + gap;
+            _activeSinceInput += gap;
         }
-    } else if (inputInGap) {
-        _activeSinceInput = Duration::zero();
     }
     if (unannouncedSuspension) _idle += ahead;
     _lastObservedAt = now;
+}
+
+void SessionTimeline::_boundActiveSinceInput(Duration inputIdleFor) {
+    // The active time counted since the last input is never longer than the time since that
+    // input, less what ran while the segment was idle (all of it when the input came later).
+    // Only that much is read from an answer: a source that answers the same second while input
+    // keeps coming still caps what a detection moves, and the exact answers it gives once input
+    // has stopped (behind a lock as well) narrow it to the truth.
+    Duration bound = inputIdleFor;
+    if (_isIdle) bound -= runningBetween(_idleSince, _lastObservedAt);
+    _activeSinceInput = std::clamp(_activeSinceInput, Duration::zero(), std::max(bound, Duration::zero()));
 }
 
 void SessionTimeline::observe(const ClockReading& now, bool suspended, Duration inputIdleFor) {
     const bool wasIdle = _isIdle;
     const Duration idleBefore = _idle;
     inputIdleFor = std::max(inputIdleFor, Duration::zero());
-    const Duration gap = runningBetween(_lastObservedAt, now);
-    // The idle counter fell, or is younger than the gap: someone touched the keyboard or mouse.
-    const bool inputInGap = inputIdleFor < _lastInputIdleFor || (gap > Duration::zero() && inputIdleFor < gap);
-    _account(now, inputInGap, inputIdleFor);
-    _lastInputIdleFor = inputIdleFor;
+    _account(now);
+    _boundActiveSinceInput(inputIdleFor);
 
     _inputIdle = inputIdleFor >= _idleThreshold;
     if (_inputIdle && !_inputIdleMoved) {
@@ -72,7 +76,7 @@ void SessionTimeline::observe(const ClockReading& now, bool suspended, Duration 
 void SessionTimeline::setSuspended(const ClockReading& now, bool suspended) {
     const bool wasIdle = _isIdle;
     const Duration idleBefore = _idle;
-    _account(now, false, _lastInputIdleFor);
+    _account(now);
     _suspended = suspended;
     _isIdle = _suspended || _inputIdle;
     _followStretch(wasIdle, idleBefore);
@@ -81,6 +85,7 @@ void SessionTimeline::setSuspended(const ClockReading& now, bool suspended) {
 void SessionTimeline::_followStretch(bool wasIdle, Duration idleBefore) {
     _endedStretch.reset();
     if (!wasIdle && _isIdle) {
+        _idleSince = _lastObservedAt;
         _stretchIdleStart = idleBefore;
         _stretchStartedAt = _lastObservedAt.boottime;
         _stretchInputMissing = false;

@@ -24,8 +24,9 @@ public:
         : _startedAt(startedAt.wall), _idleThreshold(idleThreshold), _lastObservedAt(startedAt) {}
 
     // A poll: `suspended` is asleep or locked as last reported, `inputIdleFor` the time since the
-    // last keyboard or mouse input. The gap since the previous observation is classified by the
-    // state decided at that previous observation.
+    // last keyboard or mouse input as the system tells it: exact, or coarse while input keeps
+    // coming (a second or so over, or nothing at all, depending on the source). The gap since the
+    // previous observation is classified by the state decided at that previous observation.
     void observe(const ClockReading& now, bool suspended, Duration inputIdleFor);
     // A sleep, wake, lock or unlock at `now`: the gap up to it is classified by the state before
     // it, the time after it by the new one. Nothing is known about input here, so the input side
@@ -57,8 +58,10 @@ public:
     Duration moveActiveToIdle(Duration amount);
 
 private:
-    // Adds the gap up to `now`; `inputInGap` tells whether input came during it.
-    void _account(const ClockReading& now, bool inputInGap, Duration inputIdleFor);
+    // Adds the gap up to `now`.
+    void _account(const ClockReading& now);
+    // Narrows the active time since the last input by what a poll says of that input.
+    void _boundActiveSinceInput(Duration inputIdleFor);
     // Follows the away stretch across a change of `_isIdle`; `idleBefore` is the idle time from
     // before the observation or event that may have changed it.
     void _followStretch(bool wasIdle, Duration idleBefore);
@@ -71,9 +74,10 @@ private:
     bool _isIdle = false;
     bool _suspended = false;
     bool _inputIdle = false;
-    // Active time counted since the last input: what a missing-input detection moves.
+    // Active time counted since the last input, at most: what a missing-input detection moves.
     Duration _activeSinceInput{0};
-    Duration _lastInputIdleFor{0};
+    // When the segment last turned idle.
+    ClockReading _idleSince;
     // The current stretch without input has already been moved, so it is not moved twice.
     bool _inputIdleMoved = false;
 
