@@ -4,6 +4,13 @@
 #include <utility>
 
 namespace zorbel::host {
+namespace {
+
+// An answer under this says the user touched the keyboard or mouse about one poll ago or later
+// (a source that only knows input came within its window answers up to 1.2 s).
+constexpr double kInputJustSeen = 1.5;
+
+}  // namespace
 
 IdlePowerBridge::IdlePowerBridge(engine::BinaryMessenger& messenger, std::unique_ptr<IdleSource> idle,
                                  std::unique_ptr<PowerEventSource> powerEvents)
@@ -58,11 +65,15 @@ void IdlePowerBridge::handleIdleCall(const engine::MethodCall& call, engine::Met
     }
     // Nothing to ask on this system: a null reply, which the application reads as 0 s and as the
     // sign that automatic pause cannot work.
-    _idle->idleSeconds([result = std::move(result)](double seconds) mutable {
-        if (seconds == kNoIdleTime)
+    _idle->idleSeconds([this, result = std::move(result)](double seconds) mutable {
+        if (seconds == kNoIdleTime) {
             result.success(engine::EncodableValue());
-        else
-            result.success(std::max(0.0, seconds));
+            return;
+        }
+        seconds = std::max(0.0, seconds);
+        result.success(seconds);
+        // Only the idle answers see the user: a lock whose end was never announced ends here.
+        if (seconds < kInputJustSeen && _powerEvents) _powerEvents->inputSeen();
     });
 }
 

@@ -21,6 +21,11 @@ class PowerEventSource : public QObject {
 public:
     using QObject::QObject;
 
+    // The user's input has just been seen. A source whose system may announce a lock and never
+    // its end asks, when it has reported a lock, whether the lock still holds, and reports the
+    // unlock if not. Where an unlock is always announced, nothing happens.
+    virtual void inputSeen() {}
+
 Q_SIGNALS:
     // One of kWillSleep, kDidWake, kScreenLocked, kScreenUnlocked.
     void powerEvent(const QString& name);

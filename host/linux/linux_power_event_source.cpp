@@ -1,8 +1,12 @@
 #include "host/linux/linux_power_event_source.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QStringList>
 
 namespace zorbel::host {
@@ -14,6 +18,17 @@ constexpr char kLoginManager[] = "org.freedesktop.login1.Manager";
 constexpr char kLoginSession[] = "org.freedesktop.login1.Session";
 // Start-up waits for this at most: logind answers in milliseconds or not at all.
 constexpr int kResolveTimeoutMs = 1000;
+// A question about the lock that takes longer counts as unanswered.
+constexpr int kLockQuestionTimeoutMs = 1000;
+
+struct ScreenSaver {
+    const char* service;
+    const char* path;
+};
+constexpr ScreenSaver kScreenSavers[] = {
+    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
+    {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"},
+};
 
 QString objectPathReply(const QDBusConnection& bus, const QDBusMessage& call) {
     const QDBusMessage reply = bus.call(call, QDBus::Block, kResolveTimeoutMs);
@@ -43,7 +58,8 @@ QString resolveSessionPath(const QDBusConnection& bus) {
 
 }  // namespace
 
-LinuxPowerEventSource::LinuxPowerEventSource(QDBusConnection systemBus, QDBusConnection sessionBus) {
+LinuxPowerEventSource::LinuxPowerEventSource(QDBusConnection systemBus, QDBusConnection sessionBus)
+    : _systemBus(systemBus), _sessionBus(sessionBus) {
     QStringList missing;
     if (systemBus.isConnected()) {
         subscribe(systemBus, kLogin, QLatin1String(kLoginPath), kLoginManager, "PrepareForSleep",
@@ -59,10 +75,9 @@ LinuxPowerEventSource::LinuxPowerEventSource(QDBusConnection systemBus, QDBusCon
         missing << QStringLiteral("no system bus");
     }
     if (sessionBus.isConnected()) {
-        subscribe(sessionBus, "org.freedesktop.ScreenSaver", QStringLiteral("/org/freedesktop/ScreenSaver"),
-                  "org.freedesktop.ScreenSaver", "ActiveChanged", SLOT(onScreenSaverActiveChanged(bool)));
-        subscribe(sessionBus, "org.gnome.ScreenSaver", QStringLiteral("/org/gnome/ScreenSaver"),
-                  "org.gnome.ScreenSaver", "ActiveChanged", SLOT(onScreenSaverActiveChanged(bool)));
+        for (const ScreenSaver& saver : kScreenSavers)
+            subscribe(sessionBus, saver.service, QLatin1String(saver.path), saver.service, "ActiveChanged",
+                      SLOT(onScreenSaverActiveChanged(bool)));
     } else {
         missing << QStringLiteral("no session bus");
     }
@@ -86,12 +101,68 @@ void LinuxPowerEventSource::onPrepareForSleep(bool start) {
     Q_EMIT powerEvent(QLatin1String(start ? kWillSleep : kDidWake));
 }
 
-void LinuxPowerEventSource::onSessionLock() { Q_EMIT powerEvent(QLatin1String(kScreenLocked)); }
+void LinuxPowerEventSource::onSessionLock() { _setLocked(true); }
 
-void LinuxPowerEventSource::onSessionUnlock() { Q_EMIT powerEvent(QLatin1String(kScreenUnlocked)); }
+void LinuxPowerEventSource::onSessionUnlock() { _setLocked(false); }
 
-void LinuxPowerEventSource::onScreenSaverActiveChanged(bool active) {
-    Q_EMIT powerEvent(QLatin1String(active ? kScreenLocked : kScreenUnlocked));
+void LinuxPowerEventSource::onScreenSaverActiveChanged(bool active) { _setLocked(active); }
+
+void LinuxPowerEventSource::_setLocked(bool locked) {
+    _locked = locked;
+    ++_lockEvents;
+    Q_EMIT powerEvent(QLatin1String(locked ? kScreenLocked : kScreenUnlocked));
+}
+
+void LinuxPowerEventSource::inputSeen() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!_locked || _checking || (_lastCheck && now - *_lastCheck < kLockRecheck)) return;
+    _checking = true;
+    _lastCheck = now;
+
+    struct Answers {
+        int pending = 0;
+        bool locked = false, unlocked = false;
+        std::uint64_t lockEvents = 0;
+    };
+    auto answers = std::make_shared<Answers>();
+    answers->lockEvents = _lockEvents;
+    const auto ask = [this, answers](const QDBusConnection& bus, QDBusMessage call) {
+        // A question must not start a service that is not running.
+        call.setAutoStartService(false);
+        ++answers->pending;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kLockQuestionTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, answers](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            const QDBusMessage reply = done->reply();
+            QVariant value = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                                 ? reply.arguments().constFirst()
+                                 : QVariant();
+            if (value.metaType() == QMetaType::fromType<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+            if (value.metaType() == QMetaType::fromType<bool>())
+                (value.toBool() ? answers->locked : answers->unlocked) = true;
+            if (--answers->pending > 0) return;
+            _checking = false;
+            ++_lockChecks;
+            // A lock or unlock reported meanwhile is newer than these answers.
+            if (answers->lockEvents != _lockEvents || !answers->unlocked || answers->locked) return;
+            _setLocked(false);
+        });
+    };
+    if (_systemBus.isConnected() && !_sessionPath.isEmpty()) {
+        QDBusMessage get = QDBusMessage::createMethodCall(QLatin1String(kLogin), _sessionPath,
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << QLatin1String(kLoginSession) << QStringLiteral("LockedHint");
+        ask(_systemBus, get);
+    }
+    if (_sessionBus.isConnected())
+        for (const ScreenSaver& saver : kScreenSavers)
+            ask(_sessionBus, QDBusMessage::createMethodCall(QLatin1String(saver.service), QLatin1String(saver.path),
+                                                            QLatin1String(saver.service), QStringLiteral("GetActive")));
+    if (answers->pending == 0) {
+        _checking = false;
+        ++_lockChecks;
+    }
 }
 
 }  // namespace zorbel::host

@@ -56,23 +56,39 @@ def nudge():
     xdotool("mousemove_relative", "--", "-3", "0")
 
 
+def serve_login(test):
+    """A fake login service for the test's length. It answers for the session zorbel runs in
+    (with XDG_SESSION_ID 7); the test locks and unlocks that session as the desktop would."""
+    logind = subprocess.Popen(["/usr/bin/python3", os.path.join(SUPPORT, "fake_login1.py"), "7"],
+                              stdout=subprocess.PIPE, text=True)
+    test.assertTrue(logind.stdout.readline().startswith("ready"), "the fake login service did not start")
+
+    def stop():
+        logind.terminate()
+        logind.wait()
+        logind.stdout.close()
+    test.addCleanup(stop)
+
+
+def login_session_signal(member):
+    """What logind sends when the desktop locks ("Lock") or unlocks ("Unlock") zorbel's session."""
+    control = dbus.SystemBus().get_object("org.freedesktop.login1", "/dev/zorbel/FakeControl")
+    control.Emit(LOGIN_SESSION, "org.freedesktop.login1.Session", member, dbus_interface="dev.zorbel.FakeControl")
+
+
+def set_locked_hint(locked):
+    """What the desktop's screen locker tells logind when it locks and unlocks zorbel's session."""
+    dbus.SystemBus().get_object("org.freedesktop.login1", LOGIN_SESSION).SetLockedHint(
+        locked, dbus_interface="org.freedesktop.login1.Session")
+
+
 class Walkthrough(ZorbelTestCase):
     def setUp(self):
         super().setUp()
         self.shots = os.environ.get("ZORBEL_SCREENSHOT_DIR") or os.path.join(self.home, "screenshots")
         os.makedirs(self.shots, exist_ok=True)
-        # The login service answers for the session zorbel runs in; the test makes it lock and
-        # unlock that session, as the desktop's lock screen would.
-        self.logind = subprocess.Popen(["/usr/bin/python3", os.path.join(SUPPORT, "fake_login1.py"), "7"],
-                                       stdout=subprocess.PIPE, text=True)
-        self.assertTrue(self.logind.stdout.readline().startswith("ready"), "the fake login service did not start")
+        serve_login(self)
         self.db_path = desk.database_path(self.home)
-
-    def tearDown(self):
-        self.logind.terminate()
-        self.logind.wait()
-        self.logind.stdout.close()
-        super().tearDown()
 
     # --- driving the program -------------------------------------------------------------
 
@@ -379,10 +395,10 @@ class Walkthrough(ZorbelTestCase):
         print(f"walk-through took {time.monotonic() - started:.1f} s; screenshots in {self.shots}", file=sys.stderr)
 
     def session_signal(self, member):
-        """What logind sends when the desktop locks or unlocks zorbel's session."""
-        bus = dbus.SystemBus()
-        control = bus.get_object("org.freedesktop.login1", "/dev/zorbel/FakeControl")
-        control.Emit(LOGIN_SESSION, "org.freedesktop.login1.Session", member, dbus_interface="dev.zorbel.FakeControl")
+        """The desktop locks or unlocks zorbel's session: its locker sets the session's
+        LockedHint, and logind sends the signal."""
+        set_locked_hint(member == "Lock")
+        login_session_signal(member)
 
     def check_todays_statistics(self, app):
         midnight = midnight_ms()

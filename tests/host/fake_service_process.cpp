@@ -50,6 +50,13 @@ bool FakeServiceProcess::emitBoolSignal(QDBusConnection bus, const QString& path
     return call(bus, message);
 }
 
+bool FakeServiceProcess::callWithBool(QDBusConnection bus, const QString& path, const QString& interface,
+                                      const QString& member, bool value) {
+    QDBusMessage message = QDBusMessage::createMethodCall(_service, path, interface, member);
+    message << value;
+    return call(bus, message);
+}
+
 bool FakeServiceProcess::call(QDBusConnection& bus, QDBusMessage message) {
     return bus.call(message, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }

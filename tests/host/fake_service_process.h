@@ -27,6 +27,9 @@ public:
     bool emitSignal(QDBusConnection bus, const QString& path, const QString& interface, const QString& member);
     bool emitBoolSignal(QDBusConnection bus, const QString& path, const QString& interface, const QString& member,
                         bool value);
+    // Calls one of the service's own methods that takes a boolean, and waits for its reply.
+    bool callWithBool(QDBusConnection bus, const QString& path, const QString& interface, const QString& member,
+                      bool value);
 
 private:
     bool call(QDBusConnection& bus, QDBusMessage message);

@@ -260,6 +260,82 @@ TEST(LinuxPowerEvents, FollowsTheScreenSaversActiveChanged) {
     }
 }
 
+// A locker that takes logind's Lock and never sends Unlock: input while locked asks the session's
+// LockedHint and the screen savers' GetActive, and the lock ends when one says unlocked and none
+// says locked. Without input, or when nobody can tell, the lock holds.
+TEST(LinuxPowerEvents, InputWhileLockedAsksWhetherTheLockStillHolds) {
+    const QString ownSession = QStringLiteral("/org/freedesktop/login1/session/_37");
+    const QString kFreedesktopSaver = QStringLiteral("org.freedesktop.ScreenSaver");
+    const struct {
+        const char* what;
+        bool lockedHint;
+        bool logindCanTell;
+        std::optional<bool> saverActive;  // nullopt: no screen saver runs
+        bool lockedBySaver;  // the lock came as the screen saver's ActiveChanged, not logind's Lock
+        double idleAnswer;
+        bool unlocks;
+    } cases[] = {
+        {"LockedHint false: unlocked", false, true, std::nullopt, false, 0.3, true},
+        {"input within the input window", false, true, std::nullopt, false, 1.2, true},
+        {"LockedHint true: still locked", true, true, std::nullopt, false, 0.3, false},
+        {"logind cannot tell, no screen saver", false, false, std::nullopt, false, 0.3, false},
+        {"no input: nothing asked", false, true, std::nullopt, false, 30.0, false},
+        {"the screen saver's own lock still active", false, true, true, true, 0.3, false},
+        {"the screen saver's lock over", false, true, false, true, 0.3, true},
+        {"logind cannot tell, the screen saver is off", false, false, false, false, 0.3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList logindArgs{QStringLiteral("7")};
+        if (!c.logindCanTell) logindArgs << QStringLiteral("--no-locked-hint");
+        FakeServiceProcess logind(QStringLiteral("fake_login1.py"), logindArgs, kLogin);
+        ASSERT_TRUE(logind.ready()) << qPrintable(logind.output());
+        std::unique_ptr<FakeServiceProcess> saver;
+        if (c.saverActive) {
+            saver = std::make_unique<FakeServiceProcess>(QStringLiteral("fake_session_services.py"),
+                                                         QStringList{QStringLiteral("0"), kFreedesktopSaver},
+                                                         kFreedesktopSaver);
+            ASSERT_TRUE(saver->ready()) << qPrintable(saver->output());
+        }
+        auto power = std::make_unique<host::LinuxPowerEventSource>();
+        host::LinuxPowerEventSource* source = power.get();
+        ASSERT_EQ(source->sessionPath(), ownSession);
+        Channels channels(std::make_unique<ScriptedIdleSource>(c.idleAnswer), std::move(power));
+        auto listener = channels.listening();
+        PowerListener& app = *listener;
+
+        QDBusConnection system = QDBusConnection::systemBus();
+        QDBusConnection session = QDBusConnection::sessionBus();
+        if (c.logindCanTell)
+            ASSERT_TRUE(
+                logind.callWithBool(system, ownSession, kSession, QStringLiteral("SetLockedHint"), c.lockedHint));
+        if (saver)
+            ASSERT_TRUE(saver->callWithBool(session, QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                            QStringLiteral("dev.zorbel.FakeScreenSaver"), QStringLiteral("SetActive"),
+                                            *c.saverActive));
+        if (c.lockedBySaver)
+            ASSERT_TRUE(saver->emitBoolSignal(session, QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                              kFreedesktopSaver, QStringLiteral("ActiveChanged"), true));
+        else
+            ASSERT_TRUE(logind.emitSignal(system, ownSession, kSession, QStringLiteral("Lock")));
+        ASSERT_TRUE(app.waitForEvents(1));
+
+        // Three polls a second or less apart: one question.
+        for (int poll = 0; poll < 3; ++poll) EXPECT_DOUBLE_EQ(zt::idleSeconds(*channels.appEnd), c.idleAnswer);
+        const std::uint64_t expectedChecks = c.idleAnswer < 1.5 ? 1 : 0;
+        if (expectedChecks) ASSERT_TRUE(zt::waitUntil([&] { return source->lockChecks() >= 1; }));
+        // A wake sent after the polls arrives after any answer logind gave them.
+        ASSERT_TRUE(logind.emitBoolSignal(system, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), false));
+        ASSERT_TRUE(app.waitForEvents(c.unlocks ? 3 : 2));
+        zt::drainEvents();
+        EXPECT_EQ(source->lockChecks(), expectedChecks);
+        if (c.unlocks)
+            EXPECT_EQ(app.events, (std::vector<std::string>{"screenLocked", "screenUnlocked", "didWake"}));
+        else
+            EXPECT_EQ(app.events, (std::vector<std::string>{"screenLocked", "didWake"}));
+    }
+}
+
 // A signal is only believed from the owner of the service's name.
 TEST(LinuxPowerEvents, IgnoresSleepSignalsFromANonOwner) {
     FakeServiceProcess logind(QStringLiteral("fake_login1.py"), {QStringLiteral("7")}, kLogin);

@@ -2,8 +2,9 @@
 """Fake idle and screen-saver services on the (private) session bus.
 Usage: fake_session_services.py IDLE_MS NAME...
 Each NAME is owned and served: org.gnome.Mutter.IdleMonitor answers GetIdletime with IDLE_MS,
-org.freedesktop.ScreenSaver answers GetSessionIdleTime with IDLE_MS, org.gnome.ScreenSaver
-only exists (its ActiveChanged is emitted through the control interface)."""
+org.freedesktop.ScreenSaver answers GetSessionIdleTime with IDLE_MS. Both screen savers answer
+GetActive, false until the test's SetActive (dev.zorbel.FakeScreenSaver) changes it; their
+ActiveChanged is emitted through the control interface."""
 import os
 import sys
 
@@ -24,7 +25,22 @@ class MutterIdleMonitor(dbus.service.Object):
         return dbus.UInt64(self._idle_ms)
 
 
-class FreedesktopScreenSaver(dbus.service.Object):
+def screen_saver(interface):
+    """A screen saver's GetActive, answered as the test set it."""
+    class ScreenSaver(dbus.service.Object):
+        _active = False
+
+        @dbus.service.method(interface, out_signature="b")
+        def GetActive(self):
+            return dbus.Boolean(self._active)
+
+        @dbus.service.method("dev.zorbel.FakeScreenSaver", in_signature="b")
+        def SetActive(self, active):
+            self._active = bool(active)
+    return ScreenSaver
+
+
+class FreedesktopScreenSaver(screen_saver("org.freedesktop.ScreenSaver")):
     def __init__(self, bus, idle_ms):
         super().__init__(bus, "/org/freedesktop/ScreenSaver")
         self._idle_ms = idle_ms
@@ -34,7 +50,7 @@ class FreedesktopScreenSaver(dbus.service.Object):
         return dbus.UInt32(self._idle_ms)
 
 
-class GnomeScreenSaver(dbus.service.Object):
+class GnomeScreenSaver(screen_saver("org.gnome.ScreenSaver")):
     def __init__(self, bus):
         super().__init__(bus, "/org/gnome/ScreenSaver")
 
