@@ -23,8 +23,7 @@ HEADER = "id,project,started_at,ended_at,active_seconds,idle_seconds"
 
 
 def click(accessible):
-    """A real mouse click in the middle of the control. A button that opens a modal dialog does not
-    answer an accessibility action until the dialog closes, so it is clicked instead."""
+    """A real mouse click in the middle of the control, as a user opens a dialog."""
     x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdotool("mousemove", x + w // 2, y + h // 2)
     xdotool("click", 1)
