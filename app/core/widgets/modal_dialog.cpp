@@ -24,7 +24,8 @@ public:
         _destroyed = QObject::connect(&dialog, &QObject::destroyed, [this] {
             // Not inside the destruction: the window that owned the dialog may be half gone, its
             // widgets still answering to a QPointer.
-            QMetaObject::invokeMethod(qApp, [this] { settle(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [this] { settle(); }, Qt::QueuedConnection);
             QObject::disconnect(_finished);
             QObject::disconnect(_destroyed);
         });
