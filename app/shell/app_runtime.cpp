@@ -277,8 +277,7 @@ void AppRuntime::createTrackingTray() {
     _commands = std::make_unique<TrackingCommands>(registry.find<TrackingController>(),
                                                    registry.find<ProjectBoardController>());
     _trackingTray = std::make_unique<TrackingTray>(*_tray, registry.find<TrackingController>(),
-                                                   registry.find<ProjectBoardController>(),
-                                                   registry.find<LanguageSwitcher>());
+                                                   registry.find<ProjectBoardController>());
     offerOnTheBus();
 }
 

@@ -5,7 +5,6 @@
 #include <QPixmap>
 
 #include "core/l10n/app_localizations.h"
-#include "core/l10n/language_switcher.h"
 #include "core/platform/tray_service.h"
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
@@ -20,12 +19,11 @@ const QString kToggleKey = QStringLiteral("toggle");
 }  // namespace
 
 TrackingTray::TrackingTray(TrayService& tray, TrackingController& tracking, ProjectBoardController& board,
-                           LanguageSwitcher& language, QObject* parent)
+                           QObject* parent)
     : QObject(parent),
       _tray(tray),
       _tracking(tracking),
       _board(board),
-      _language(language),
       _plain(tray.icon()),
       _recording(withDot(_plain)),
       _toggle(tray.prependMenuItem({kToggleKey, QString()})) {
@@ -33,7 +31,6 @@ TrackingTray::TrackingTray(TrayService& tray, TrackingController& tracking, Proj
         if (key == kToggleKey) startDetached(_tracking.toggle(), "toggling tracking from the tray");
     });
     connect(&tracking, &TrackingController::statusChanged, this, &TrackingTray::_showStatus);
-    connect(&language, &LanguageSwitcher::languageChanged, this, &TrackingTray::_showStatus);
     // Names are looked up again when the board reloads (a rename or a delete).
     connect(&tracking, &TrackingController::activeElapsedChanged, this, [this] {
         if (_shownMinute != std::chrono::duration_cast<std::chrono::minutes>(_tracking.activeElapsed()).count())
@@ -66,8 +63,8 @@ QIcon TrackingTray::withDot(const QIcon& plain) {
 
 void TrackingTray::_showStatus() {
     const bool tracking = _tracking.isRunning();
-    const AppLocalizations& l10n = _language.localizations();
-    _toggle->setText(tracking ? l10n.stop() : l10n.startTracking());
+    const AppLocalizations& english = lookupAppLocalizations(QStringLiteral("en"));
+    _toggle->setText(tracking ? english.stop() : english.startTracking());
     if (!_plain.isNull()) _tray.setIcon(tracking ? _recording : _plain);
     _showToolTip();
 }

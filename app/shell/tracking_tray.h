@@ -10,7 +10,6 @@ class QAction;
 
 namespace zorbel {
 
-class LanguageSwitcher;
 class ProjectBoardController;
 class TrackingController;
 class TrayService;
@@ -18,14 +17,15 @@ class TrayService;
 // The tray while tracking: the tooltip gives the running time to the minute and what is
 // tracked (to the minute, so the tray host is not asked to refetch it every second), the icon
 // carries a small green dot, and the menu's first entry starts or stops tracking. Stopped, the
-// tooltip and icon are plain again.
+// tooltip and icon are plain again. The menu is in English whatever the interface's language,
+// this entry as the shell's "Zorbel" and "Quit" below it: one language in one menu.
 class TrackingTray : public QObject {
     Q_OBJECT
 public:
     static constexpr QRgb kDotColor = 0xFF32D74B;
 
     TrackingTray(TrayService& tray, TrackingController& tracking, ProjectBoardController& board,
-                 LanguageSwitcher& language, QObject* parent = nullptr);
+                 QObject* parent = nullptr);
 
     // The plain icon with the recording dot at its bottom right.
     static QIcon withDot(const QIcon& plain);
@@ -37,7 +37,6 @@ private:
     TrayService& _tray;
     TrackingController& _tracking;
     ProjectBoardController& _board;
-    LanguageSwitcher& _language;
     QIcon _plain;
     QIcon _recording;
     QAction* _toggle;

@@ -1,12 +1,17 @@
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "app_shell.h"
 #include "await.h"
 #include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
@@ -194,6 +199,85 @@ TEST(DataScreenScopeTest, ControllerIsBuiltWithTheScreenAndDisposedWhenItCloses)
     ASSERT_TRUE(waitUntil([&] { return app.navigator().depth() == 1; }));
     EXPECT_TRUE(first.isNull()) << "the controller goes with its screen";
     EXPECT_FALSE(app.registry().isBuilt<DataManagementController>());
+}
+
+// A screen reader can press the settings screen's Back while the Restore dialog covers it, which
+// a pointer cannot. The screen and its controller stay until the dialog is answered, and the
+// answer (a cancel) lands on them; then Back works again.
+TEST(DataScreenScopeTest, BackPressedBeneathTheRestoreDialogLeavesTheScreenAndItsControllerInPlace) {
+    testing::AppShell shell;
+    ZorbelApp& app = shell.app;
+    app.resize(440, 720);
+    app.show();
+    QTest::mouseClick(shell.onTop<QToolButton>("settingsButton"), Qt::LeftButton);
+    ASSERT_EQ(app.navigator().topKind(), QStringLiteral("settings"));
+    QPointer<DataManagementController> controller = &app.registry().find<DataManagementController>();
+    QPointer<QToolButton> back = shell.onTop<QToolButton>("backButton");
+
+    // Answered from the event loop, whether the dialog runs one of its own or not.
+    QPointer<QFileDialog> dialog;
+    bool answered = false;
+    int depthUnderTheDialog = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!open || dialog) return;
+        dialog = open;
+        // What AT-SPI's doAction runs: the button's accessibility press.
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(back.data());
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->actionInterface(), nullptr);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // Long enough for the button's press and the Navigator's queued back.
+        QTimer::singleShot(500, [&] {
+            depthUnderTheDialog = app.navigator().depth();
+            answered = dialog != nullptr;
+            if (dialog) dialog->reject();
+        });
+    });
+    watch.start();
+    QTest::mouseClick(shell.onTop<QPushButton>("restoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return answered; })) << "the open dialog never showed";
+    watch.stop();
+    testing::drainEvents();
+
+    EXPECT_EQ(depthUnderTheDialog, 2) << "Back went through beneath the dialog";
+    EXPECT_EQ(app.navigator().topKind(), QStringLiteral("settings"));
+    EXPECT_FALSE(controller.isNull()) << "the controller went while its dialog was open";
+    EXPECT_EQ(app.findChild<MessageBar*>(), nullptr) << "a cancelled restore says nothing";
+    EXPECT_FALSE(app.registry().find<PendingRestart>().isNeeded());
+
+    // Once the dialog is answered, the same press leaves the screen.
+    QAccessible::queryAccessibleInterface(back.data())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([&] { return app.navigator().depth() == 1; }));
+    EXPECT_TRUE(controller.isNull());
+}
+
+// The window goes (a quit, SIGTERM) with the dialog open: the dialog goes with it and the action
+// ends as cancelled, using nothing of the screen or controller that went.
+TEST(DataScreenScopeTest, AQuitWithTheRestoreDialogOpenEndsTheActionQuietly) {
+    auto shell = std::make_unique<testing::AppShell>();
+    shell->app.resize(440, 720);
+    shell->app.show();
+    QTest::mouseClick(shell->onTop<QToolButton>("settingsButton"), Qt::LeftButton);
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shown || !qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) return;
+        shown = true;
+        watch.stop();
+        // As the host does on SIGTERM once control is back in the main loop.
+        QTimer::singleShot(0, [&] { shell.reset(); });
+    });
+    watch.start();
+    QTest::mouseClick(shell->onTop<QPushButton>("restoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shown && !shell; }));
+    testing::drainEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

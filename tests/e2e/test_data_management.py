@@ -23,8 +23,7 @@ HEADER = "id,project,started_at,ended_at,active_seconds,idle_seconds"
 
 
 def click(accessible):
-    """A real mouse click in the middle of the control. A button that opens a modal dialog does not
-    answer an accessibility action until the dialog closes, so it is clicked instead."""
+    """A real mouse click in the middle of the control, as a user opens a dialog."""
     x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdotool("mousemove", x + w // 2, y + h // 2)
     xdotool("click", 1)
@@ -247,6 +246,24 @@ class DataManagementTest(ZorbelTestCase):
         rows = wait_for(lambda: test_tracking_recovery.TrackingRecoveryTest.sessions(self))
         self.assertEqual(len(rows), 1, rows)
         self.assertEqual(rows[0][0], started)
+
+    def test_back_pressed_by_a_screen_reader_beneath_the_restore_dialog_then_sigterm_ends_cleanly(self):
+        # A screen reader presses the Back that the dialog covers; the screen stays under the
+        # dialog, and the quit that closes the dialog finds its controller still there.
+        desk.create_database(self.home)
+        p, app = self.start_in_home()
+        restore = self.open_data_section(p, app, "Restore")
+        atspi.press(restore)
+        self.assertIsNotNone(self.file_name_field(app, ""), "the open dialog did not open")
+        atspi.press(atspi.find(app, "Back", pyatspi.ROLE_PUSH_BUTTON))
+        time.sleep(1)
+        self.assertIsNotNone(atspi.find(app, "Restore", pyatspi.ROLE_PUSH_BUTTON, timeout=2),
+                             "the settings screen went from under the dialog")
+
+        p.proc.send_signal(signal.SIGTERM)
+        code, err = p.wait(timeout=20)
+        self.assertEqual(code, 0, err)
+        self.assertNotIn("runtime error", err)
 
 
 class _Pid:

@@ -295,6 +295,65 @@ TEST_F(HistoryPageTest, AChangedEndIsReadToTheMinuteWhileTheUntouchedStartKeepsI
     EXPECT_EQ(dialog.session().endedAt, at(14, 30));
 }
 
+// 25 October 2026 in Paris: 02:00 to 03:00 comes twice, first in summer time (UTC+2), then in
+// winter time (UTC+1). A time typed there takes the pass of the moment it replaces, the button
+// under it names the pass and takes the other, in the dialog's language.
+TEST_F(HistoryPageTest, ATimeInTheRepeatedHourNamesItsPassAndItsButtonTakesTheOther) {
+    clock.set(DateTime::fromLocal(LocalDate{2026, 10, 26}, 12));
+    const DateTime firstPass = DateTime::fromMillisSinceEpoch(1'792'888'200'000);  // 02:30, 00:30 UTC
+    const DateTime secondPass = firstPass + 1h;
+    const auto save = [](SessionDialog& dialog, const AppLocalizations& language) {
+        for (auto* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == language.saveAction()) b->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+    const auto shown = [](SessionDialog& dialog, const char* name) {
+        auto* pass = dialog.findChild<QPushButton*>(QLatin1String(name));
+        return pass && pass->isVisibleTo(&dialog) ? pass->text() : QString();
+    };
+    struct Language {
+        const char* code;
+        QString first, second;
+    };
+    for (const Language& language :
+         {Language{"en", "UTC+02:00, the first of two", "UTC+01:00, the second of two"},
+          Language{"fr", "UTC+02:00, la première des deux", "UTC+01:00, la seconde des deux"}}) {
+        SCOPED_TRACE(language.code);
+        const AppLocalizations& words = lookupAppLocalizations(QLatin1String(language.code));
+        const DateTime one = DateTime::fromLocal(LocalDate{2026, 10, 25}, 1);
+        const DateTime four = DateTime::fromLocal(LocalDate{2026, 10, 25}, 4);
+        {
+            SessionDialog dialog(words, page->controller(), WorkSession{std::nullopt, one, four, 4h, {}, {}, {}});
+            EXPECT_EQ(shown(dialog, "startPass"), QString()) << "01:00 comes once";
+            EXPECT_EQ(shown(dialog, "endPass"), QString());
+            dialog.findChildren<QDateTimeEdit*>().at(3)->setTime({2, 30});
+            EXPECT_EQ(shown(dialog, "endPass"), language.first);
+            ASSERT_TRUE(save(dialog, words));
+            EXPECT_EQ(dialog.session().endedAt, firstPass);
+        }
+        {
+            SessionDialog dialog(words, page->controller(), WorkSession{std::nullopt, one, four, 4h, {}, {}, {}});
+            dialog.findChildren<QDateTimeEdit*>().at(3)->setTime({2, 30});
+            dialog.findChild<QPushButton*>(QStringLiteral("endPass"))->click();
+            EXPECT_EQ(shown(dialog, "endPass"), language.second);
+            ASSERT_TRUE(save(dialog, words));
+            EXPECT_EQ(dialog.session().endedAt, secondPass);
+        }
+        {
+            // Stored on the second pass: a correction within the hour stays on it.
+            SessionDialog dialog(words, page->controller(),
+                                 WorkSession{1, secondPass - 20min, secondPass + 20min, 40min, {}, {}, {}});
+            EXPECT_EQ(shown(dialog, "startPass"), language.second);
+            EXPECT_EQ(shown(dialog, "endPass"), language.second);
+            dialog.findChildren<QDateTimeEdit*>().at(1)->setTime({2, 20});
+            EXPECT_EQ(shown(dialog, "startPass"), language.second);
+            ASSERT_TRUE(save(dialog, words));
+            EXPECT_EQ(dialog.session().startedAt, secondPass - 10min);
+            EXPECT_EQ(dialog.session().endedAt, secondPass + 20min) << "untouched";
+        }
+    }
+}
+
 TEST_F(HistoryPageTest, ALongNameIsCutSoTheTimesAndMenuStayInsideANarrowWindow) {
     const QString longName = QString(u'W').repeated(200);
     await(projects.create(Project{std::nullopt, longName, std::nullopt, false}));  // id 2

@@ -47,7 +47,7 @@ TEST_F(TrackingTrayTest, ShowsTheRunningMinutesAndTargetAndTogglesFromTheMenu) {
     await(board.createProject(QStringLiteral("Alpha")));
     const std::int64_t alpha = idOf(QStringLiteral("Alpha"));
     await(board.createTask(alpha, QStringLiteral("Write")));
-    TrackingTray trackingTray(tray, tracking, board, language);
+    TrackingTray trackingTray(tray, tracking, board);
     EXPECT_EQ(tray.toolTip(), QStringLiteral("Zorbel"));
     EXPECT_EQ(menuLabels(), (QStringList{QStringLiteral("Start tracking"), QStringLiteral("Zorbel"), QString(),
                                          QStringLiteral("Quit")}));
@@ -60,14 +60,16 @@ TEST_F(TrackingTrayTest, ShowsTheRunningMinutesAndTargetAndTogglesFromTheMenu) {
     EXPECT_EQ(tray.toolTip(), QStringLiteral("Zorbel · 00:01\nAlpha · Write"));
     EXPECT_EQ(QColor(cornerOf(tray.icon())), QColor::fromRgba(TrackingTray::kDotColor)) << "the recording dot";
     EXPECT_EQ(menuLabels().front(), QStringLiteral("Stop"));
+    // The shell's entries are English in every language, and so is this one: one language.
     language.apply(QStringLiteral("fr"));
-    EXPECT_EQ(menuLabels().front(), QStringLiteral("Arrêter"));
+    EXPECT_EQ(menuLabels(),
+              (QStringList{QStringLiteral("Stop"), QStringLiteral("Zorbel"), QString(), QStringLiteral("Quit")}));
 
     tray.menu()->actions().front()->trigger();
     ASSERT_TRUE(waitUntil([&] { return tracking.status() == TrackingStatus::stopped; }));
     EXPECT_EQ(tray.toolTip(), QStringLiteral("Zorbel"));
     EXPECT_EQ(QColor(cornerOf(tray.icon())), QColor(Qt::blue));
-    EXPECT_EQ(menuLabels().front(), QStringLiteral("Démarrer le suivi"));
+    EXPECT_EQ(menuLabels().front(), QStringLiteral("Start tracking")) << "with the interface in French";
     ASSERT_EQ(storedToday().size(), 1u);
 
     // From the tray again: the last target starts over; once deleted, there is no name to show.

@@ -94,6 +94,8 @@
     X(endNotAfterStart) /* "The end must come after the start" */ \
     X(endInFuture) /* "The end cannot be in the future" */ \
     X(noSuchMoment) /* "This date or time does not exist" */ \
+    X(repeatedTimeHint) /* "The clocks go back in this hour, so this time occurs twice. Press to take the other one." \
+                         */ \
     X(overlapsAnother) /* "Overlaps another session" */ \
     X(moreActions) /* "More actions" */ \
     X(noSessionsInPeriod) /* "No sessions in this period" */ \
@@ -175,6 +177,10 @@ public:
     // A project or task that is archived but still named by a stored session.
     virtual QString archivedProject(const QString& name) const = 0;
     virtual QString archivedTask(const QString& name) const = 0;
+    // Beside a time typed in the hour a daylight-saving change repeats: which of its two passes
+    // is taken, by its offset from UTC ("UTC+02:00").
+    virtual QString firstOfRepeatedTime(const QString& offset) const = 0;
+    virtual QString secondOfRepeatedTime(const QString& offset) const = 0;
     // The accessible name of a three-dot button: whose menu it opens.
     virtual QString moreActionsFor(const QString& name) const = 0;
     // Tracking resumed after `minutes` (1 or more) away from the machine.

@@ -94,6 +94,12 @@ QString AppLocalizationsEn::weeklyReportBody(const QString& total, qint64 sessio
     return QStringLiteral("Last week: %1 across %2 sessions.").arg(total, QString::number(sessions));
 }
 
+QString AppLocalizationsEn::firstOfRepeatedTime(const QString& offset) const {
+    return QStringLiteral("%1, the first of two").arg(offset);
+}
+QString AppLocalizationsEn::secondOfRepeatedTime(const QString& offset) const {
+    return QStringLiteral("%1, the second of two").arg(offset);
+}
 QString AppLocalizationsEn::archivedProject(const QString& name) const {
     return QStringLiteral("%1 (archived)").arg(name);
 }
@@ -144,6 +150,9 @@ QString AppLocalizationsEn::saveAction() const { return QStringLiteral("Save"); 
 QString AppLocalizationsEn::endNotAfterStart() const { return QStringLiteral("The end must come after the start"); }
 QString AppLocalizationsEn::endInFuture() const { return QStringLiteral("The end cannot be in the future"); }
 QString AppLocalizationsEn::noSuchMoment() const { return QStringLiteral("This date or time does not exist"); }
+QString AppLocalizationsEn::repeatedTimeHint() const {
+    return QStringLiteral("The clocks go back in this hour, so this time occurs twice. Press to take the other one.");
+}
 QString AppLocalizationsEn::overlapsAnother() const { return QStringLiteral("Overlaps another session"); }
 QString AppLocalizationsEn::moreActions() const { return QStringLiteral("More actions"); }
 QString AppLocalizationsEn::noSessionsInPeriod() const { return QStringLiteral("No sessions in this period"); }

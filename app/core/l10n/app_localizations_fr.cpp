@@ -99,6 +99,12 @@ QString AppLocalizationsFr::weeklyReportBody(const QString& total, qint64 sessio
     return QStringLiteral("Semaine passée : %1 sur %2 sessions.").arg(total, QString::number(sessions));
 }
 
+QString AppLocalizationsFr::firstOfRepeatedTime(const QString& offset) const {
+    return QStringLiteral("%1, la première des deux").arg(offset);
+}
+QString AppLocalizationsFr::secondOfRepeatedTime(const QString& offset) const {
+    return QStringLiteral("%1, la seconde des deux").arg(offset);
+}
 QString AppLocalizationsFr::archivedProject(const QString& name) const {
     return QStringLiteral("%1 (archivé)").arg(name);
 }
@@ -147,6 +153,10 @@ QString AppLocalizationsFr::saveAction() const { return QStringLiteral("Enregist
 QString AppLocalizationsFr::endNotAfterStart() const { return QStringLiteral("La fin doit venir après le début"); }
 QString AppLocalizationsFr::endInFuture() const { return QStringLiteral("La fin ne peut pas être dans le futur"); }
 QString AppLocalizationsFr::noSuchMoment() const { return QStringLiteral("Cette date ou cette heure n’existe pas"); }
+QString AppLocalizationsFr::repeatedTimeHint() const {
+    return QStringLiteral(
+        "Les horloges reculent pendant cette heure, qui revient donc deux fois. Appuyez pour prendre l’autre.");
+}
 QString AppLocalizationsFr::overlapsAnother() const { return QStringLiteral("Chevauche une autre session"); }
 QString AppLocalizationsFr::moreActions() const { return QStringLiteral("Plus d’actions"); }
 QString AppLocalizationsFr::noSessionsInPeriod() const { return QStringLiteral("Aucune session sur cette période"); }

@@ -23,6 +23,8 @@ public:
     QString settingPart(const QString& setting, const QString& part) const override;
     QString archivedProject(const QString& name) const override;
     QString archivedTask(const QString& name) const override;
+    QString firstOfRepeatedTime(const QString& offset) const override;
+    QString secondOfRepeatedTime(const QString& offset) const override;
     QString moreActionsFor(const QString& name) const override;
     QString awayFor(qint64 minutes) const override;
 };

@@ -18,8 +18,9 @@ public:
     virtual QCoro::Task<std::optional<QString>> openFile() = 0;
 };
 
-// QFileDialog's static functions: the desktop's portal or native dialog where there is one, Qt's
-// own dialog elsewhere. Each is modal over the active window.
+// QFileDialog: the desktop's portal or native dialog where there is one, Qt's own dialog
+// elsewhere. Each is modal over the active window and awaited without a nested event loop
+// (awaitDialog), so the window may go while it is open: that answers as a cancel.
 class QtFileDialogService final : public FileDialogService {
 public:
     QCoro::Task<std::optional<QString>> saveFile(QString suggestedName) override;

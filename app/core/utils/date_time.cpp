@@ -80,17 +80,63 @@ std::int64_t LocalDate::daysSinceEpoch() const { return daysFromCivil(year, mont
 
 LocalDate LocalDate::fromDaysSinceEpoch(std::int64_t days) { return civilFromDays(days); }
 
+namespace {
+
+// Seconds since the epoch of the wall-clock time read as if it were UTC.
+std::int64_t wallSeconds(const LocalDate& date, int hour, int minute, int second) {
+    return daysFromCivil(date.year, date.month, date.day) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+std::int64_t offsetAt(std::int64_t seconds) {
+    const std::tm tm = localTm(seconds * kMicrosPerSecond);
+    return wallSeconds(LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec) -
+           seconds;
+}
+
+// The offsets in force a day either side of that wall-clock time, and the instants they give
+// for it that the zone really shows as it. mktime would do, but where a time occurs twice its
+// answer depends on the offset of the call before.
+struct Resolved {
+    std::int64_t offsetBefore;
+    std::vector<std::int64_t> instants;  // earliest first
+};
+
+Resolved resolveLocal(std::int64_t wall) {
+    constexpr std::int64_t kDay = 86400;
+    Resolved result{offsetAt(wall - kDay), {}};
+    for (const std::int64_t offset : {result.offsetBefore, offsetAt(wall), offsetAt(wall + kDay)}) {
+        const std::int64_t instant = wall - offset;
+        if (offsetAt(instant) == offset &&
+            std::find(result.instants.begin(), result.instants.end(), instant) == result.instants.end())
+            result.instants.push_back(instant);
+    }
+    std::sort(result.instants.begin(), result.instants.end());
+    return result;
+}
+
+}  // namespace
+
 DateTime DateTime::fromLocal(const LocalDate& date, int hour, int minute, int second, int microsecond) {
-    std::tm tm{};
-    tm.tm_year = date.year - 1900;
-    tm.tm_mon = date.month - 1;
-    tm.tm_mday = date.day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    const std::time_t seconds = std::mktime(&tm);
-    return DateTime(static_cast<std::int64_t>(seconds) * kMicrosPerSecond + microsecond);
+    const std::int64_t wall = wallSeconds(date, hour, minute, second);
+    const Resolved resolved = resolveLocal(wall);
+    // Skipped: read with the offset before the change, so it lands as far after the gap.
+    const std::int64_t seconds = resolved.instants.empty() ? wall - resolved.offsetBefore : resolved.instants.front();
+    return DateTime(seconds * kMicrosPerSecond + microsecond);
+}
+
+std::vector<DateTime> DateTime::localOccurrences(const LocalDate& date, int hour, int minute, int second) {
+    std::vector<DateTime> result;
+    for (const std::int64_t seconds : resolveLocal(wallSeconds(date, hour, minute, second)).instants)
+        result.push_back(DateTime(seconds * kMicrosPerSecond));
+    return result;
+}
+
+std::int64_t DateTime::utcOffsetSeconds() const { return offsetAt(floorDiv(_us, kMicrosPerSecond)); }
+
+int DateTime::localOccurrence() const {
+    const std::int64_t seconds = floorDiv(_us, kMicrosPerSecond);
+    const std::vector<std::int64_t> instants = resolveLocal(seconds + offsetAt(seconds)).instants;
+    return instants.size() == 2 && instants[1] == seconds ? 1 : 0;
 }
 
 LocalDate DateTime::localDate() const {

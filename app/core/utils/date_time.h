@@ -4,6 +4,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
+#include <vector>
 
 namespace zorbel {
 
@@ -38,8 +39,12 @@ public:
     static constexpr DateTime fromMicrosSinceEpoch(std::int64_t us) { return DateTime(us); }
     static constexpr DateTime fromMillisSinceEpoch(std::int64_t ms) { return DateTime(ms * 1000); }
 
-    // Local wall-clock time; an hour skipped by a daylight-saving change resolves forward.
+    // Local wall-clock time. Of the two instants of an hour that a daylight-saving change
+    // repeats, the first, whatever was asked before; an hour skipped by a change resolves forward.
     static DateTime fromLocal(const LocalDate& date, int hour = 0, int minute = 0, int second = 0, int microsecond = 0);
+    // Every instant whose local wall-clock time that is, earliest first: one as a rule, two in
+    // the hour that a change repeats, none in the hour it skips.
+    static std::vector<DateTime> localOccurrences(const LocalDate& date, int hour, int minute, int second = 0);
 
     constexpr std::int64_t microsSinceEpoch() const { return _us; }
     // Floor division: one microsecond before the epoch is -1 ms, not 0.
@@ -47,6 +52,11 @@ public:
 
     LocalDate localDate() const;
     int localHour() const;
+    // How far the local wall clock is ahead of UTC at this instant: +7200 s for CEST.
+    std::int64_t utcOffsetSeconds() const;
+    // 1 when this is the second pass of a wall-clock time that a daylight-saving change
+    // repeats, else 0: its index in localOccurrences.
+    int localOccurrence() const;
     DateTime localMidnight() const { return startOfLocalDay(localDate()); }
     static DateTime startOfLocalDay(const LocalDate& date) { return fromLocal(date); }
 

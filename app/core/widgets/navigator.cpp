@@ -1,11 +1,11 @@
 #include "core/widgets/navigator.h"
 
-#include <QDialog>
 #include <QKeySequence>
 #include <QMetaObject>
 #include <QShortcut>
 
 #include "core/di/service_registry.h"
+#include "core/widgets/modal_dialog.h"
 
 namespace zorbel {
 
@@ -19,7 +19,8 @@ Navigator::Navigator(ServiceRegistry& registry, QWidget* parent) : QStackedWidge
 }
 
 Navigator::~Navigator() {
-    while (_entries.size() > 1) back();
+    // Also under a dialog still open as the window goes.
+    while (_entries.size() > 1) pop();
 }
 
 QWidget* Navigator::buildIn(Entry& entry) {
@@ -34,10 +35,15 @@ QWidget* Navigator::buildIn(Entry& entry) {
 void Navigator::setHome(const QString& kind, Builder build) {
     Q_ASSERT(_entries.empty());
     // The first screen pushed is the home screen.
-    push(kind, std::move(build));
+    pushEntry(kind, std::move(build));
 }
 
 void Navigator::push(const QString& kind, Builder build) {
+    if (ModalDialogScope::anyOpen()) return;
+    pushEntry(kind, std::move(build));
+}
+
+void Navigator::pushEntry(const QString& kind, Builder build) {
     if (!_entries.empty() && _entries.back()->kind == kind) return;
     _entries.push_back(std::make_unique<Entry>(Entry{kind, std::move(build), nullptr}));
     Entry& entry = *_entries.back();
@@ -48,6 +54,10 @@ void Navigator::push(const QString& kind, Builder build) {
 }
 
 void Navigator::back() {
+    if (!ModalDialogScope::anyOpen()) pop();
+}
+
+void Navigator::pop() {
     if (_entries.size() <= 1) return;
     std::unique_ptr<Entry> top = std::move(_entries.back());
     _entries.pop_back();
@@ -58,12 +68,6 @@ void Navigator::back() {
     _registry.setCurrentScope(_entries.size() > 1 ? _entries.back().get() : nullptr);
     setCurrentWidget(_entries.back()->widget);
     Q_EMIT changed();
-}
-
-int Navigator::showDialog(QDialog& dialog) {
-    dialog.setParent(currentWidget() ? currentWidget()->window() : window(), dialog.windowFlags() | Qt::Dialog);
-    dialog.setWindowModality(Qt::WindowModal);
-    return dialog.exec();
 }
 
 void Navigator::rebuildAll() {

@@ -7,8 +7,6 @@
 #include <QStackedWidget>
 #include <QString>
 
-class QDialog;
-
 namespace zorbel {
 
 class ServiceRegistry;
@@ -25,12 +23,12 @@ public:
     ~Navigator() override;
 
     void setHome(const QString& kind, Builder build);
-    // Pushing the kind already on top does nothing (a double click opens a screen once).
+    // Pushing the kind already on top does nothing (a double click opens a screen once). Neither
+    // this nor back moves while a modal dialog is open (ModalDialogScope): what the dialog was
+    // opened for, and the controllers it will answer to, stay.
     void push(const QString& kind, Builder build);
     // Removes the top screen; the home screen stays. Escape does the same.
     void back();
-    // Shows a dialog over the current screen and returns its result.
-    int showDialog(QDialog& dialog);
     // Rebuilds every screen in place, bottom to top.
     void rebuildAll();
 
@@ -48,6 +46,8 @@ private:
         QWidget* widget = nullptr;
     };
     QWidget* buildIn(Entry& entry);
+    void pushEntry(const QString& kind, Builder build);
+    void pop();
 
     ServiceRegistry& _registry;
     std::vector<std::unique_ptr<Entry>> _entries;

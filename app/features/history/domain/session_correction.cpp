@@ -24,15 +24,23 @@ Times fitToSpan(Times times, Duration span) {
     return times;
 }
 
-std::optional<DateTime> localDateTime(int year, int month, int day, int hour, int minute) {
-    if (!QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
-    const LocalDate date{year, month, day};
-    const DateTime instant = DateTime::fromLocal(date, hour, minute);
-    // A skipped hour resolves forward to another wall-clock time: that moment never existed.
-    if (instant.localDate() != date || instant.localHour() != hour ||
-        (instant - DateTime::fromLocal(date, hour)) != std::chrono::minutes(minute))
-        return std::nullopt;
-    return instant;
+namespace {
+
+std::vector<DateTime> instantsOf(int year, int month, int day, int hour, int minute) {
+    if (!QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59) return {};
+    return DateTime::localOccurrences(LocalDate{year, month, day}, hour, minute);
+}
+
+}  // namespace
+
+std::optional<DateTime> localDateTime(int year, int month, int day, int hour, int minute, int occurrence) {
+    const std::vector<DateTime> instants = instantsOf(year, month, day, hour, minute);
+    if (instants.empty()) return std::nullopt;
+    return instants[std::clamp<std::size_t>(static_cast<std::size_t>(std::max(occurrence, 0)), 0, instants.size() - 1)];
+}
+
+int occurrencesOf(int year, int month, int day, int hour, int minute) {
+    return static_cast<int>(instantsOf(year, month, day, hour, minute).size());
 }
 
 std::set<std::int64_t> overlapping(const std::vector<WorkSession>& sessions) {

@@ -30,8 +30,12 @@ struct Times {
 Times fitToSpan(Times times, Duration span);
 
 // The local instant of that wall-clock date and time, or nothing when there is no such moment
-// (31 February, 25:00, or the hour a daylight-saving change skips).
-std::optional<DateTime> localDateTime(int year, int month, int day, int hour, int minute);
+// (31 February, 25:00, or the hour a daylight-saving change skips). A time in the hour that a
+// change repeats has two instants: `occurrence` 0 takes the first, 1 the second.
+std::optional<DateTime> localDateTime(int year, int month, int day, int hour, int minute, int occurrence = 0);
+
+// How many instants that wall-clock time has: 0, 1, or 2 in a repeated hour.
+int occurrencesOf(int year, int month, int day, int hour, int minute);
 
 // The ids of stored sessions whose spans overlap another one's.
 std::set<std::int64_t> overlapping(const std::vector<WorkSession>& sessions);

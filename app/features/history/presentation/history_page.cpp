@@ -21,6 +21,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/modal_dialog.h"
 #include "core/widgets/page_header.h"
 #include "core/widgets/popup_menu.h"
 #include "core/widgets/refused_change.h"
@@ -212,7 +213,7 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
     // menu then has the keyboard, as menus do.
     connect(more, &QToolButton::clicked, menu, [more, menu] { popUpUnder(*menu, *more); });
     connect(edit, &QAction::triggered, this, [this, session] {
-        // After the menu has closed: the dialog runs its own loop.
+        // After the menu has closed, so that the dialog takes the focus from it.
         QMetaObject::invokeMethod(
             this, [this, session] { _edit(session); }, Qt::QueuedConnection);
     });
@@ -226,14 +227,16 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
 }
 
 void HistoryPage::_edit(const WorkSession& session) {
-    // Opened, not run: no nested event loop, so whoever pressed the button (a screen reader
-    // too) gets its answer at once.
-    auto* dialog = new SessionDialog(_l10n, *_history, session, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        startChange(*this, _l10n, _history->save(dialog->session()), "saving a corrected session");
-    });
-    dialog->open();
+    auto editing = [](QPointer<HistoryPage> page, QPointer<SessionDialog> dialog) -> QCoro::Task<> {
+        auto closing = awaitDialog(*dialog);
+        const std::optional<int> result = co_await closing;
+        // The page, and its controller with it, go with the window when the program quits.
+        if (!page || !dialog) co_return;
+        dialog->deleteLater();
+        if (result != QDialog::Accepted) co_return;
+        startChange(*page, page->_l10n, page->_history->save(dialog->session()), "saving a corrected session");
+    };
+    startDetached(editing(this, new SessionDialog(_l10n, *_history, session, this)), "editing a session");
 }
 
 QString HistoryPage::_titleText(const QLocale& locale) const {

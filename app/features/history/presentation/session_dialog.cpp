@@ -38,6 +38,15 @@ QDateEdit* dateField(const QDate& date, const QLocale& locale, const QString& na
     return edit;
 }
 
+// "UTC+02:00", "UTC-03:30".
+QString utcOffsetText(std::int64_t seconds) {
+    const std::int64_t minutes = (seconds < 0 ? -seconds : seconds) / 60;
+    return QStringLiteral("UTC%1%2:%3")
+        .arg(QChar(seconds < 0 ? u'-' : u'+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
 QTimeEdit* timeField(const QTime& time, const QString& name, QWidget* parent) {
     auto* edit = new QTimeEdit(time, parent);
     edit->setDisplayFormat(kTimeFormat);
@@ -83,14 +92,9 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
     _fillTasks();
     connect(_project, &QComboBox::currentIndexChanged, this, [this] { _fillTasks(); });
 
-    const DateTime end = _session.endedAt.value_or(_session.startedAt);
-    const auto local = [](DateTime t) { return QDateTime::fromMSecsSinceEpoch(t.millisSinceEpochFloor()); };
-    _startDate = dateField(local(_session.startedAt).date(), _locale, l10n.startDateLabel(), this);
-    _startTime = timeField(local(_session.startedAt).time(), l10n.startTimeLabel(), this);
-    _endDate = dateField(local(end).date(), _locale, l10n.endDateLabel(), this);
-    _endTime = timeField(local(end).time(), l10n.endTimeLabel(), this);
-    _shownStart = {_startDate->date(), _startTime->time()};
-    _shownEnd = {_endDate->date(), _endTime->time()};
+    _start = _momentFields(_session.startedAt, l10n.startDateLabel(), l10n.startTimeLabel(), "startPass");
+    _end = _momentFields(_session.endedAt.value_or(_session.startedAt), l10n.endDateLabel(), l10n.endTimeLabel(),
+                         "endPass");
 
     _error = new QLabel(this);
     _error->setObjectName(QStringLiteral("dialogError"));
@@ -102,14 +106,20 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->addRow(l10n.projectLabel(), _project);
     form->addRow(l10n.taskLabel(), _task);
-    auto* startRow = new QHBoxLayout;
-    startRow->addWidget(_startDate, 2);
-    startRow->addWidget(_startTime, 1);
-    form->addRow(l10n.startLabel(), startRow);
-    auto* endRow = new QHBoxLayout;
-    endRow->addWidget(_endDate, 2);
-    endRow->addWidget(_endTime, 1);
-    form->addRow(l10n.endLabel(), endRow);
+    for (auto [fields, label] : {std::pair{&_start, l10n.startLabel()}, std::pair{&_end, l10n.endLabel()}}) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(fields->date, 2);
+        row->addWidget(fields->time, 1);
+        form->addRow(label, row);
+        form->addRow(static_cast<QWidget*>(nullptr), fields->pass);
+        connect(fields->date, &QDateEdit::dateChanged, this, [this, fields] { _showPass(*fields); });
+        connect(fields->time, &QTimeEdit::timeChanged, this, [this, fields] { _showPass(*fields); });
+        connect(fields->pass, &QPushButton::clicked, this, [this, fields] {
+            fields->occurrence = 1 - fields->occurrence;
+            _showPass(*fields);
+        });
+        _showPass(*fields);
+    }
 
     auto* cancel = new QPushButton(l10n.cancel(), this);
     auto* save = new QPushButton(l10n.saveAction(), this);
@@ -151,18 +161,53 @@ void SessionDialog::_fillTasks() {
         _task->setCurrentIndex(at);
 }
 
-std::optional<DateTime> SessionDialog::_momentOrStored(const QDateEdit* date, const QTimeEdit* time,
-                                                       const std::pair<QDate, QTime>& shown, DateTime stored) {
+SessionDialog::MomentFields SessionDialog::_momentFields(DateTime stored, const QString& dateName,
+                                                         const QString& timeName, const char* passName) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(stored.millisSinceEpochFloor());
+    MomentFields fields;
+    fields.date = dateField(local.date(), _locale, dateName, this);
+    fields.time = timeField(local.time(), timeName, this);
+    fields.pass = new QPushButton(this);
+    fields.pass->setObjectName(QLatin1String(passName));
+    fields.pass->setFlat(true);
+    fields.pass->setAutoDefault(false);
+    fields.pass->setToolTip(_l10n.repeatedTimeHint());
+    fields.pass->setAccessibleDescription(_l10n.repeatedTimeHint());
+    fields.stored = stored;
+    fields.shown = {fields.date->date(), fields.time->time()};
+    fields.shownOccurrence = fields.occurrence = stored.localOccurrence();
+    return fields;
+}
+
+void SessionDialog::_showPass(MomentFields& fields) {
+    const QDate day = fields.date->date();
+    const QTime time = fields.time->time();
+    const bool repeated = SessionCorrection::occurrencesOf(day.year(), day.month(), day.day(), time.hour(),
+                                                           time.minute()) == 2;
+    fields.pass->setVisible(repeated);
+    if (!repeated) return;
+    const auto moment = SessionCorrection::localDateTime(day.year(), day.month(), day.day(), time.hour(), time.minute(),
+                                                         fields.occurrence);
+    const QString offset = utcOffsetText(moment->utcOffsetSeconds());
+    const QString text = fields.occurrence == 0 ? _l10n.firstOfRepeatedTime(offset)
+                                                : _l10n.secondOfRepeatedTime(offset);
+    fields.pass->setText(text);
+    fields.pass->setAccessibleName(fields.time->accessibleName() + QStringLiteral(": ") + text);
+}
+
+std::optional<DateTime> SessionDialog::_momentOrStored(const MomentFields& fields) {
     // The fields show whole minutes: a moment the user left as shown keeps its stored seconds.
-    if (date->date() == shown.first && time->time() == shown.second) return stored;
-    const QDate day = date->date();
-    return SessionCorrection::localDateTime(day.year(), day.month(), day.day(), time->time().hour(),
-                                            time->time().minute());
+    const QDate day = fields.date->date();
+    const QTime time = fields.time->time();
+    if (day == fields.shown.first && time == fields.shown.second && fields.occurrence == fields.shownOccurrence)
+        return fields.stored;
+    return SessionCorrection::localDateTime(day.year(), day.month(), day.day(), time.hour(), time.minute(),
+                                            fields.occurrence);
 }
 
 void SessionDialog::_accept() {
-    const auto start = _momentOrStored(_startDate, _startTime, _shownStart, _session.startedAt);
-    const auto end = _momentOrStored(_endDate, _endTime, _shownEnd, _session.endedAt.value_or(_session.startedAt));
+    const auto start = _momentOrStored(_start);
+    const auto end = _momentOrStored(_end);
     QString problem;
     if (!start || !end) {
         problem = _l10n.noSuchMoment();

@@ -1,6 +1,5 @@
 #include "features/projects/presentation/single_field_dialog.h"
 
-#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/dialog_style.h"
+#include "core/widgets/modal_dialog.h"
 
 namespace zorbel {
 
@@ -53,9 +53,7 @@ QCoro::Task<void> showSingleFieldDialog(QWidget& context, QString cancelLabel, Q
     QPointer<SingleFieldDialog> dialog = new SingleFieldDialog(cancelLabel, confirmLabel, hint, title,
                                                                context.window());
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->open();
-    // Without a time limit; the optional is empty if the dialog goes before it is answered.
-    auto closing = qCoro(dialog.data(), &QDialog::finished, std::chrono::milliseconds{-1});
+    auto closing = awaitDialog(*dialog);
     const std::optional<int> result = co_await closing;
     if (!dialog || !result) co_return;
     const QString text = dialog->text();
