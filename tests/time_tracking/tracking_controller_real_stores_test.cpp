@@ -31,6 +31,42 @@ DateTime local(int day, int hour, int minute = 0, int second = 0) {
     return DateTime::fromLocal(LocalDate{2026, 3, day}, hour, minute, second);
 }
 
+// One run's preferences file and database in a temporary folder, in virtual time, and the
+// controller over them.
+struct RealStores {
+    QTemporaryDir dir;
+    PreferencesStore preferences{dir.filePath(QStringLiteral("preferences.ini"))};
+    SharedPrefsSettingsRepository settings{preferences};
+    SharedPrefsSessionCheckpointStore checkpoints{preferences};
+    testing::ManualClock clock;
+    testing::ManualScheduler scheduler{clock};
+    QString path = dir.filePath(QStringLiteral("zorbel.sqlite"));
+    AppDatabase database;
+    SessionRepositoryImpl sessions{std::make_unique<SessionLocalDataSource>(database), clock};
+    testing::ScriptedIdleDetector idle;
+
+    explicit RealStores(DateTime start, int busyTimeoutMs = AppDatabase::busyTimeoutMs)
+        : clock(start), database(path, busyTimeoutMs) {
+        setenv("TZ", "Europe/Paris", 1);
+        tzset();
+    }
+    // A program start: the controller built and its recovery run.
+    std::unique_ptr<TrackingController> start() {
+        auto controller = std::make_unique<TrackingController>(
+            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, checkpoints,
+            IsSessionStored(sessions), clock, scheduler);
+        controller->onInit();
+        testing::drainEvents();
+        return controller;
+    }
+    std::vector<WorkSession> storedOn(int day) {
+        return await(sessions.sessionsBetween(local(day, 0), local(day + 1, 0)));
+    }
+    QStringList sessionKeysOnDisk() const {
+        return QSettings(preferences.filePath(), QSettings::IniFormat).allKeys().filter(QStringLiteral("session_"));
+    }
+};
+
 // The controller over the real preferences file (settings and checkpoint) and the real SQLite
 // session store, in virtual time.
 TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
@@ -89,6 +125,32 @@ TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
     EXPECT_EQ(stored[1].taskId, std::nullopt);
     EXPECT_EQ(stored[2].startedAt, local(11, 0));
     EXPECT_EQ(stored[2].activeDuration, 10250ms);
+}
+
+// A clock running an hour ahead is set back while a session runs (an NTP step after booting a
+// second system): the quit's checkpoint starts later than now at the next start, and is still
+// the session that was tracked, stored whole.
+TEST(TrackingControllerOnRealStores, ASessionStartedBeforeTheClockWasSetBackIsRecoveredAfterAQuit) {
+    RealStores run(local(10, 10));
+    auto controller = run.start();
+    await(controller->playTarget(2, std::nullopt));
+    run.scheduler.advance(20min);
+    run.clock.set(run.clock.now() - 1h);
+    run.scheduler.advance(10min + 5s);
+    controller.reset();  // quit
+
+    ASSERT_EQ(run.clock.now(), local(10, 9, 30, 5));
+    controller = run.start();
+    ASSERT_TRUE(waitUntil([&] { return controller->todayActive() == 30min + 5s; }));
+    const std::vector<WorkSession> stored = run.storedOn(10);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].startedAt, local(10, 10));
+    EXPECT_EQ(stored[0].endedAt, local(10, 10, 30, 5)) << "as long as it counted";
+    EXPECT_EQ(stored[0].activeDuration, 30min + 5s);
+    EXPECT_EQ(stored[0].projectId, 2);
+    EXPECT_EQ(controller->recoveryProblem(), QString());
+    EXPECT_TRUE(run.sessionKeysOnDisk().isEmpty()) << "nothing set aside or left waiting";
+    controller->onClose();
 }
 
 // The file stops reading as a database while the program runs (damaged, or something else

@@ -803,15 +803,14 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
          false,
          0s,
          true},
-        {"start in the future",
+        {"started an hour after now: the clock was set back since",
          {{"session_ckpt_started_at_ms", inAnHourMs},
           {"session_ckpt_updated_at_ms", inAnHourMs + 20'000},
           {"session_ckpt_active_ms", 20'000}},
          false,
-         0,
+         1,
          false,
-         0s,
-         true},
+         20s},
         {"negative idle time",
          {{"session_ckpt_started_at_ms", startMs},
           {"session_ckpt_updated_at_ms", startMs + 20'000},
@@ -846,7 +845,7 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
         EXPECT_EQ(controller->status(), TrackingStatus::stopped);
         if (c.savedSessions == 1) {
             const WorkSession& s = sessions.sessions[1];
-            EXPECT_EQ(s.startedAt, DateTime::fromMillisSinceEpoch(startMs));
+            EXPECT_EQ(s.startedAt, DateTime::fromMillisSinceEpoch(c.keys[0].second.toLongLong()));
             EXPECT_GE(*s.endedAt - s.startedAt, s.activeDuration + s.idleDuration);
             EXPECT_EQ(s.taskId, std::nullopt);
         }

@@ -56,8 +56,7 @@ TrackingController::TrackingController(SaveWorkSession saveWorkSession, GetToday
       _checkpoints(checkpoints),
       _clock(clock),
       _scheduler(scheduler),
-      _recovery(
-          std::make_unique<SessionRecovery>(saveWorkSession, isSessionStored, checkpoints, clock, kCheckpointInterval)),
+      _recovery(std::make_unique<SessionRecovery>(saveWorkSession, isSessionStored, checkpoints, kCheckpointInterval)),
       _days(std::make_unique<DayWatcher>(clock, scheduler, idleDetector.powerEvents())),
       _goal(std::make_unique<GoalNotice>()),
       _gate(std::make_unique<OperationGate>(this)) {
