@@ -1123,6 +1123,23 @@ TEST_F(TrackingControllerTest, ClockSetBackAcrossMidnightNeverStoresASessionEndi
     EXPECT_GE(*s.endedAt - s.startedAt, s.activeDuration + s.idleDuration);
 }
 
+// The goal is reached after the clock was set back across midnight: the announcement lies on
+// the day the clock shows, before the segment's, and must still count as today's.
+TEST_F(TrackingControllerTest, GoalReachedAfterTheClockWasSetBackAcrossMidnightIsAnnouncedOncePerDate) {
+    settings.goal = 30s;
+    clock.set(local(2026, 3, 11, 0, 0, 10));
+    build();
+    wordGoalNotices();
+    await(controller->toggle());
+    run(5);
+    clock.set(clock.now() - 10min);  // 23:50:15 the day before
+    run(60);
+    EXPECT_EQ(notifications.shown.size(), 1u);
+    run(10 * 60);  // the clock reaches the segment's day again
+    EXPECT_EQ(notifications.shown.size(), 2u) << "once on each date the clock showed";
+    EXPECT_EQ(sessions.sessions.size(), 0u) << "no split at the step back";
+}
+
 // Time away decided on return: the stretch's idle time moves to active at once, the checkpoint
 // written with the choice carries the new split, and undo moves it back.
 TEST_F(TrackingControllerTest, TimeAwayAfterTheThresholdCanBeCountedAsWorkAndUndone) {

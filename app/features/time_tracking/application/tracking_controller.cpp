@@ -457,10 +457,7 @@ void TrackingController::_checkpointAt(const ClockReading& at) {
 
 void TrackingController::_judgeGoal(DateTime now) {
     // Stored time of another day (a total not reloaded yet) must not count towards this day.
-    // The tick has already moved the segment to the day `now` is on, so its bounds tell whether
-    // the goal was announced today without a calendar lookup every second.
-    if (const std::optional<LocalDayBounds> day = _days->loadedSegmentDay())
-        _goal->judge(now, *day, todayTotal(), _dailyGoal);
+    if (_days->loadedSegmentDay()) _goal->judge(now, todayTotal(), _dailyGoal);
 }
 
 void TrackingController::_onPowerEvent(PowerEvent event) {
