@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
 
 #include "await.h"
 #include "core/platform/preferences_store.h"
@@ -153,6 +155,55 @@ TEST(TrackingControllerOnRealStores, ASessionStartedBeforeTheClockWasSetBackIsRe
     controller->onClose();
 }
 
+// Another program holds the database's write lock when Stop is pressed: tracking stops at once,
+// the session waits in the preferences file, and it is stored once the lock goes, whether that
+// comes within the save's wait for the lock or after it.
+TEST(TrackingControllerOnRealStores, StopWhileAnotherProgramHoldsTheDatabaseStopsAtOnce) {
+    RealStores run(local(10, 9), 1500);
+    auto controller = run.start();
+    ASSERT_TRUE(run.storedOn(10).empty()) << "the database is created before the other program opens it";
+    SQLite::Database other(run.path.toStdString(), SQLite::OPEN_READWRITE);
+
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds heldFor;
+        bool retried;
+    };
+    for (const Case& c : {Case{"the lock goes within the save's wait", 300ms, false},
+                          Case{"the lock outlasts the save's wait", 2500ms, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = run.storedOn(10).size();
+        await(controller->toggle());
+        run.scheduler.advance(20s);
+        other.exec("BEGIN IMMEDIATE");
+        QElapsedTimer held;
+        held.start();
+        await(controller->stop());
+        EXPECT_EQ(controller->status(), TrackingStatus::stopped) << "at once";
+        EXPECT_LT(held.elapsed(), 300) << "the stop did not wait for the lock";
+        EXPECT_EQ(controller->activeElapsed(), 0s);
+        EXPECT_EQ(await(run.checkpoints.unsaved()).size(), 1u);
+        EXPECT_FALSE(run.checkpoints.readNow());
+        run.scheduler.advance(1s);
+        EXPECT_TRUE(controller->stoppedWaiting());
+        EXPECT_EQ(controller->todayTotal(), std::chrono::seconds(20 * (before + 1))) << "counted while it waits";
+
+        waitUntil([&] { return held.elapsed() >= c.heldFor.count(); });
+        other.exec("ROLLBACK");
+        if (c.retried) {
+            EXPECT_TRUE(waitUntil([&] { return run.scheduler.activeTimers() == 2; }))
+                << "the failed save waits for a try";
+            EXPECT_EQ(run.storedOn(10).size(), before);
+            run.scheduler.advance(TrackingController::kStoreRetryPause);
+        }
+        EXPECT_TRUE(waitUntil([&] { return !controller->stoppedWaiting(); }));
+        EXPECT_EQ(run.storedOn(10).size(), before + 1);
+        EXPECT_TRUE(await(run.checkpoints.unsaved()).empty());
+        EXPECT_TRUE(waitUntil([&] { return controller->todayActive() == std::chrono::seconds(20 * (before + 1)); }));
+    }
+    controller->onClose();
+}
+
 // The file stops reading as a database while the program runs (damaged, or something else
 // written over it): the tracker names the file instead of showing a total of nothing, and the
 // message goes once the file reads again.
@@ -173,7 +224,11 @@ TEST(TrackingControllerOnRealStores, ADatabaseThatNoLongerReadsIsNamedNotShownAs
     await(controller.playTarget(1, std::nullopt));
     scheduler.advance(30s);
     await(controller.stop());
-    ASSERT_EQ(controller.todayActive(), 30s);
+    // Stored, and today's total read back after it, before the file is changed under it.
+    ASSERT_TRUE(waitUntil([&] { return await(checkpoints.unsaved()).empty(); }));
+    ASSERT_EQ(await(sessions.sessionsBetween(local(10, 0), local(11, 0))).size(), 1u);
+    testing::drainEvents();
+    EXPECT_EQ(controller.todayActive(), 30s);
     EXPECT_EQ(controller.unreadableDatabase(), QString());
 
     QFile file(path);
@@ -231,7 +286,7 @@ TEST(TrackingControllerOnRealStores, StopAfterARestoreIsStagedKeepsTheSessionFor
     await(controller->stop());
     EXPECT_EQ(controller->status(), TrackingStatus::stopped);
     EXPECT_FALSE(controller->saveFailed());
-    EXPECT_TRUE(controller->keptUntilRestart());
+    EXPECT_TRUE(waitUntil([&] { return controller->keptUntilRestart(); }));
     EXPECT_EQ(controller->todayActive(), 30s) << "today's total still counts it";
     const std::vector<SessionCheckpoint> kept = await(checkpoints.unsaved());
     ASSERT_EQ(kept.size(), 1u);
