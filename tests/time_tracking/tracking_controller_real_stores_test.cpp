@@ -36,6 +36,12 @@ DateTime local(int day, int hour, int minute = 0, int second = 0) {
 // One run's preferences file and database in a temporary folder, in virtual time, and the
 // controller over them.
 struct RealStores {
+    // Local days are Paris ones, before the start instant is made.
+    bool inParis = [] {
+        setenv("TZ", "Europe/Paris", 1);
+        tzset();
+        return true;
+    }();
     QTemporaryDir dir;
     PreferencesStore preferences{dir.filePath(QStringLiteral("preferences.ini"))};
     SharedPrefsSettingsRepository settings{preferences};
@@ -47,11 +53,9 @@ struct RealStores {
     SessionRepositoryImpl sessions{std::make_unique<SessionLocalDataSource>(database), clock};
     testing::ScriptedIdleDetector idle;
 
-    explicit RealStores(DateTime start, int busyTimeoutMs = AppDatabase::busyTimeoutMs)
-        : clock(start), database(path, busyTimeoutMs) {
-        setenv("TZ", "Europe/Paris", 1);
-        tzset();
-    }
+    // Starts at `hour` on March `day`.
+    RealStores(int day, int hour, int busyTimeoutMs = AppDatabase::busyTimeoutMs)
+        : clock(local(day, hour)), database(path, busyTimeoutMs) {}
     // A program start: the controller built and its recovery run.
     std::unique_ptr<TrackingController> start() {
         auto controller = std::make_unique<TrackingController>(
@@ -133,7 +137,7 @@ TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
 // second system): the quit's checkpoint starts later than now at the next start, and is still
 // the session that was tracked, stored whole.
 TEST(TrackingControllerOnRealStores, ASessionStartedBeforeTheClockWasSetBackIsRecoveredAfterAQuit) {
-    RealStores run(local(10, 10));
+    RealStores run(10, 10);
     auto controller = run.start();
     await(controller->playTarget(2, std::nullopt));
     run.scheduler.advance(20min);
@@ -159,7 +163,7 @@ TEST(TrackingControllerOnRealStores, ASessionStartedBeforeTheClockWasSetBackIsRe
 // the session waits in the preferences file, and it is stored once the lock goes, whether that
 // comes within the save's wait for the lock or after it.
 TEST(TrackingControllerOnRealStores, StopWhileAnotherProgramHoldsTheDatabaseStopsAtOnce) {
-    RealStores run(local(10, 9), 1500);
+    RealStores run(10, 9, 1500);
     auto controller = run.start();
     ASSERT_TRUE(run.storedOn(10).empty()) << "the database is created before the other program opens it";
     SQLite::Database other(run.path.toStdString(), SQLite::OPEN_READWRITE);
