@@ -288,24 +288,30 @@ void AppRuntime::offerOnTheBus() {
     ServiceRegistry& registry = _root->registry();
     auto& tracking = registry.find<TrackingController>();
     auto& board = registry.find<ProjectBoardController>();
-    connect(&tracking, &TrackingController::statusChanged, this, [this] { publishOnTheBus(true); });
-    connect(&tracking, &TrackingController::currentTargetChanged, this, [this] { publishOnTheBus(true); });
-    connect(&tracking, &TrackingController::todayActiveChanged, this, [this] { publishOnTheBus(false); });
-    connect(&board, &ProjectBoardController::projectsChanged, this, [this] { publishOnTheBus(false); });
-    connect(&board, &ProjectBoardController::tasksChanged, this, [this] { publishOnTheBus(false); });
-    publishOnTheBus(true);
+    connect(&tracking, &TrackingController::statusChanged, this, [this] { publishOnTheBus(); });
+    connect(&tracking, &TrackingController::currentTargetChanged, this, [this] { publishOnTheBus(); });
+    connect(&tracking, &TrackingController::todayActiveChanged, this, [this] { publishOnTheBus(); });
+    // Every second: announced only when the running time jumped against the wall clock.
+    connect(&tracking, &TrackingController::activeElapsedChanged, this, [this] {
+        if (pinStartedAt()) publishOnTheBus();
+    });
+    connect(&board, &ProjectBoardController::projectsChanged, this, [this] { publishOnTheBus(); });
+    connect(&board, &ProjectBoardController::tasksChanged, this, [this] { publishOnTheBus(); });
+    publishOnTheBus();
 }
 
-void AppRuntime::publishOnTheBus(bool pinStart) {
-    if (!_bus || !_root) return;
+bool AppRuntime::pinStartedAt() {
+    if (!_bus || !_root) return false;
     const auto& tracking = _root->registry().find<TrackingController>();
-    if (!tracking.isRunning()) {
-        _busStartedAt = 0;
-    } else if (pinStart || _busStartedAt == 0) {
-        _busStartedAt = QDateTime::currentMSecsSinceEpoch() -
-                        std::chrono::duration_cast<std::chrono::milliseconds>(tracking.activeElapsed()).count();
-    }
-    _bus->publish(_commands->busState(_busStartedAt));
+    return _busStartedAt.follow(
+        tracking.isRunning(), QDateTime::currentMSecsSinceEpoch(),
+        std::chrono::duration_cast<std::chrono::milliseconds>(tracking.activeElapsed()).count());
+}
+
+void AppRuntime::publishOnTheBus() {
+    if (!_bus || !_root) return;
+    pinStartedAt();
+    _bus->publish(_commands->busState(_busStartedAt.ms()));
 }
 
 void AppRuntime::reportUnreachableInstance() {

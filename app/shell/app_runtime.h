@@ -9,6 +9,7 @@
 
 #include "core/platform/launch_options.h"
 #include "core/platform/single_instance.h"
+#include "core/platform/tracker_bus_service.h"
 
 class QWidget;
 
@@ -97,7 +98,9 @@ private:
     void toggleTracking();
     // The tracker on the session bus, its state followed from the controllers.
     void offerOnTheBus();
-    void publishOnTheBus(bool pinStart);
+    void publishOnTheBus();
+    // Whether StartedAt moved.
+    bool pinStartedAt();
     SingleInstance::Answer answerCommand(SingleInstance::Command command, const QString& argument);
 
     engine::AppContext& _context;
@@ -115,7 +118,7 @@ private:
     std::unique_ptr<TrackingTray> _trackingTray;
     std::unique_ptr<TrackingCommands> _commands;
     std::unique_ptr<TrackerBusService> _bus;
-    qint64 _busStartedAt = 0;
+    StartedAtPin _busStartedAt;
     QPointer<ZorbelApp> _root;
 };
 

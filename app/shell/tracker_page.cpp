@@ -279,6 +279,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     const auto showStorage = [storageWarning, &tracking, &l10n] {
         QStringList lines;
         if (tracking.saveFailed()) lines << l10n.sessionNotSaved();
+        if (tracking.stoppedWaiting()) lines << l10n.sessionWaitsForDatabase();
         if (tracking.keptUntilRestart()) lines << l10n.sessionKeptUntilRestart();
         if (!tracking.checkpointProblem().isEmpty()) lines << l10n.sessionNotProtected(tracking.checkpointProblem());
         if (!tracking.recoveryProblem().isEmpty()) lines << l10n.recoveredSessionSetAside(tracking.recoveryProblem());
@@ -300,6 +301,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     connect(&tracking, &TrackingController::todayTotalChanged, goal, showGoal);
     connect(&tracking, &TrackingController::dailyGoalChanged, goal, showGoal);
     connect(&tracking, &TrackingController::saveFailedChanged, storageWarning, showStorage);
+    connect(&tracking, &TrackingController::stoppedWaitingChanged, storageWarning, showStorage);
     connect(&tracking, &TrackingController::checkpointProblemChanged, storageWarning, showStorage);
     connect(&tracking, &TrackingController::recoveryProblemChanged, storageWarning, showStorage);
     connect(&tracking, &TrackingController::keptUntilRestartChanged, storageWarning, showStorage);

@@ -12,6 +12,7 @@
 #include "core/platform/tracker_bus_service.h"
 
 using namespace zorbel;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -107,6 +108,61 @@ TEST(TrackerBusService, MethodsPropertiesAndOneAnnouncementPerChange) {
                              "<property name=\"StartedAt\" type=\"x\" access=\"read\"/>",
                              "<property name=\"TodaySeconds\" type=\"x\" access=\"read\"/>"})
         EXPECT_TRUE(xml.contains(QString::fromLatin1(part))) << part << "\n" << xml.toStdString();
+}
+
+// StartedAt stays put while the running time keeps pace with the wall clock, whatever a tick's
+// reading lags, and is re-pinned when the two part: a status bar counting from it is right again.
+TEST(StartedAtPin, MovesOnlyWhenTheRunningTimeJumpsAgainstTheWallClock) {
+    constexpr qint64 start = 1'700'000'000'000;
+    struct Reading {
+        const char* what;
+        bool tracking;
+        qint64 wallMs;
+        qint64 elapsedMs;
+        qint64 pinned;
+    };
+    const std::vector<Reading> readings{
+        {"start", true, start, 0, start},
+        {"a tick", true, start + 1'004, 1'000, start},
+        {"a tick read late", true, start + 2'900, 2'000, start},
+        {"ten minutes away counted as work", true, start + 3'000, 603'000, start - 600'000},
+        {"the next tick", true, start + 4'000, 604'000, start - 600'000},
+        {"the wall clock set back an hour", true, start - 3'595'000, 605'000, start - 4'200'000},
+        {"split at midnight", true, start - 3'594'000, 0, start - 3'594'000},
+        {"stopped", false, start - 3'593'000, 0, 0},
+        {"started again", true, start, 0, start},
+    };
+    StartedAtPin pin;
+    qint64 before = 0;
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(pin.follow(r.tracking, r.wallMs, r.elapsedMs), r.pinned != before);
+        EXPECT_EQ(pin.ms(), r.pinned);
+        before = r.pinned;
+    }
+}
+
+// On the bus: a minute of ticks announces nothing, the jump once.
+TEST(TrackerBusService, StartedAtIsAnnouncedWhenTheRunningTimeJumpsAndNotEverySecond) {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    RecordingOperations operations;
+    TrackerBusService service(operations, QDBusConnection::sessionBus());
+    ASSERT_TRUE(service.problem().isEmpty()) << service.problem().toStdString();
+    Client client;
+    constexpr qint64 start = 1'700'000'000'000;
+    StartedAtPin pin;
+    const auto reading = [&](qint64 wallMs, qint64 elapsedMs) {
+        if (pin.follow(true, wallMs, elapsedMs)) service.publish(TrackerState{true, false, {}, {}, pin.ms(), 0});
+    };
+    reading(start, 0);
+    ASSERT_TRUE(zorbel::testing::waitUntil([&] { return client.changes.size() == 1; }));
+    for (int s = 1; s <= 60; ++s) reading(start + s * 1'000 + 7, s * 1'000);
+    reading(start + 61'000, 661'000);  // ten minutes away counted as work
+    ASSERT_TRUE(zorbel::testing::waitUntil([&] { return client.changes.size() == 2; }));
+    zorbel::testing::drainEvents();
+    EXPECT_EQ(client.changes.size(), 2);
+    EXPECT_EQ(client.changes.value(1).value(QStringLiteral("StartedAt")).toLongLong(), start - 600'000);
+    EXPECT_EQ(client.property("StartedAt").toLongLong(), start - 600'000);
 }
 
 #include "tracker_bus_service_test.moc"

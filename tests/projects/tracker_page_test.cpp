@@ -310,6 +310,7 @@ TEST_F(TrackerPageTest, AfterARestoreIsStagedStopKeepsTheSessionAndTheScreenOffe
 
     QTest::mouseClick(named<QPushButton>("trackButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return tracking.status() == TrackingStatus::stopped; })) << "Stop stops";
+    EXPECT_TRUE(waitUntil([&] { return tracking.keptUntilRestart(); }));
     EXPECT_EQ(shown("storageWarning"), QStringLiteral("Session kept — it will be saved after the restart"));
     EXPECT_EQ(checkpoints.unsavedSessions.size(), 1u);
     ASSERT_TRUE(waitUntil([&] { return tracking.todayActive() == 5s; })) << "today's total still counts it";

@@ -15,9 +15,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-DateTime local(int day, int hour, int minute = 0) { return DateTime::fromLocal(LocalDate{2026, 3, day}, hour, minute); }
-
-LocalDayBounds march(int day) { return LocalDayBounds::of(local(day, 12)); }
+DateTime local(int day, int hour, int minute = 0, int second = 0) {
+    return DateTime::fromLocal(LocalDate{2026, 3, day}, hour, minute, second);
+}
 
 class GoalNoticeTest : public ::testing::Test {
 protected:
@@ -37,7 +37,6 @@ protected:
 TEST_F(GoalNoticeTest, TheGoalIsAnnouncedWhenReachedAndOncePerDay) {
     struct Judged {
         DateTime now;
-        LocalDayBounds day;
         Duration total;
         Duration goal;
         bool announced;
@@ -47,20 +46,21 @@ TEST_F(GoalNoticeTest, TheGoalIsAnnouncedWhenReachedAndOncePerDay) {
         std::vector<Judged> judged;
     };
     const std::vector<Case> cases{
-        {"no goal", {{local(10, 9), march(10), 10h, 0s, false}}},
-        {"below, then at the goal",
-         {{local(10, 9), march(10), 8h - 1s, 8h, false}, {local(10, 9, 1), march(10), 8h, 8h, true}}},
-        {"beyond the goal at the first look", {{local(10, 9), march(10), 9h, 8h, true}}},
+        {"no goal", {{local(10, 9), 10h, 0s, false}}},
+        {"below, then at the goal", {{local(10, 9), 8h - 1s, 8h, false}, {local(10, 9, 1), 8h, 8h, true}}},
+        {"beyond the goal at the first look", {{local(10, 9), 9h, 8h, true}}},
         {"again the same day, after a stop and a new start",
-         {{local(10, 9), march(10), 8h, 8h, true},
-          {local(10, 9, 1), march(10), 8h + 1min, 8h, false},
-          {local(10, 23, 59), march(10), 10h, 8h, false}}},
+         {{local(10, 9), 8h, 8h, true}, {local(10, 9, 1), 8h + 1min, 8h, false}, {local(10, 23, 59), 10h, 8h, false}}},
         {"the next day from zero",
-         {{local(10, 9), march(10), 8h, 8h, true},
-          {local(11, 0), march(11), 1s, 8h, false},
-          {local(11, 8), march(11), 8h, 8h, true}}},
-        {"a goal raised after it was announced",
-         {{local(10, 9), march(10), 8h, 8h, true}, {local(10, 10), march(10), 9h, 9h, false}}},
+         {{local(10, 9), 8h, 8h, true}, {local(11, 0), 1s, 8h, false}, {local(11, 8), 8h, 8h, true}}},
+        {"the clock set back across midnight: once on each date the clock shows, not at every look",
+         {{local(11, 0, 5), 8h, 8h, true},
+          {local(10, 23, 55), 8h, 8h, true},
+          {local(10, 23, 56), 8h + 1s, 8h, false},
+          {local(10, 23, 59), 8h + 4s, 8h, false},
+          {local(11, 0, 1), 8h + 6s, 8h, true},
+          {local(11, 0, 2), 8h + 7s, 8h, false}}},
+        {"a goal raised after it was announced", {{local(10, 9), 8h, 8h, true}, {local(10, 10), 9h, 9h, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +69,7 @@ TEST_F(GoalNoticeTest, TheGoalIsAnnouncedWhenReachedAndOncePerDay) {
         QObject::connect(&fresh, &GoalNotice::goalReached, [&](Duration goal) { announced.push_back(goal); });
         std::vector<Duration> expected;
         for (const Judged& j : c.judged) {
-            fresh.judge(j.now, j.day, j.total, j.goal);
+            fresh.judge(j.now, j.total, j.goal);
             if (j.announced) expected.push_back(j.goal);
         }
         EXPECT_EQ(announced, expected);
@@ -79,17 +79,17 @@ TEST_F(GoalNoticeTest, TheGoalIsAnnouncedWhenReachedAndOncePerDay) {
 // The old day's segment was still being stored after midnight when the goal was reached: that
 // announcement was for the old day, and the new day gets its own.
 TEST_F(GoalNoticeTest, AnAnnouncementMadeAfterMidnightForTheOldDayDoesNotCountForTheNewOne) {
-    notice.judge(local(11, 0, 1), march(10), 8h, 8h);
+    notice.judge(local(11, 0, 1), 8h, 8h);
     ASSERT_EQ(reached.size(), 1u);
     notice.dayRolledOver();
-    notice.judge(local(11, 9), march(11), 8h, 8h);
+    notice.judge(local(11, 9), 8h, 8h);
     EXPECT_EQ(reached.size(), 2u);
 }
 
 TEST_F(GoalNoticeTest, TheNotifierWordsTheNoticeInTheLanguageInForce) {
     testing::RecordingNotification notifications;
     GoalNotifier notifier(notice, notifications);
-    notice.judge(local(10, 9), march(10), 8h, 8h);
+    notice.judge(local(10, 9), 8h, 8h);
     testing::drainEvents();
     EXPECT_TRUE(notifications.shown.empty()) << "no words before the home screen hands them over";
 
@@ -105,7 +105,7 @@ TEST_F(GoalNoticeTest, TheNotifierWordsTheNoticeInTheLanguageInForce) {
         SCOPED_TRACE(c.language);
         notifications.shown.clear();
         notifier.setLocalizations(lookupAppLocalizations(QString::fromLatin1(c.language)));
-        notice.judge(local(day, 9), march(day), 8h, 8h);
+        notice.judge(local(day, 9), 8h, 8h);
         testing::drainEvents();
         ASSERT_EQ(notifications.shown.size(), 1u);
         EXPECT_EQ(notifications.shown[0].title, QString::fromUtf8(c.title));

@@ -152,7 +152,8 @@ TEST_F(SessionCheckpointStoreTest, SettingAsideMovesTheValuesAsFoundAndLeavesThe
     EXPECT_EQ(await(store.read()), std::nullopt);
 }
 
-TEST(SessionCheckpointPlausibility, CountedTimeMustFitItsSpanAndStartInThePast) {
+// A start later than now is a clock set back since, not a reason to doubt the session.
+TEST(SessionCheckpointPlausibility, CountedTimeMustFitItsSpan) {
     const DateTime start = DateTime::fromMillisSinceEpoch(1'000'000);
     const DateTime now = start + 1h;
     struct Case {
@@ -165,13 +166,13 @@ TEST(SessionCheckpointPlausibility, CountedTimeMustFitItsSpanAndStartInThePast) 
         {"up to one interval more", {start, start + 20s, 25s, 5s, {}, {}}, true},
         {"more than that", {start, start + 20s, 25s, 5001ms, {}, {}}, false},
         {"starts now", {now, now, 0s, 0s, {}, {}}, true},
-        {"starts in the future", {now + 1ms, now + 1s, 0s, 0s, {}, {}}, false},
+        {"starts an hour after now", {now + 1h, now + 1h + 20s, 20s, 0s, {}, {}}, true},
         {"negative active time", {start, start + 20s, -1ms, 0s, {}, {}}, false},
         {"negative idle time", {start, start + 20s, 0s, -1ms, {}, {}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(implausibilityOf(c.session, now, 10s) == nullptr, c.trusted);
+        EXPECT_EQ(implausibilityOf(c.session, 10s) == nullptr, c.trusted);
     }
 }
 

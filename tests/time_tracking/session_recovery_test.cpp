@@ -5,7 +5,6 @@
 
 #include "await.h"
 #include "features/time_tracking/application/session_recovery.h"
-#include "manual_time.h"
 #include "tracking_fakes.h"
 
 namespace zorbel {
@@ -18,10 +17,9 @@ DateTime local(int hour, int minute = 0) { return DateTime::fromLocal(LocalDate{
 
 class SessionRecoveryTest : public ::testing::Test {
 protected:
-    testing::ManualClock clock{local(9)};
     testing::MemorySessionRepository sessions;
     testing::MemoryCheckpointStore checkpoints;
-    SessionRecovery recovery{SaveWorkSession(sessions), IsSessionStored(sessions), checkpoints, clock, 10s};
+    SessionRecovery recovery{SaveWorkSession(sessions), IsSessionStored(sessions), checkpoints, 10s};
     int problemChanges = 0;
 
     static void SetUpTestSuite() {
@@ -44,17 +42,17 @@ TEST_F(SessionRecoveryTest, WhatTheLastRunLeftIsStoredOnceAndWhatFailsWaitsForTh
     const SessionCheckpoint crashed{local(8), local(8, 30), 25min, 5min, 3, 4};
     const SessionCheckpoint trusted{local(7), local(7, 10), 10min, 0s, 1, std::nullopt};
     const SessionCheckpoint alreadyStored{local(6), local(6, 10), 10min, 0s, 2, std::nullopt};
-    const SessionCheckpoint inTheFuture{local(10), local(10, 10), 10min, 0s, std::nullopt, std::nullopt};
+    const SessionCheckpoint moreThanItsSpan{local(10), local(10, 10), 10min, 1min, std::nullopt, std::nullopt};
     checkpoints.stored = crashed;
-    for (const SessionCheckpoint& s : {trusted, alreadyStored, inTheFuture}) waiting(s);
+    for (const SessionCheckpoint& s : {trusted, alreadyStored, moreThanItsSpan}) waiting(s);
     sessions.sessions = {WorkSession{1, local(6), local(6, 10), 10min, 0s, 2, std::nullopt}};
     sessions.failSaves = true;
 
     await(recovery.recover());
     EXPECT_FALSE(checkpoints.stored) << "the checkpoint joined the waiting sessions";
-    ASSERT_EQ(checkpoints.unsavedSessions.size(), 2u);
-    EXPECT_EQ(checkpoints.unsavedSessions.begin()->second, trusted);
-    EXPECT_EQ(checkpoints.unsavedSessions.rbegin()->second, crashed);
+    std::vector<SessionCheckpoint> left;
+    for (const auto& [start, session] : checkpoints.unsavedSessions) left.push_back(session);
+    EXPECT_EQ(left, (std::vector<SessionCheckpoint>{trusted, crashed}));
     EXPECT_EQ(checkpoints.setAside, QStringList{QStringLiteral("unsaved")});
     EXPECT_EQ(recovery.problem(), QStringLiteral("memory"));
     EXPECT_EQ(sessions.sessions.size(), 1u);

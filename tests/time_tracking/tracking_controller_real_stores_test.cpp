@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
 
 #include "await.h"
 #include "core/platform/preferences_store.h"
@@ -30,6 +32,46 @@ using testing::waitUntil;
 DateTime local(int day, int hour, int minute = 0, int second = 0) {
     return DateTime::fromLocal(LocalDate{2026, 3, day}, hour, minute, second);
 }
+
+// One run's preferences file and database in a temporary folder, in virtual time, and the
+// controller over them.
+struct RealStores {
+    // Local days are Paris ones, before the start instant is made.
+    bool inParis = [] {
+        setenv("TZ", "Europe/Paris", 1);
+        tzset();
+        return true;
+    }();
+    QTemporaryDir dir;
+    PreferencesStore preferences{dir.filePath(QStringLiteral("preferences.ini"))};
+    SharedPrefsSettingsRepository settings{preferences};
+    SharedPrefsSessionCheckpointStore checkpoints{preferences};
+    testing::ManualClock clock;
+    testing::ManualScheduler scheduler{clock};
+    QString path = dir.filePath(QStringLiteral("zorbel.sqlite"));
+    AppDatabase database;
+    SessionRepositoryImpl sessions{std::make_unique<SessionLocalDataSource>(database), clock};
+    testing::ScriptedIdleDetector idle;
+
+    // Starts at `hour` on March `day`.
+    RealStores(int day, int hour, int busyTimeoutMs = AppDatabase::busyTimeoutMs)
+        : clock(local(day, hour)), database(path, busyTimeoutMs) {}
+    // A program start: the controller built and its recovery run.
+    std::unique_ptr<TrackingController> start() {
+        auto controller = std::make_unique<TrackingController>(
+            SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock), idle, settings, checkpoints,
+            IsSessionStored(sessions), clock, scheduler);
+        controller->onInit();
+        testing::drainEvents();
+        return controller;
+    }
+    std::vector<WorkSession> storedOn(int day) {
+        return await(sessions.sessionsBetween(local(day, 0), local(day + 1, 0)));
+    }
+    QStringList sessionKeysOnDisk() const {
+        return QSettings(preferences.filePath(), QSettings::IniFormat).allKeys().filter(QStringLiteral("session_"));
+    }
+};
 
 // The controller over the real preferences file (settings and checkpoint) and the real SQLite
 // session store, in virtual time.
@@ -91,6 +133,81 @@ TEST(TrackingControllerOnRealStores, RecoversThenTracksAcrossMidnightAndStops) {
     EXPECT_EQ(stored[2].activeDuration, 10250ms);
 }
 
+// A clock running an hour ahead is set back while a session runs (an NTP step after booting a
+// second system): the quit's checkpoint starts later than now at the next start, and is still
+// the session that was tracked, stored whole.
+TEST(TrackingControllerOnRealStores, ASessionStartedBeforeTheClockWasSetBackIsRecoveredAfterAQuit) {
+    RealStores run(10, 10);
+    auto controller = run.start();
+    await(controller->playTarget(2, std::nullopt));
+    run.scheduler.advance(20min);
+    run.clock.set(run.clock.now() - 1h);
+    run.scheduler.advance(10min + 5s);
+    controller.reset();  // quit
+
+    ASSERT_EQ(run.clock.now(), local(10, 9, 30, 5));
+    controller = run.start();
+    ASSERT_TRUE(waitUntil([&] { return controller->todayActive() == 30min + 5s; }));
+    const std::vector<WorkSession> stored = run.storedOn(10);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].startedAt, local(10, 10));
+    EXPECT_EQ(stored[0].endedAt, local(10, 10, 30, 5)) << "as long as it counted";
+    EXPECT_EQ(stored[0].activeDuration, 30min + 5s);
+    EXPECT_EQ(stored[0].projectId, 2);
+    EXPECT_EQ(controller->recoveryProblem(), QString());
+    EXPECT_TRUE(run.sessionKeysOnDisk().isEmpty()) << "nothing set aside or left waiting";
+    controller->onClose();
+}
+
+// Another program holds the database's write lock when Stop is pressed: tracking stops at once,
+// the session waits in the preferences file, and it is stored once the lock goes, whether that
+// comes within the save's wait for the lock or after it.
+TEST(TrackingControllerOnRealStores, StopWhileAnotherProgramHoldsTheDatabaseStopsAtOnce) {
+    RealStores run(10, 9, 1500);
+    auto controller = run.start();
+    ASSERT_TRUE(run.storedOn(10).empty()) << "the database is created before the other program opens it";
+    SQLite::Database other(run.path.toStdString(), SQLite::OPEN_READWRITE);
+
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds heldFor;
+        bool retried;
+    };
+    for (const Case& c : {Case{"the lock goes within the save's wait", 300ms, false},
+                          Case{"the lock outlasts the save's wait", 2500ms, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = run.storedOn(10).size();
+        await(controller->toggle());
+        run.scheduler.advance(20s);
+        other.exec("BEGIN IMMEDIATE");
+        QElapsedTimer held;
+        held.start();
+        await(controller->stop());
+        EXPECT_EQ(controller->status(), TrackingStatus::stopped) << "at once";
+        EXPECT_LT(held.elapsed(), 300) << "the stop did not wait for the lock";
+        EXPECT_EQ(controller->activeElapsed(), 0s);
+        EXPECT_EQ(await(run.checkpoints.unsaved()).size(), 1u);
+        EXPECT_FALSE(run.checkpoints.readNow());
+        run.scheduler.advance(1s);
+        EXPECT_TRUE(controller->stoppedWaiting());
+        EXPECT_EQ(controller->todayTotal(), std::chrono::seconds(20 * (before + 1))) << "counted while it waits";
+
+        waitUntil([&] { return held.elapsed() >= c.heldFor.count(); });
+        other.exec("ROLLBACK");
+        if (c.retried) {
+            EXPECT_TRUE(waitUntil([&] { return run.scheduler.activeTimers() == 2; }))
+                << "the failed save waits for a try";
+            EXPECT_EQ(run.storedOn(10).size(), before);
+            run.scheduler.advance(TrackingController::kStoreRetryPause);
+        }
+        EXPECT_TRUE(waitUntil([&] { return !controller->stoppedWaiting(); }));
+        EXPECT_EQ(run.storedOn(10).size(), before + 1);
+        EXPECT_TRUE(await(run.checkpoints.unsaved()).empty());
+        EXPECT_TRUE(waitUntil([&] { return controller->todayActive() == std::chrono::seconds(20 * (before + 1)); }));
+    }
+    controller->onClose();
+}
+
 // The file stops reading as a database while the program runs (damaged, or something else
 // written over it): the tracker names the file instead of showing a total of nothing, and the
 // message goes once the file reads again.
@@ -111,7 +228,11 @@ TEST(TrackingControllerOnRealStores, ADatabaseThatNoLongerReadsIsNamedNotShownAs
     await(controller.playTarget(1, std::nullopt));
     scheduler.advance(30s);
     await(controller.stop());
-    ASSERT_EQ(controller.todayActive(), 30s);
+    // Stored, and today's total read back after it, before the file is changed under it.
+    ASSERT_TRUE(waitUntil([&] { return await(checkpoints.unsaved()).empty(); }));
+    ASSERT_EQ(await(sessions.sessionsBetween(local(10, 0), local(11, 0))).size(), 1u);
+    testing::drainEvents();
+    EXPECT_EQ(controller.todayActive(), 30s);
     EXPECT_EQ(controller.unreadableDatabase(), QString());
 
     QFile file(path);
@@ -169,7 +290,7 @@ TEST(TrackingControllerOnRealStores, StopAfterARestoreIsStagedKeepsTheSessionFor
     await(controller->stop());
     EXPECT_EQ(controller->status(), TrackingStatus::stopped);
     EXPECT_FALSE(controller->saveFailed());
-    EXPECT_TRUE(controller->keptUntilRestart());
+    EXPECT_TRUE(waitUntil([&] { return controller->keptUntilRestart(); }));
     EXPECT_EQ(controller->todayActive(), 30s) << "today's total still counts it";
     const std::vector<SessionCheckpoint> kept = await(checkpoints.unsaved());
     ASSERT_EQ(kept.size(), 1u);

@@ -434,14 +434,15 @@ TEST_F(TrackingControllerTest, FailingIdleQueryCountsAsPresent) {
 
 TEST_F(TrackingControllerTest, FastRepeatedRequestsNeverLeaveTwoTimers) {
     build();
-    sessions.saveLatch.closed = true;  // stops wait on the database
+    sessions.saveLatch.closed = true;  // the switches' saves wait on the database
     auto first = controller->playTarget(1, std::nullopt);
     auto second = controller->playTarget(2, std::nullopt);  // saves target 1, held
-    auto third = controller->playTarget(3, std::nullopt);  // waits for the second
-    EXPECT_EQ(tickTimers(), 0);
-    EXPECT_LE(powerListeners(), 1) << "sleep and lock still split the session while its save waits";
+    auto third = controller->playTarget(3, std::nullopt);
+    EXPECT_TRUE(controller->isTrackingTarget(3, std::nullopt)) << "a switch does not wait for the database";
+    EXPECT_EQ(powerListeners(), 1);
     sessions.saveLatch.open();
     await(std::move(third));
+    drainEvents();
     EXPECT_EQ(tickTimers(), 1);
     EXPECT_EQ(powerListeners(), 1);
     EXPECT_TRUE(controller->isTrackingTarget(3, std::nullopt));
@@ -455,9 +456,11 @@ TEST_F(TrackingControllerTest, FastRepeatedRequestsNeverLeaveTwoTimers) {
     auto a = controller->toggle();
     auto b = controller->toggle();
     auto c = controller->toggle();
-    EXPECT_EQ(tickTimers(), 0) << "the second click is stopping";
+    EXPECT_EQ(powerListeners(), 1);
     sessions.saveLatch.open();
     await(std::move(c));
+    drainEvents();
+    EXPECT_EQ(tickTimers(), 1);
     EXPECT_EQ(controller->status(), TrackingStatus::running);
     EXPECT_EQ(tickTimers(), 1);
     EXPECT_EQ(powerListeners(), 1);
@@ -525,11 +528,110 @@ TEST_F(TrackingControllerTest, TicksDuringARolloverSaveDoNotSaveTwice) {
     EXPECT_EQ(controller->status(), TrackingStatus::stopped);
 }
 
-TEST_F(TrackingControllerTest, FailedSaveAtStopKeepsTheSessionOpenAndTheNextStopStoresIt) {
+// The database answers late (another program holds its lock): the stop takes effect at once,
+// the session waits on disk and counts today, a start does not wait, and the answer stores it
+// once.
+TEST_F(TrackingControllerTest, StopWhileTheDatabaseIsBusyStopsAtOnceAndStoresTheSessionWhenItAnswers) {
     build();
     const DateTime start = clock.now();
     await(controller->toggle());
     run(15);
+    sessions.saveLatch.closed = true;
+    await(controller->stop());
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    EXPECT_EQ(controller->activeElapsed(), 0s);
+    EXPECT_EQ(tickTimers(), 1) << "no tick, only the wait before the screen says so";
+    EXPECT_EQ(controller->todayActive(), 15s) << "counted while it waits";
+    EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+    EXPECT_EQ(unsavedKeysOnDisk(),
+              QStringList{QStringLiteral("session_unsaved/%1").arg(start.millisSinceEpochFloor())});
+    EXPECT_FALSE(controller->stoppedWaiting()) << "a moment's wait says nothing";
+    runQuickly(1);
+    EXPECT_TRUE(controller->stoppedWaiting());
+
+    await(controller->toggle());
+    EXPECT_EQ(controller->status(), TrackingStatus::running) << "a start does not wait for the database";
+    run(5);
+    sessions.saveLatch.open();
+    drainEvents();
+    ASSERT_EQ(sessions.sessions.size(), 1u) << "stored once";
+    EXPECT_EQ(sessions.sessions[0].startedAt, start);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 15s);
+    EXPECT_TRUE(unsavedKeysOnDisk().isEmpty());
+    EXPECT_FALSE(controller->stoppedWaiting());
+    EXPECT_EQ(controller->todayActive(), 15s);
+    EXPECT_EQ(controller->todayTotal(), 20s);
+    await(controller->stop());
+    EXPECT_EQ(sessions.sessions.size(), 2u);
+    EXPECT_EQ(controller->todayActive(), 20s);
+}
+
+// The database refuses the save (its lock outlasted the wait): the session stays stopped and
+// waiting on disk, and is stored by a later try without anyone pressing anything.
+TEST_F(TrackingControllerTest, StopWhoseSaveFailsKeepsTheSessionAndStoresItWhenTheDatabaseAnswersAgain) {
+    build();
+    const DateTime start = clock.now();
+    await(controller->toggle());
+    run(15);
+    sessions.failSaves = true;
+    await(controller->stop());
+    EXPECT_EQ(controller->status(), TrackingStatus::stopped);
+    EXPECT_FALSE(controller->saveFailed()) << "nothing is left open";
+    EXPECT_EQ(controller->todayActive(), 15s);
+    EXPECT_EQ(unsavedKeysOnDisk().size(), 1);
+    runQuickly(1);
+    EXPECT_TRUE(controller->stoppedWaiting());
+    runQuickly(static_cast<int>(TrackingController::kStoreRetryPause / 1s));
+    EXPECT_TRUE(sessions.sessions.empty());
+    EXPECT_TRUE(controller->stoppedWaiting()) << "still failing: still waiting";
+
+    sessions.failSaves = false;
+    runQuickly(static_cast<int>(TrackingController::kStoreRetryPause / 1s));
+    ASSERT_EQ(sessions.sessions.size(), 1u);
+    EXPECT_EQ(sessions.sessions[0].startedAt, start);
+    EXPECT_EQ(sessions.sessions[0].activeDuration, 15s);
+    EXPECT_TRUE(unsavedKeysOnDisk().isEmpty());
+    EXPECT_FALSE(controller->stoppedWaiting());
+    EXPECT_EQ(controller->todayActive(), 15s);
+    EXPECT_EQ(tickTimers(), 0) << "no retry left";
+}
+
+// A quit while the stopped session's save is under way: whether the save landed or not, the
+// next start has the session stored exactly once.
+TEST_F(TrackingControllerTest, AQuitWhileAStoppedSessionIsSavedNeitherLosesNorDoublesIt) {
+    for (const bool landed : {true, false}) {
+        SCOPED_TRACE(landed ? "the save landed as the program ended" : "the save never landed");
+        sessions.sessions.clear();
+        build();
+        await(controller->toggle());
+        run(15);
+        sessions.saveLatch.closed = true;
+        sessions.failSaves = !landed;
+        await(controller->stop());
+        controller.reset();
+        sessions.saveLatch.open();
+        drainEvents();
+        sessions.failSaves = false;
+        EXPECT_EQ(sessions.sessions.size(), landed ? 1u : 0u);
+
+        build();
+        ASSERT_EQ(sessions.sessions.size(), 1u);
+        EXPECT_EQ(sessions.sessions[0].activeDuration, 15s);
+        EXPECT_TRUE(unsavedKeysOnDisk().isEmpty());
+        EXPECT_EQ(controller->todayActive(), 15s);
+        controller.reset();
+    }
+}
+
+// With nowhere on disk to keep it, the stopped session is only safe while it is open: the stop
+// waits for the database, and a failed save leaves it open for the next stop.
+TEST_F(TrackingControllerTest, AStopWithNowhereToKeepTheSessionLeavesItOpenUntilItIsStored) {
+    checkpointStore = &memoryCheckpoints;
+    build();
+    const DateTime start = clock.now();
+    await(controller->toggle());
+    run(15);
+    memoryCheckpoints.failSaves = true;
     sessions.failSaves = true;
     await(controller->stop());
     EXPECT_TRUE(controller->saveFailed());
@@ -537,16 +639,17 @@ TEST_F(TrackingControllerTest, FailedSaveAtStopKeepsTheSessionOpenAndTheNextStop
     EXPECT_EQ(tickTimers(), 1) << "still ticking";
     run(10);
     EXPECT_EQ(controller->activeElapsed(), 25s);
-    EXPECT_EQ(checkpoints.readNow()->updatedAt, start + 20s) << "still checkpointing";
+    EXPECT_EQ(memoryCheckpoints.saves, 2) << "still checkpointing when it can";
 
     sessions.failSaves = false;
+    memoryCheckpoints.failSaves = false;
     await(controller->stop());
     EXPECT_FALSE(controller->saveFailed());
     EXPECT_EQ(controller->status(), TrackingStatus::stopped);
     ASSERT_EQ(sessions.sessions.size(), 1u);
     EXPECT_EQ(sessions.sessions[0].startedAt, start);
     EXPECT_EQ(sessions.sessions[0].activeDuration, 25s);
-    EXPECT_TRUE(checkpointKeysOnDisk().isEmpty());
+    EXPECT_FALSE(memoryCheckpoints.stored);
     EXPECT_EQ(tickTimers(), 0);
 }
 
@@ -581,8 +684,9 @@ TEST_F(TrackingControllerTest, TheCrashWarningGoesOnceTheSessionIsStored) {
     EXPECT_TRUE(controller->checkpointProblem().isEmpty());
 }
 
-// A play waits its turn behind a switch whose save is slow; meanwhile the board deletes the
-// project or task it was for.
+// A play waits its turn behind a switch whose save is slow (with nowhere on disk to keep the
+// session first, the stop waits for the database); meanwhile the board deletes the project or
+// task it was for.
 TEST_F(TrackingControllerTest, APlayWhoseTargetIsDeletedWhileItWaitsStartsNothing) {
     struct Case {
         const char* name;
@@ -594,9 +698,12 @@ TEST_F(TrackingControllerTest, APlayWhoseTargetIsDeletedWhileItWaitsStartsNothin
          {Case{"project deleted", std::nullopt, 3, std::nullopt}, Case{"task deleted", 7, std::nullopt, 7}}) {
         SCOPED_TRACE(c.name);
         sessions.sessions.clear();
+        checkpointStore = &memoryCheckpoints;
+        memoryCheckpoints.failSaves = false;
         build();
         await(controller->playTarget(1, std::nullopt));
         run(2);
+        memoryCheckpoints.failSaves = true;
         sessions.saveLatch.closed = true;
         auto switching = controller->playTarget(2, std::nullopt);
         auto waiting = controller->playTarget(3, c.task);
@@ -803,15 +910,14 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
          false,
          0s,
          true},
-        {"start in the future",
+        {"started an hour after now: the clock was set back since",
          {{"session_ckpt_started_at_ms", inAnHourMs},
           {"session_ckpt_updated_at_ms", inAnHourMs + 20'000},
           {"session_ckpt_active_ms", 20'000}},
          false,
-         0,
+         1,
          false,
-         0s,
-         true},
+         20s},
         {"negative idle time",
          {{"session_ckpt_started_at_ms", startMs},
           {"session_ckpt_updated_at_ms", startMs + 20'000},
@@ -846,7 +952,7 @@ TEST_F(TrackingControllerTest, RecoveryAtStartUp) {
         EXPECT_EQ(controller->status(), TrackingStatus::stopped);
         if (c.savedSessions == 1) {
             const WorkSession& s = sessions.sessions[1];
-            EXPECT_EQ(s.startedAt, DateTime::fromMillisSinceEpoch(startMs));
+            EXPECT_EQ(s.startedAt, DateTime::fromMillisSinceEpoch(c.keys[0].second.toLongLong()));
             EXPECT_GE(*s.endedAt - s.startedAt, s.activeDuration + s.idleDuration);
             EXPECT_EQ(s.taskId, std::nullopt);
         }
@@ -1122,6 +1228,23 @@ TEST_F(TrackingControllerTest, ClockSetBackAcrossMidnightNeverStoresASessionEndi
     EXPECT_EQ(s.startedAt, local(2026, 3, 11, 0, 0, 30));
     EXPECT_EQ(s.activeDuration, 121s) << "every second that ran, however the wall clock moved";
     EXPECT_GE(*s.endedAt - s.startedAt, s.activeDuration + s.idleDuration);
+}
+
+// The goal is reached after the clock was set back across midnight: the announcement lies on
+// the day the clock shows, before the segment's, and must still count as today's.
+TEST_F(TrackingControllerTest, GoalReachedAfterTheClockWasSetBackAcrossMidnightIsAnnouncedOncePerDate) {
+    settings.goal = 30s;
+    clock.set(local(2026, 3, 11, 0, 0, 10));
+    build();
+    wordGoalNotices();
+    await(controller->toggle());
+    run(5);
+    clock.set(clock.now() - 10min);  // 23:50:15 the day before
+    run(60);
+    EXPECT_EQ(notifications.shown.size(), 1u);
+    run(10 * 60);  // the clock reaches the segment's day again
+    EXPECT_EQ(notifications.shown.size(), 2u) << "once on each date the clock showed";
+    EXPECT_EQ(sessions.sessions.size(), 0u) << "no split at the step back";
 }
 
 // Time away decided on return: the stretch's idle time moves to active at once, the checkpoint

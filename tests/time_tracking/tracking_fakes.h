@@ -122,6 +122,13 @@ public:
         unsavedSessions.erase(session.startedAt.millisSinceEpochFloor());
         co_return;
     }
+    // Like a preferences file that cannot be written, failing checkpoints fail this too.
+    QCoro::Task<void> keepStopped(SessionCheckpoint session) override {
+        if (failSaves) throw std::runtime_error("preferences file not writable");
+        unsavedSessions[session.startedAt.millisSinceEpochFloor()] = session;
+        stored.reset();
+        co_return;
+    }
     // What was set aside, in order. (A non-const lvalue given to co_return is moved from: the
     // answers are copies.)
     QStringList setAside;

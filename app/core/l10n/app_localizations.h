@@ -26,6 +26,8 @@
     X(noProjectsYet) /* "No projects yet" */ \
     X(sessionNotSaved) /* "Could not save the session — it is kept and will be saved at the next stop" */ \
     X(sessionKeptUntilRestart) /* "Session kept — it will be saved after the restart" */ \
+    X(sessionWaitsForDatabase) /* "Stopped — the database is busy: the session is kept and will be saved as soon as it \
+                                  answers" */ \
     X(restartToFinishRestore) /* "Restart Zorbel to finish the restore" */ \
     X(restartNow) /* "Restart now" */ \
     X(changeWaitsForRestart) /* "Not saved — restart Zorbel to finish the restore first" */ \

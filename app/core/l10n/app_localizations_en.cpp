@@ -30,6 +30,10 @@ QString AppLocalizationsEn::sessionNotSaved() const {
 QString AppLocalizationsEn::sessionKeptUntilRestart() const {
     return QStringLiteral("Session kept — it will be saved after the restart");
 }
+QString AppLocalizationsEn::sessionWaitsForDatabase() const {
+    return QStringLiteral(
+        "Stopped — the database is busy: the session is kept and will be saved as soon as it answers");
+}
 QString AppLocalizationsEn::restartToFinishRestore() const {
     return QStringLiteral("Restart Zorbel to finish the restore");
 }

@@ -31,6 +31,10 @@ QString AppLocalizationsFr::sessionNotSaved() const {
 QString AppLocalizationsFr::sessionKeptUntilRestart() const {
     return QStringLiteral("Session conservée — elle sera enregistrée après le redémarrage");
 }
+QString AppLocalizationsFr::sessionWaitsForDatabase() const {
+    return QStringLiteral(
+        "Arrêté — la base de données est occupée : la session est conservée et sera enregistrée dès qu’elle répondra");
+}
 QString AppLocalizationsFr::restartToFinishRestore() const {
     return QStringLiteral("Redémarrez Zorbel pour terminer la restauration");
 }

@@ -1,5 +1,7 @@
 #include "core/platform/tracker_bus_service.h"
 
+#include <cstdlib>
+
 #include <QVariantMap>
 
 namespace zorbel {
@@ -40,6 +42,14 @@ void TrackerBusService::publish(const TrackerState& state) {
                                                      QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(interfaceName) << changed << QStringList();
     _connection.send(signal);
+}
+
+bool StartedAtPin::follow(bool tracking, qint64 wallNowMs, qint64 elapsedMs) {
+    const qint64 pinned = tracking ? wallNowMs - elapsedMs : 0;
+    if (pinned == _ms) return false;
+    if (tracking && _ms != 0 && std::abs(pinned - _ms) < kSlackMs) return false;
+    _ms = pinned;
+    return true;
 }
 
 TrackerAdaptor::TrackerAdaptor(TrackerBusService& service) : QDBusAbstractAdaptor(&service), _service(service) {}

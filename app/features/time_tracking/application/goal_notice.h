@@ -17,18 +17,19 @@ class GoalNotice : public QObject {
 public:
     using QObject::QObject;
 
-    // `total` is the time tracked on `day` up to `now`; no goal (zero) is never reached.
-    void judge(DateTime now, const LocalDayBounds& day, Duration total, Duration goal);
+    // `total` is the time tracked today up to `now`; no goal (zero) is never reached.
+    void judge(DateTime now, Duration total, Duration goal);
     // The running session went on into a new day: an announcement made while the old day's
     // segment was still being stored belongs to the old day.
-    void dayRolledOver() { _notifiedAt.reset(); }
+    void dayRolledOver() { _notifiedDay.reset(); }
 
 Q_SIGNALS:
     void goalReached(zorbel::Duration goal);
 
 private:
-    // Kept in memory only: a restart announces a goal already reached again.
-    std::optional<DateTime> _notifiedAt;
+    // The local day on which the goal was last announced, looked up once then: every tick
+    // compares against it. Kept in memory only: a restart announces a goal already reached again.
+    std::optional<LocalDayBounds> _notifiedDay;
 };
 
 }  // namespace zorbel

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "core/utils/clock.h"
 #include "core/utils/scope_exit.h"
 #include "core/utils/writes_refused_error.h"
 #include "features/time_tracking/domain/session_checkpoint_store.h"
@@ -28,13 +27,11 @@ WorkSession sessionFromCheckpoint(const SessionCheckpoint& c) {
 }  // namespace
 
 SessionRecovery::SessionRecovery(SaveWorkSession saveWorkSession, IsSessionStored isSessionStored,
-                                 SessionCheckpointStore& checkpoints, const Clock& clock, Duration checkpointInterval,
-                                 QObject* parent)
+                                 SessionCheckpointStore& checkpoints, Duration checkpointInterval, QObject* parent)
     : QObject(parent),
       _saveWorkSession(saveWorkSession),
       _isSessionStored(isSessionStored),
       _checkpoints(checkpoints),
-      _clock(clock),
       _checkpointInterval(checkpointInterval) {}
 
 QCoro::Task<void> SessionRecovery::recover() {
@@ -74,7 +71,7 @@ QCoro::Task<void> SessionRecovery::_recoverCheckpoint() {
     }
     if (!self) co_return;
     if (checkpoint) {
-        if (const char* reason = implausibilityOf(*checkpoint, _clock.now(), _checkpointInterval)) untrusted = reason;
+        if (const char* reason = implausibilityOf(*checkpoint, _checkpointInterval)) untrusted = reason;
     }
     if (!untrusted.empty()) {
         checkpoint.reset();
@@ -143,7 +140,7 @@ QCoro::Task<void> SessionRecovery::_storeUnsaved() {
     for (const SessionCheckpoint& session : waiting) {
         if (!self) co_return;
         try {
-            if (const char* reason = implausibilityOf(session, _clock.now(), _checkpointInterval)) {
+            if (const char* reason = implausibilityOf(session, _checkpointInterval)) {
                 auto aside = _checkpoints.setAsideUnsaved(session);
                 const QString values = co_await aside;
                 if (self) _reportSetAside(values, reason);

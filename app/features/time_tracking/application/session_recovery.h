@@ -14,7 +14,6 @@
 
 namespace zorbel {
 
-class Clock;
 class SessionCheckpointStore;
 
 // Brings into the database what the last run could not: the checkpoint of a session it was
@@ -26,10 +25,9 @@ class SessionRecovery : public QObject {
 
 public:
     // `checkpointInterval` is how far a checkpoint may lag behind the time it counts. The store
-    // and the clock must outlive the recovery.
+    // must outlive the recovery.
     SessionRecovery(SaveWorkSession saveWorkSession, IsSessionStored isSessionStored,
-                    SessionCheckpointStore& checkpoints, const Clock& clock, Duration checkpointInterval,
-                    QObject* parent = nullptr);
+                    SessionCheckpointStore& checkpoints, Duration checkpointInterval, QObject* parent = nullptr);
 
     // At start, before today's total is first loaded: the checkpoint left by the last run joins
     // the waiting sessions, and they are all stored. What fails is said on the console and waits
@@ -59,7 +57,6 @@ private:
     SaveWorkSession _saveWorkSession;
     IsSessionStored _isSessionStored;
     SessionCheckpointStore& _checkpoints;
-    const Clock& _clock;
     Duration _checkpointInterval;
     QString _problem;
     // The waiting sessions are being stored: a second run would see the same ones as not stored

@@ -56,8 +56,7 @@ TrackingController::TrackingController(SaveWorkSession saveWorkSession, GetToday
       _checkpoints(checkpoints),
       _clock(clock),
       _scheduler(scheduler),
-      _recovery(
-          std::make_unique<SessionRecovery>(saveWorkSession, isSessionStored, checkpoints, clock, kCheckpointInterval)),
+      _recovery(std::make_unique<SessionRecovery>(saveWorkSession, isSessionStored, checkpoints, kCheckpointInterval)),
       _days(std::make_unique<DayWatcher>(clock, scheduler, idleDetector.powerEvents())),
       _goal(std::make_unique<GoalNotice>()),
       _gate(std::make_unique<OperationGate>(this)) {
@@ -100,6 +99,8 @@ void TrackingController::onInit() {
 void TrackingController::onClose() {
     _cancelTimerAndSubscription();
     _days->cancelTimer();
+    _slowStoreTimer.reset();
+    _storeRetryTimer.reset();
     ++_segment;
 }
 
@@ -205,9 +206,12 @@ QCoro::Task<void> TrackingController::_refreshToday() {
     Duration total = stored.active;
     const DateTime dayStart = DateTime::startOfLocalDay(day);
     const DateTime nextDay = DateTime::startOfLocalDay(day.addDays(1));
-    for (const WorkSession& kept : _keptUntilRestart) {
-        if (kept.startedAt >= dayStart && kept.startedAt < nextDay) total = addSaturating(total, kept.activeDuration);
-    }
+    const auto count = [&](const WorkSession& waiting) {
+        if (waiting.startedAt >= dayStart && waiting.startedAt < nextDay)
+            total = addSaturating(total, waiting.activeDuration);
+    };
+    for (const WorkSession& kept : _keptUntilRestart) count(kept);
+    for (const StoppedSession& stopped : _stoppedUnstored) count(stopped.session);
     _setTodayActive(total);
     if (stored.unreadable != _unreadableToday) {
         _unreadableToday = stored.unreadable;
@@ -248,8 +252,8 @@ void TrackingController::_start() {
         Q_EMIT dayChanged();
         startDetached(_refreshToday(), "reloading today's total");
     }
-    // A recovered session still waiting is stored now, while the database is idle.
-    startDetached(_recovery->retry(), "storing a recovered session");
+    // A recovered or stopped session still waiting is stored now, while the database is idle.
+    startDetached(_retryWaiting(), "storing a waiting session");
     _startTicking();
 }
 
@@ -268,37 +272,46 @@ QCoro::Task<void> TrackingController::_stopLocked() {
         // Closes the last gap with the state the previous tick or event decided.
         _timeline->setSuspended(now, _suspended());
         const WorkSession session = _segmentEndingAt(now.wall);
-        bool refused = false;
+        // Kept on disk first, so the stop takes effect at once whatever the database does: a
+        // database held by another program answers only after its lock wait.
+        bool kept = false;
+        try {
+            auto keep = _checkpoints.keepStopped(SessionCheckpoint{session.startedAt, *session.endedAt,
+                                                                   session.activeDuration, session.idleDuration,
+                                                                   session.projectId, session.taskId});
+            co_await keep;
+            kept = true;
+        } catch (const std::exception& e) {
+            qWarning("zorbel: the stopped session could not be kept in the preferences file: %s", e.what());
+        }
+        if (!self) co_return;
+        if (kept) {
+            // Submitted before the stop completes, so whatever the caller does next in the
+            // database (the board deletes the tracked project) comes after it.
+            auto save = _saveWorkSession.call(session);
+            const bool countsToday = _days->loadedSegmentDay().has_value();
+            _endSegment();
+            _stoppedUnstored.push_back({session, false});
+            if (countsToday) _setTodayActive(addSaturating(_todayActive, session.activeDuration));
+            if (!_slowStoreTimer && !_stoppedWaiting)
+                _slowStoreTimer = _scheduler.oneShot(kSlowStore, [this] {
+                    _slowStoreTimer.reset();
+                    _followStoppedWaiting();
+                });
+            startDetached(_storeStopped(std::move(save), session), "storing the stopped session");
+            co_return;
+        }
+        // Nowhere on disk to keep it: the session stays open (ticking and checkpointing) unless
+        // the database stores it now, and the next stop tries again.
         QString failure;
         try {
             auto job = _saveWorkSession.call(session);
             co_await job;
-        } catch (const WritesRefusedError&) {
-            refused = true;
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
         if (!self) co_return;
-        if (refused) {
-            // A restore waits for the restart: the session waits with the recovered ones, and the
-            // next start stores it into the restored database.
-            try {
-                auto keep = _checkpoints.keepUnsaved(SessionCheckpoint{session.startedAt, *session.endedAt,
-                                                                       session.activeDuration, session.idleDuration,
-                                                                       session.projectId, session.taskId});
-                co_await keep;
-            } catch (const std::exception& e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            if (!self) co_return;
-            if (failure.isEmpty()) {
-                _keptUntilRestart.push_back(session);
-                if (_keptUntilRestart.size() == 1) Q_EMIT keptUntilRestartChanged(true);
-            }
-        }
         if (!failure.isEmpty()) {
-            // Nothing is lost: the session stays open, ticking and checkpointing, and the next
-            // stop tries again.
             qWarning("zorbel: the session could not be saved: %s", qPrintable(failure));
             _setSaveFailed(true);
             if (_timeline) {
@@ -307,6 +320,24 @@ QCoro::Task<void> TrackingController::_stopLocked() {
             co_return;
         }
     }
+    _endSegment();
+    try {
+        auto job = _checkpoints.clear();
+        co_await job;
+    } catch (...) {
+        // A checkpoint left behind is recognised as stored at the next start.
+    }
+    if (!self) co_return;
+    {
+        auto retry = _retryWaiting();
+        co_await retry;
+    }
+    if (!self) co_return;
+    auto refresh = _refreshToday();
+    co_await refresh;
+}
+
+void TrackingController::_endSegment() {
     _cancelTimerAndSubscription();
     ++_segment;
     _lastCheckpointAt.reset();
@@ -316,24 +347,120 @@ QCoro::Task<void> TrackingController::_stopLocked() {
     _asleep = false;
     _locked = false;
     _setSaveFailed(false);
-    // The session is stored: a crash has nothing left to lose.
+    // The session is stored or kept on disk: a crash has nothing left to lose.
     _setCheckpointProblem(QString());
     _setElapsed(Duration::zero(), Duration::zero());
     _setStatus(TrackingStatus::stopped);
+}
+
+QCoro::Task<void> TrackingController::_storeStopped(QCoro::Task<void> save, WorkSession session) {
+    QPointer<TrackingController> self = this;
+    bool refused = false;
+    QString failure;
     try {
-        auto job = _checkpoints.clear();
-        co_await job;
-    } catch (...) {
-        // A checkpoint left behind is recognised as stored at the next start.
+        co_await std::move(save);
+    } catch (const WritesRefusedError&) {
+        refused = true;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
     }
     if (!self) co_return;
+    const auto entry = std::find_if(_stoppedUnstored.begin(), _stoppedUnstored.end(),
+                                    [&](const StoppedSession& s) { return s.session.startedAt == session.startedAt; });
+    if (refused) {
+        // A restore waits for the restart: the session waits on disk with the recovered ones,
+        // and the next start stores it into the restored database.
+        if (entry != _stoppedUnstored.end()) _stoppedUnstored.erase(entry);
+        _keptUntilRestart.push_back(session);
+        if (_keptUntilRestart.size() == 1) Q_EMIT keptUntilRestartChanged(true);
+    } else if (!failure.isEmpty()) {
+        // It waits on disk, and is tried again after a pause, at the next start or stop, or at
+        // the next program start.
+        if (entry != _stoppedUnstored.end() && !entry->failed) {
+            entry->failed = true;
+            qWarning("zorbel: the stopped session could not be saved yet: %s", qPrintable(failure));
+        }
+        _retryStoringLater();
+    } else {
+        if (entry != _stoppedUnstored.end()) _stoppedUnstored.erase(entry);
+        try {
+            auto forget = _checkpoints.forgetUnsaved(SessionCheckpoint{session.startedAt, *session.endedAt,
+                                                                       session.activeDuration, session.idleDuration,
+                                                                       session.projectId, session.taskId});
+            co_await forget;
+        } catch (...) {
+            // Still on disk: the next try finds it stored and forgets it then.
+        }
+        if (!self) co_return;
+    }
+    _followStoppedWaiting();
+    if (!failure.isEmpty()) co_return;
+    if (!refused) {
+        // The database answers again: whatever else waits is stored now.
+        auto retry = _retryWaiting();
+        co_await retry;
+        if (!self) co_return;
+    }
+    auto refresh = _refreshToday();
+    co_await refresh;
+}
+
+QCoro::Task<void> TrackingController::_retryWaiting() {
+    QPointer<TrackingController> self = this;
+    // A stopped session whose save is under way would look not stored yet and be stored twice;
+    // its answer tries the others.
+    if (std::any_of(_stoppedUnstored.begin(), _stoppedUnstored.end(),
+                    [](const StoppedSession& s) { return !s.failed; }))
+        co_return;
     {
         auto retry = _recovery->retry();
         co_await retry;
     }
+    if (!self || _stoppedUnstored.empty()) co_return;
+    std::vector<SessionCheckpoint> waiting;
+    try {
+        auto list = _checkpoints.unsaved();
+        waiting = co_await list;
+    } catch (...) {
+        co_return;
+    }
     if (!self) co_return;
+    const std::size_t before = _stoppedUnstored.size();
+    // A stopped session whose save is still under way is waiting on disk too, and stays.
+    std::erase_if(_stoppedUnstored, [&](const StoppedSession& stopped) {
+        return std::none_of(waiting.begin(), waiting.end(), [&](const SessionCheckpoint& w) {
+            return w.startedAt.millisSinceEpochFloor() == stopped.session.startedAt.millisSinceEpochFloor();
+        });
+    });
+    if (_stoppedUnstored.size() == before) {
+        if (std::any_of(_stoppedUnstored.begin(), _stoppedUnstored.end(),
+                        [](const StoppedSession& s) { return s.failed; }))
+            _retryStoringLater();
+        co_return;
+    }
+    _followStoppedWaiting();
     auto refresh = _refreshToday();
     co_await refresh;
+}
+
+void TrackingController::_retryStoringLater() {
+    if (_storeRetryTimer) return;
+    _storeRetryTimer = _scheduler.oneShot(kStoreRetryPause, [this] {
+        _storeRetryTimer.reset();
+        startDetached(_retryWaiting(), "storing a stopped session");
+    });
+}
+
+void TrackingController::_followStoppedWaiting() {
+    if (_stoppedUnstored.empty()) {
+        _slowStoreTimer.reset();
+        _storeRetryTimer.reset();
+    }
+    // A save that answers within a moment says nothing.
+    const bool waiting = !_stoppedUnstored.empty() && !_slowStoreTimer;
+    if (waiting == _stoppedWaiting) return;
+    _stoppedWaiting = waiting;
+    Q_EMIT stoppedWaitingChanged(_stoppedWaiting);
 }
 
 QCoro::Task<void> TrackingController::_tick() {
@@ -458,10 +585,7 @@ void TrackingController::_checkpointAt(const ClockReading& at) {
 
 void TrackingController::_judgeGoal(DateTime now) {
     // Stored time of another day (a total not reloaded yet) must not count towards this day.
-    // The tick has already moved the segment to the day `now` is on, so its bounds tell whether
-    // the goal was announced today without a calendar lookup every second.
-    if (const std::optional<LocalDayBounds> day = _days->loadedSegmentDay())
-        _goal->judge(now, *day, todayTotal(), _dailyGoal);
+    if (_days->loadedSegmentDay()) _goal->judge(now, todayTotal(), _dailyGoal);
 }
 
 void TrackingController::_onPowerEvent(PowerEvent event) {

@@ -62,8 +62,13 @@ class TrackingController : public QObject, public Lifecycle {
     Q_PROPERTY(zorbel::Duration dailyGoal READ dailyGoal NOTIFY dailyGoalChanged)
     Q_PROPERTY(std::optional<qint64> currentProjectId READ currentProjectId NOTIFY currentTargetChanged)
     Q_PROPERTY(std::optional<qint64> currentTaskId READ currentTaskId NOTIFY currentTargetChanged)
-    // The last save at stop failed: the session is still open and the next stop tries again.
+    // The last save at stop (one that could not be kept in the preferences file first) or at
+    // midnight failed: the session is still open and the next stop, or tick, tries again.
     Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY saveFailedChanged)
+    // A stopped session the database has not stored for more than a moment (busy, or failing):
+    // it waits in the preferences file, counts in today's total, and is stored as soon as the
+    // database answers.
+    Q_PROPERTY(bool stoppedWaiting READ stoppedWaiting NOTIFY stoppedWaitingChanged)
     // Today's stored rows that could not be read, and so are not in todayActive.
     Q_PROPERTY(int unreadableToday READ unreadableToday NOTIFY unreadableTodayChanged)
     // A stop found the database waiting for a restore to be put in place: its session waits in
@@ -85,6 +90,10 @@ class TrackingController : public QObject, public Lifecycle {
 public:
     static constexpr Duration kTickInterval = std::chrono::seconds(1);
     static constexpr Duration kCheckpointInterval = std::chrono::seconds(10);
+    // A stopped session's save that takes longer than this is said on the screen; one that failed
+    // is tried again after the pause (each try already waits for the database's lock).
+    static constexpr Duration kSlowStore = std::chrono::seconds(1);
+    static constexpr Duration kStoreRetryPause = std::chrono::seconds(30);
 
     // The use cases belong to the controller; the rest is shared and must outlive it.
     TrackingController(SaveWorkSession saveWorkSession, GetTodayActiveDuration getTodayActiveDuration,
@@ -101,6 +110,7 @@ public:
     std::optional<qint64> currentProjectId() const { return _currentProjectId; }
     std::optional<qint64> currentTaskId() const { return _currentTaskId; }
     bool saveFailed() const { return _saveFailed; }
+    bool stoppedWaiting() const { return _stoppedWaiting; }
     int unreadableToday() const { return _unreadableToday; }
     bool keptUntilRestart() const { return !_keptUntilRestart.empty(); }
     QString checkpointProblem() const { return _checkpointProblem; }
@@ -112,8 +122,9 @@ public:
     bool isRunning() const { return _status != TrackingStatus::stopped; }
     bool isTrackingTarget(qint64 projectId, std::optional<qint64> taskId) const;
 
-    // Start and stop run one after another in call order: a request that comes while another is
-    // still saving waits for it.
+    // Start and stop run one after another in call order. A stop ends the session at once: it
+    // completes once the session is kept on disk and its save submitted, and the save goes on
+    // without holding up a start that follows.
     QCoro::Task<void> toggle();
     QCoro::Task<void> playTarget(qint64 projectId, std::optional<qint64> taskId);
     QCoro::Task<void> stop();
@@ -154,6 +165,7 @@ Q_SIGNALS:
     void currentTargetChanged();
     void todayTotalChanged(zorbel::Duration value);
     void saveFailedChanged(bool value);
+    void stoppedWaitingChanged(bool value);
     void checkpointProblemChanged(const QString& value);
     void recoveryProblemChanged(const QString& value);
     void unreadableTodayChanged(int value);
@@ -170,6 +182,14 @@ private:
     QCoro::Task<void> _recoverThenRefresh();
     void _start();
     QCoro::Task<void> _stopLocked();
+    // The session is stopped and kept on disk; the save was submitted at the stop.
+    QCoro::Task<void> _storeStopped(QCoro::Task<void> save, WorkSession session);
+    // Stores the sessions waiting on disk, then forgets the stopped ones no longer waiting.
+    QCoro::Task<void> _retryWaiting();
+    void _retryStoringLater();
+    void _followStoppedWaiting();
+    // The open segment ends: no tick, no checkpoint, status stopped.
+    void _endSegment();
     QCoro::Task<void> _tick();
     // Whether the old segment was stored and a new one began.
     QCoro::Task<bool> _rolloverDay(ClockReading now);
@@ -222,6 +242,16 @@ private:
     int _unreadableToday = 0;
     // Sessions stopped while the database took no writes; today's total still counts them.
     std::vector<WorkSession> _keptUntilRestart;
+    // Sessions stopped and kept on disk that the database has not stored yet: counted in today's
+    // total too. `failed` once a try failed (tried again after a pause).
+    struct StoppedSession {
+        WorkSession session;
+        bool failed = false;
+    };
+    std::vector<StoppedSession> _stoppedUnstored;
+    bool _stoppedWaiting = false;
+    std::unique_ptr<TimerHandle> _slowStoreTimer;
+    std::unique_ptr<TimerHandle> _storeRetryTimer;
     QString _checkpointProblem;
     QString _unreadableDatabase;
 

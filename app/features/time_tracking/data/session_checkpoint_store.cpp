@@ -129,16 +129,25 @@ std::optional<SessionCheckpoint> parseUnsaved(const QString& startText, const QS
     }
 }
 
+QString unsavedValue(const SessionCheckpoint& session) {
+    return QStringLiteral("%1;%2;%3;%4;%5")
+        .arg(session.updatedAt.millisSinceEpochFloor())
+        .arg(truncatedMillis(session.activeDuration))
+        .arg(truncatedMillis(session.idleDuration))
+        .arg(idText(session.projectId), idText(session.taskId));
+}
+
 }  // namespace
 
 QCoro::Task<void> SharedPrefsSessionCheckpointStore::keepUnsaved(SessionCheckpoint session) {
-    const QString value = QStringLiteral("%1;%2;%3;%4;%5")
-                              .arg(session.updatedAt.millisSinceEpochFloor())
-                              .arg(truncatedMillis(session.activeDuration))
-                              .arg(truncatedMillis(session.idleDuration))
-                              .arg(idText(session.projectId), idText(session.taskId));
-    if (!_preferences.write({{unsavedKey(session), value}}))
+    if (!_preferences.write({{unsavedKey(session), unsavedValue(session)}}))
         throw std::runtime_error("the recovered session could not be kept in the preferences file");
+    co_return;
+}
+
+QCoro::Task<void> SharedPrefsSessionCheckpointStore::keepStopped(SessionCheckpoint session) {
+    if (!_preferences.write({{unsavedKey(session), unsavedValue(session)}}, checkpointKeys()))
+        throw std::runtime_error("the stopped session could not be kept in the preferences file");
     co_return;
 }
 

@@ -31,6 +31,7 @@ public:
     QCoro::Task<void> keepUnsaved(SessionCheckpoint session) override;
     QCoro::Task<std::vector<SessionCheckpoint>> unsaved() override;
     QCoro::Task<void> forgetUnsaved(SessionCheckpoint session) override;
+    QCoro::Task<void> keepStopped(SessionCheckpoint session) override;
     QCoro::Task<QString> setAsideCheckpoint() override;
     QCoro::Task<QString> setAsideUnsaved(SessionCheckpoint session) override;
     QCoro::Task<QStringList> setAsideUnreadableUnsaved() override;

@@ -21,8 +21,8 @@ struct SessionCheckpoint {
 };
 
 // Why a session recovered from a checkpoint cannot be what was tracked, or null when it can be:
-// a negative duration, a start after `now`, or more counted time than passed between its start
-// and its last update, give or take `lag` (a checkpoint may lag behind the time it counts).
-const char* implausibilityOf(const SessionCheckpoint& session, DateTime now, Duration lag);
+// a negative duration, or more counted time than passed between its start and its last update,
+// give or take `lag` (a checkpoint may lag behind the time it counts).
+const char* implausibilityOf(const SessionCheckpoint& session, Duration lag);
 
 }  // namespace zorbel

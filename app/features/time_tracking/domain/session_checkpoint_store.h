@@ -34,6 +34,10 @@ public:
     // Entries that cannot be understood are left out (setAsideUnreadableUnsaved moves them).
     virtual QCoro::Task<std::vector<SessionCheckpoint>> unsaved() = 0;
     virtual QCoro::Task<void> forgetUnsaved(SessionCheckpoint session) = 0;
+    // The running session stopped before the database stored it: it waits with them, and the
+    // checkpoint that covered it goes, in one write, so that neither a crash nor the next
+    // recovery finds it twice.
+    virtual QCoro::Task<void> keepStopped(SessionCheckpoint session) = 0;
 
     // A recovered session that cannot be trusted is never stored, and not tried again either:
     // it is moved, as it stands on disk, to keys of its own where nothing reads it, so it is
