@@ -33,6 +33,7 @@
 #include "features/statistics/presentation/stats_controller.h"
 #include "features/statistics/presentation/stats_page.h"
 #include "manual_time.h"
+#include "no_room_folder.h"
 #include "storage/storage_test_support.h"
 
 namespace zorbel {
@@ -274,6 +275,25 @@ TEST_F(StatsPageTest, ExportWritesTheSummaryCsvOrSaysWhyNot) {
     EXPECT_TRUE(child<QLabel>("breakdownStatus")->text().startsWith(QStringLiteral("Could not export the summary: ")))
         << child<QLabel>("breakdownStatus")->text().toStdString();
     EXPECT_TRUE(child<QLabel>("breakdownStatus")->isVisible());
+}
+
+TEST_F(StatsPageTest, ExportToAFullDiskSaysWhyAndLeavesNoFile) {
+    addDraftTask();
+    open(QStringLiteral("en"));
+    settle();
+    testing::NoRoomFolder full(_dir.filePath(QStringLiteral("full")));
+    full.fill();
+    const QString path = _dir.filePath(QStringLiteral("full/summary.csv"));
+    _dialogs.answers = {path};
+    QTest::mouseClick(child<QPushButton>("exportSummaryButton"), Qt::LeftButton);
+    auto* status = child<QLabel>("breakdownStatus");
+    ASSERT_TRUE(waitUntil([&] { return status->isVisible(); }));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Could not export the summary: ")))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(full.isFullFileSystem() ? QStringLiteral("No space left on device")
+                                                                : QStringLiteral("File too large")))
+        << status->text().toStdString();
+    EXPECT_TRUE(full.entries().isEmpty());
 }
 
 TEST_F(StatsPageTest, EmptyPeriodAndZeroActiveSessionsInFrench) {

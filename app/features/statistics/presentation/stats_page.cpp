@@ -65,7 +65,8 @@ QString StatsPage::_rangeLabel(const PeriodStats& stats, const QLocale& locale) 
 }
 
 StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, ProjectsController& projects,
-                     FileDialogService& dialogs, std::function<void()> back, QWidget* parent)
+                     FileDialogService& dialogs, std::function<void()> back, UnfinishedWrites* unfinished,
+                     QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("statsPage"));
     const QLocale locale(l10n.languageName());
@@ -140,7 +141,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
 
     // Below the navigation the screen scrolls when the window is too short for the chart, the
     // split by project and the heatmap together.
-    auto* breakdown = new BreakdownPanel(l10n, stats, dialogs);
+    auto* breakdown = new BreakdownPanel(l10n, stats, dialogs, unfinished);
     auto* breakdownCard = new GlassPanel(breakdown, 16, 24, 24);
     breakdownCard->setObjectName(QStringLiteral("breakdownCard"));
     auto* scrolled = new QWidget;
