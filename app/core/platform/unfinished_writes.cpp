@@ -26,8 +26,9 @@ void UnfinishedWrites::_remember(const QStringList& paths) {
         _preferences.remove(QLatin1String(kKey));
         return;
     }
-    _preferences.setString(QLatin1String(kKey), QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(paths))
-                                                                       .toJson(QJsonDocument::Compact)));
+    _preferences.setString(
+        QLatin1String(kKey),
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact)));
 }
 
 void UnfinishedWrites::begin(const QString& temporaryPath) {
