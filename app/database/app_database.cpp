@@ -1,7 +1,9 @@
 #include "database/app_database.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include <QFileInfo>
 #include <QStringList>
@@ -12,6 +14,7 @@
 #include <QObject>
 
 #include "core/platform/private_files.h"
+#include "core/utils/database_busy_error.h"
 #include "core/utils/writes_refused_error.h"
 #include "database/prepared_statement.h"
 #include "database/tables.h"
@@ -142,6 +145,7 @@ void AppDatabase::_workerLoop() {
             _queue.pop_front();
         }
         job.work();  // catches everything itself
+        _waitingForLock.store(false, std::memory_order_relaxed);
         job.done();
     }
     // The connection is closed on the thread that used it.
@@ -164,7 +168,7 @@ SQLite::Database& AppDatabase::_connection() {
         // SQLite takes UTF-8 file names on every platform.
         auto db = std::make_unique<SQLite::Database>(
             _filePath.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
-        db->setBusyTimeout(_busyTimeout);
+        sqlite3_busy_handler(db->getHandle(), &AppDatabase::_onBusy, this);
         _verifySchema(*db, _filePath);
         _migrate(*db);
         if (_writesRefused) exec(*db, QStringLiteral("PRAGMA query_only = ON;"));
@@ -353,6 +357,40 @@ std::exception_ptr AppDatabase::_refusedOr(std::exception_ptr error) const {
         std::rethrow_exception(error);
     } catch (const SQLite::Exception& e) {
         if (e.getErrorCode() == SQLITE_READONLY) return std::make_exception_ptr(WritesRefusedError());
+    } catch (...) {}
+    return error;
+}
+
+int AppDatabase::_onBusy(void* self, int attempts) {
+    auto& db = *static_cast<AppDatabase*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0) {
+        db._lockWaitStart = now;
+        db._waitingForLock.store(true, std::memory_order_relaxed);
+    }
+    const auto left = std::chrono::milliseconds(db._busyTimeout) - (now - db._lockWaitStart);
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+        db._lockWaitGaveUp = true;
+        return 0;
+    }
+    // Short naps first, as SQLite's own timeout takes them: most holds end within milliseconds.
+    static constexpr int kNapsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int nap = kNapsMs[std::min<std::size_t>(static_cast<std::size_t>(attempts), std::size(kNapsMs) - 1)];
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(nap), left));
+    return 1;
+}
+
+std::exception_ptr AppDatabase::_busyOr(std::exception_ptr error) const {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseBusyError&) {
+        return error;
+    } catch (const SQLite::Exception& e) {
+        if (_lockWaitGaveUp || e.getErrorCode() == SQLITE_BUSY)
+            return std::make_exception_ptr(DatabaseBusyError(e.what()));
+    } catch (const std::exception& e) {
+        // Opening the file wraps SQLite's error; the wait that gave up says what it was.
+        if (_lockWaitGaveUp) return std::make_exception_ptr(DatabaseBusyError(e.what()));
     } catch (...) {}
     return error;
 }

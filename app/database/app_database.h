@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <cstdint>
@@ -77,6 +79,11 @@ public:
 
     const QString& filePath() const { return _filePath; }
 
+    // Whether a statement is waiting right now for a lock another program holds; any thread may
+    // ask. A screen whose load takes long can tell from it that the data is busy, long before the
+    // statement gives up. A statement that gives up fails with DatabaseBusyError.
+    bool waitingForLock() const { return _waitingForLock.load(std::memory_order_relaxed); }
+
     // Checks, without writing anything, that the file at `filePath` (if there is one) is a
     // database this version may open and upgrade; throws DatabaseIncompatibleError otherwise,
     // and for a file that cannot be read as a database at all (damaged, cut short, a folder in
@@ -141,6 +148,12 @@ private:
     void _migrate(SQLite::Database& db);
     static void _verifySchema(SQLite::Database& db, const QString& filePath);
     static void _verifySessionRows(SQLite::Database& db, const QString& filePath);
+    // SQLite's busy handler: waits for another program's lock as its own busy timeout would, and
+    // says meanwhile that it waits (worker thread).
+    static int _onBusy(void* self, int attempts);
+    // Worker thread only: a statement that gave up waiting for a lock, as DatabaseBusyError; any
+    // other error as it is.
+    std::exception_ptr _busyOr(std::exception_ptr error) const;
     // Worker thread only: forgets a connection that an error left unusable.
     void _dropConnectionAfter(const std::exception_ptr& error);
     // Worker thread only: a write that failed because writes are refused, as WritesRefusedError;
@@ -158,6 +171,9 @@ private:
     const int _busyTimeout;
     std::unique_ptr<SQLite::Database> _db;  // owned by the worker thread
     bool _writesRefused = false;  // worker thread only
+    std::chrono::steady_clock::time_point _lockWaitStart;  // worker thread only
+    bool _lockWaitGaveUp = false;  // worker thread only, for the running job
+    std::atomic<bool> _waitingForLock{false};
 
     std::mutex _mutex;
     std::condition_variable _wake;
@@ -186,6 +202,7 @@ template <typename R, typename Fn> QCoro::Task<R> AppDatabase::_submit(Fn body) 
     // The frame stays suspended until the worker has written result or error, so the job may
     // refer to them.
     JobAwaiter awaiter(*this, [this, &body, &result, &error] {
+        _lockWaitGaveUp = false;
         try {
             SQLite::Database& db = _connection();
             if constexpr (std::is_void_v<R>) {
@@ -197,6 +214,7 @@ template <typename R, typename Fn> QCoro::Task<R> AppDatabase::_submit(Fn body) 
         } catch (...) {
             error = _refusedOr(_explained(std::current_exception()));
             _dropConnectionAfter(error);
+            error = _busyOr(error);
         }
     });
     co_await awaiter;

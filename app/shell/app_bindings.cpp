@@ -13,6 +13,7 @@
 #include "core/platform/method_channel_idle_detector.h"
 #include "core/platform/pending_restart.h"
 #include "core/platform/preferences_store.h"
+#include "core/platform/unfinished_writes.h"
 #include "core/platform/update_checker.h"
 #include "core/utils/assets.h"
 #include "core/utils/async.h"
@@ -61,6 +62,8 @@ void AppBindings::dependencies(ServiceRegistry& registry) {
     auto& database = registry.put(std::make_unique<AppDatabase>(_databasePath));
     registry.putExisting<Clock>(_clock);
     registry.putExisting<Scheduler>(_scheduler);
+    // Before anything of this run writes: what a killed export or backup left beside its file.
+    registry.put(std::make_unique<UnfinishedWrites>(_preferences)).removeLeftovers();
     registerSessions(registry, database, _clock);
     registry.putExisting<SettingsRepository>(_settings);
     registry.put<IdleDetector>(std::make_unique<MethodChannelIdleDetector>(_messenger));

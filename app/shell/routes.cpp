@@ -8,6 +8,7 @@
 #include "core/di/service_registry.h"
 #include "core/platform/file_dialog_service.h"
 #include "core/platform/pending_restart.h"
+#include "core/platform/unfinished_writes.h"
 #include "core/utils/clock.h"
 #include "core/utils/scheduler.h"
 #include "core/widgets/navigator.h"
@@ -52,7 +53,7 @@ void openStatistics(Navigator& navigator) {
         ServiceRegistry& registry = nav.registry();
         auto* page = new StatsPage(ZorbelApp::localizationsOf(&nav), registry.find<StatsController>(),
                                    registry.find<ProjectsController>(), registry.find<FileDialogService>(),
-                                   backFrom(nav, kStatsPageKind));
+                                   backFrom(nav, kStatsPageKind), &registry.find<UnfinishedWrites>());
         QObject::connect(page, &StatsPage::historyRequested, &nav,
                          [&nav](DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
                              openHistory(nav, from, to, projectFilter);

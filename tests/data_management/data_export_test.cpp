@@ -107,6 +107,15 @@ TEST_F(DataExportTest, ProjectNameRulesCaseByCase) {
          "\"a\\udc00b\""},
         {QString(QChar(0xD83D)), "\xEF\xBF\xBD", "\"\\ud83d\""},
         {QString(), "", "\"\""},
+        // What a spreadsheet would evaluate is kept as text; JSON has no formulas.
+        {QStringLiteral("=HYPERLINK(\"http://x.example\",\"y\")"),
+         "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"y\"\")\"", "\"=HYPERLINK(\\\"http://x.example\\\",\\\"y\\\")\""},
+        {QStringLiteral("+33 call"), "'+33 call", "\"+33 call\""},
+        {QStringLiteral("-2 admin"), "'-2 admin", "\"-2 admin\""},
+        {QStringLiteral("@SUM(A1)"), "'@SUM(A1)", "\"@SUM(A1)\""},
+        {QStringLiteral("\tindented"), "'\tindented", "\"\\tindented\""},
+        {QStringLiteral("\rx"), "\"'\rx\"", "\"\\rx\""},
+        {QStringLiteral("a=b-c"), "a=b-c", "\"a=b-c\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DataExportService::_csv(c.name), c.csv) << c.name.toStdString();

@@ -8,6 +8,7 @@
 #include "features/data_management/data/staged_restore.h"
 #include "features/data_management/presentation/data_management_controller.h"
 #include "file_modes.h"
+#include "no_room_folder.h"
 
 namespace zorbel {
 namespace {
@@ -128,6 +129,24 @@ TEST_F(DataManagementControllerTest, FolderThatCannotBeWrittenGivesErrorAndLeave
     EXPECT_EQ(await(_controller.exportJson()), DataOpResult::error);
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// No room is left for the export: the action fails with the system's reason, and the
+// previous export, or nothing, stays under each name.
+TEST_F(DataManagementControllerTest, ExportToAFullDiskGivesErrorAndKeepsThePreviousFile) {
+    testing::NoRoomFolder full(path(QStringLiteral("full")));
+    const QString csv = path(QStringLiteral("full/zorbel-export.csv"));
+    const QString json = path(QStringLiteral("full/zorbel-export.json"));
+    testing::writeFile(csv, "an older export\n");
+    full.fill();
+    _dialogs.answers = {csv, json};
+    EXPECT_EQ(await(_controller.exportCsv()), DataOpResult::error);
+    EXPECT_TRUE(_controller.lastError().contains(full.isFullFileSystem() ? QStringLiteral("No space left on device")
+                                                                         : QStringLiteral("File too large")))
+        << _controller.lastError().toStdString();
+    EXPECT_EQ(await(_controller.exportJson()), DataOpResult::error);
+    EXPECT_EQ(readFile(csv), "an older export\n");
+    EXPECT_EQ(full.entries(), QStringList{QStringLiteral("zorbel-export.csv")});
 }
 
 TEST_F(DataManagementControllerTest, ExportThatFailsLeavesTheChosenFileUntouched) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "await.h"
+#include "core/utils/database_busy_error.h"
 #include "core/utils/retry_once.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/presentation/stats_controller.h"
@@ -36,6 +37,8 @@ public:
     bool autoRelease = true;
     int failingStats = 0;
     int failingDaily = 0;
+    // Failures are another program's lock that outlasted the wait, as the database reports it.
+    bool failAsBusy = false;
     int statsCalls = 0;
     int dailyCalls = 0;
     std::deque<std::unique_ptr<Gate>> pending;
@@ -52,6 +55,7 @@ public:
         ++statsCalls;
         const bool fail = failingStats > 0 && failingStats-- > 0;
         co_await waitForRelease();
+        if (fail && failAsBusy) throw DatabaseBusyError("database is locked");
         if (fail) throw std::runtime_error("database is locked");
         PeriodStats stats;
         stats.period = period;
@@ -91,10 +95,11 @@ class StatsControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_STREQ(std::getenv("TZ"), "Europe/Paris"); }
 
-    StatsController& make(DateTime now) {
+    StatsController& make(DateTime now, std::function<bool()> waitingForLock = {}) {
         _clock.set(now);
         _controller = std::make_unique<StatsController>(GetPeriodStats(_repository), GetPeriodBreakdown(_repository),
-                                                        GetDailyActivity(_repository), _clock, _scheduler);
+                                                        GetDailyActivity(_repository), _clock, _scheduler,
+                                                        std::move(waitingForLock));
         _controller->onInit();
         return *_controller;
     }
@@ -334,6 +339,49 @@ TEST_F(StatsControllerTest, TwoFailuresEndTheLoadWithTheReasonAndALaterLoadClear
         ASSERT_TRUE(c.stats().has_value());
         EXPECT_EQ(c.heatmap().size(), 1u);
     }
+}
+
+// A statement waits up to ten seconds for another program's lock: the controller learns from the
+// database that it waits long before it fails, and from the failure what it was.
+TEST_F(StatsControllerTest, ALoadThatMeetsALockIsBusyWithinHalfASecondAndItsFailureSaysSo) {
+    _repository.autoRelease = false;
+    _repository.failingStats = 2;
+    _repository.failAsBusy = true;
+    bool waiting = false;
+    auto& c = make(DateTime::fromLocal({2026, 12, 14}, 10), [&waiting] { return waiting; });
+    int busyChanges = 0;
+    QObject::connect(&c, &StatsController::busyChanged, [&] { ++busyChanges; });
+    _scheduler.advance(StatsController::kLockCheckInterval);
+    EXPECT_FALSE(c.busy()) << "a slow query is not a lock";
+    waiting = true;
+    _scheduler.advance(StatsController::kLockCheckInterval);
+    EXPECT_TRUE(c.busy());
+    waiting = false;
+    _repository.releaseAt(0);  // the first wait gives up
+    EXPECT_TRUE(c.busy()) << "still trying";
+    EXPECT_TRUE(c.loadError().isEmpty());
+    _scheduler.advance(kLoadRetryDelay);
+    drainEvents();
+    _repository.releaseAt(1);  // and the second
+    EXPECT_FALSE(c.loading());
+    EXPECT_FALSE(c.busy());
+    EXPECT_EQ(c.loadError(), QStringLiteral("database is locked"));
+    EXPECT_TRUE(c.loadErrorBusy());
+    EXPECT_EQ(busyChanges, 2);
+    EXPECT_EQ(_scheduler.activeTimers(), 0) << "no check once the load has ended";
+
+    // Without the probe, the first failure alone tells.
+    _repository.failingStats = 1;
+    auto& d = make(DateTime::fromLocal({2026, 12, 14}, 10));
+    _repository.releaseAt(2);
+    EXPECT_TRUE(d.busy());
+    _scheduler.advance(kLoadRetryDelay);
+    drainEvents();
+    _repository.releaseAt(3);
+    _repository.releaseAt(4);
+    EXPECT_FALSE(d.busy());
+    EXPECT_TRUE(d.loadError().isEmpty());
+    EXPECT_FALSE(d.loadErrorBusy());
 }
 
 TEST_F(StatsControllerTest, ALoadSupersededWhileItWaitsToRetryIsDropped) {

@@ -33,6 +33,7 @@
 #include "features/statistics/presentation/stats_controller.h"
 #include "features/statistics/presentation/stats_page.h"
 #include "manual_time.h"
+#include "no_room_folder.h"
 #include "storage/storage_test_support.h"
 
 namespace zorbel {
@@ -276,6 +277,25 @@ TEST_F(StatsPageTest, ExportWritesTheSummaryCsvOrSaysWhyNot) {
     EXPECT_TRUE(child<QLabel>("breakdownStatus")->isVisible());
 }
 
+TEST_F(StatsPageTest, ExportToAFullDiskSaysWhyAndLeavesNoFile) {
+    addDraftTask();
+    open(QStringLiteral("en"));
+    settle();
+    testing::NoRoomFolder full(_dir.filePath(QStringLiteral("full")));
+    full.fill();
+    const QString path = _dir.filePath(QStringLiteral("full/summary.csv"));
+    _dialogs.answers = {path};
+    QTest::mouseClick(child<QPushButton>("exportSummaryButton"), Qt::LeftButton);
+    auto* status = child<QLabel>("breakdownStatus");
+    ASSERT_TRUE(waitUntil([&] { return status->isVisible(); }));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Could not export the summary: ")))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(full.isFullFileSystem() ? QStringLiteral("No space left on device")
+                                                                : QStringLiteral("File too large")))
+        << status->text().toStdString();
+    EXPECT_TRUE(full.entries().isEmpty());
+}
+
 TEST_F(StatsPageTest, EmptyPeriodAndZeroActiveSessionsInFrench) {
     save(DateTime::fromLocal({2026, 11, 3}, 8), Duration::zero(), _admin);
     _clock.set(DateTime::fromLocal({2026, 11, 3}, 12));
@@ -367,33 +387,43 @@ TEST_F(StatsPageTest, ALockReleasedBeforeTheRetryShowsTheFiguresWithoutAnError) 
     EXPECT_EQ(card("totalCard"), QStringLiteral("02:30:00"));
 }
 
-TEST_F(StatsPageTest, ALockOutlastingTheRetryShowsTheErrorWhoseRetryButtonLoadsTheFigures) {
+TEST_F(StatsPageTest, ALockOutlastingTheRetrySaysTheDataIsBusyThenShowsTheErrorWhoseRetryLoadsTheFigures) {
     struct Case {
         const char* language;
+        QString stillTrying;
         QString message;
         QString retry;
     };
     const Case cases[] = {
-        {"en", QStringLiteral("Could not read your sessions"), QStringLiteral("Retry")},
-        {"fr", QStringLiteral("Impossible de lire vos sessions"), QStringLiteral("Réessayer")},
+        {"en", QStringLiteral("Another program is using your data. Still trying…"),
+         QStringLiteral("Another program is using your data"), QStringLiteral("Retry")},
+        {"fr", QStringLiteral("Un autre programme utilise vos données. Nouvel essai en cours…"),
+         QStringLiteral("Un autre programme utilise vos données"), QStringLiteral("Réessayer")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.language);
         ForeignLock lock(_dir.path());
         open(QString::fromLatin1(k.language));
         ASSERT_TRUE(waitUntil([&] { return _scheduler.activeTimers() == 1; }));
+        // Waiting for the retry: the spinner, and why it spins.
+        auto* stack = child<QStackedWidget>("bodyStack");
+        auto* notice = child<QLabel>("busyNotice");
+        EXPECT_TRUE(stack->currentWidget()->findChild<QWidget*>(QStringLiteral("spinner")));
+        EXPECT_TRUE(notice->isVisibleTo(_page.get()));
+        EXPECT_EQ(notice->text(), k.stillTrying);
         _scheduler.advance(kLoadRetryDelay);
         ASSERT_TRUE(waitUntil([&] { return !_controller->loadError().isEmpty(); }));
         EXPECT_FALSE(_controller->loading());
 
-        auto* stack = child<QStackedWidget>("bodyStack");
         auto* failed = child<LoadErrorView>("loadError");
         EXPECT_EQ(stack->currentWidget(), failed);
-        EXPECT_EQ(child<QLabel>("loadErrorMessage")->text(), k.message);
+        auto* message = child<QLabel>("loadErrorMessage");
+        EXPECT_EQ(message->text(), k.message);
         EXPECT_EQ(failed->accessibleName(), k.message);
-        auto* reason = child<QLabel>("loadErrorReason");
-        EXPECT_TRUE(reason->isVisibleTo(_page.get()));
-        EXPECT_TRUE(reason->text().contains(QStringLiteral("locked"))) << reason->text().toStdString();
+        // SQLite's English words only where the user asks for the details.
+        EXPECT_FALSE(child<QLabel>("loadErrorReason")->isVisibleTo(_page.get()));
+        EXPECT_TRUE(message->toolTip().contains(QStringLiteral("locked"))) << message->toolTip().toStdString();
+        EXPECT_FALSE(notice->isVisibleTo(_page.get()));
         auto* retry = child<QPushButton>("retryButton");
         EXPECT_EQ(retry->text(), k.retry);
         EXPECT_EQ(retry->accessibleName(), k.retry);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "await.h"
+#include "core/utils/database_busy_error.h"
 #include "database/app_database.h"
 #include "database/project_records.h"
 #include "file_modes.h"
@@ -478,13 +479,36 @@ TEST(AppDatabaseTest, AStatementWaitsForALockHeldBrieflyByAnotherConnection) {
 
     SQLite::Database other(dir.path().toStdString(), SQLite::OPEN_READWRITE);
     other.exec("BEGIN EXCLUSIVE;");
-    std::thread release([&other] {
+    bool toldWhileWaiting = false;
+    std::thread release([&other, &db, &toldWhileWaiting] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        toldWhileWaiting = db.waitingForLock();
         other.exec("COMMIT;");
     });
+    EXPECT_FALSE(db.waitingForLock());
     EXPECT_NO_THROW(await(db.execute("INSERT INTO work_sessions (started_at, created_at) VALUES (1, 1);")));
     release.join();
+    EXPECT_TRUE(toldWhileWaiting) << "a screen can say the data is busy while the statement waits";
+    EXPECT_FALSE(db.waitingForLock());
     EXPECT_EQ(testing::countOf(db, "work_sessions"), 1);
+}
+
+// A lock that outlasts the wait fails the statement as busy, whether it met the lock while
+// opening the file or once open, so the screens can word it.
+TEST(AppDatabaseTest, ALockThatOutlastsTheWaitFailsAsBusy) {
+    TempDatabaseDir dir;
+    testing::execDirect(dir.path(), currentSchema() << "PRAGMA user_version = 3");
+    for (const bool openFirst : {false, true}) {
+        SCOPED_TRACE(openFirst ? "open" : "opening");
+        AppDatabase db(dir.path(), 200);
+        if (openFirst) EXPECT_EQ(testing::countOf(db, "work_sessions"), 0);
+        SQLite::Database other(dir.path().toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE;");
+        EXPECT_THROW(await(db.execute("SELECT COUNT(*) FROM work_sessions;")), DatabaseBusyError);
+        EXPECT_FALSE(db.waitingForLock());
+        other.exec("COMMIT;");
+        EXPECT_EQ(testing::countOf(db, "work_sessions"), 0) << "the next statement goes through";
+    }
 }
 
 }  // namespace

@@ -63,6 +63,8 @@
     X(nextPeriod) /* "Next period" */ \
     X(loading) /* "Loading" */ \
     X(couldNotReadSessions) /* "Could not read your sessions" (a screen's data failed to load) */ \
+    X(dataBusyRetrying) /* "Another program is using your data. Still trying…" (a load waits for a lock) */ \
+    X(dataBusy) /* "Another program is using your data" (a load gave up waiting for a lock) */ \
     X(retry) /* "Retry" */ \
     X(activityChart) /* "Activity chart" */ \
     X(activityHeatmap) /* "Activity of the last 53 weeks" */ \

@@ -166,6 +166,10 @@ QString AppLocalizationsEn::previousPeriod() const { return QStringLiteral("Prev
 QString AppLocalizationsEn::nextPeriod() const { return QStringLiteral("Next period"); }
 QString AppLocalizationsEn::loading() const { return QStringLiteral("Loading"); }
 QString AppLocalizationsEn::couldNotReadSessions() const { return QStringLiteral("Could not read your sessions"); }
+QString AppLocalizationsEn::dataBusyRetrying() const {
+    return QStringLiteral("Another program is using your data. Still trying…");
+}
+QString AppLocalizationsEn::dataBusy() const { return QStringLiteral("Another program is using your data"); }
 QString AppLocalizationsEn::retry() const { return QStringLiteral("Retry"); }
 QString AppLocalizationsEn::activityChart() const { return QStringLiteral("Activity chart"); }
 QString AppLocalizationsEn::activityHeatmap() const { return QStringLiteral("Activity of the last 53 weeks"); }

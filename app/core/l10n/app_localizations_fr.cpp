@@ -170,6 +170,10 @@ QString AppLocalizationsFr::previousPeriod() const { return QStringLiteral("Pér
 QString AppLocalizationsFr::nextPeriod() const { return QStringLiteral("Période suivante"); }
 QString AppLocalizationsFr::loading() const { return QStringLiteral("Chargement"); }
 QString AppLocalizationsFr::couldNotReadSessions() const { return QStringLiteral("Impossible de lire vos sessions"); }
+QString AppLocalizationsFr::dataBusyRetrying() const {
+    return QStringLiteral("Un autre programme utilise vos données. Nouvel essai en cours…");
+}
+QString AppLocalizationsFr::dataBusy() const { return QStringLiteral("Un autre programme utilise vos données"); }
 QString AppLocalizationsFr::retry() const { return QStringLiteral("Réessayer"); }
 QString AppLocalizationsFr::activityChart() const { return QStringLiteral("Graphique d’activité"); }
 QString AppLocalizationsFr::activityHeatmap() const { return QStringLiteral("Activité des 53 dernières semaines"); }

@@ -16,13 +16,28 @@ QByteArray utf8Of(const QString& text) {
     return sound.toUtf8();
 }
 
+bool readAsFormula(const QString& text) {
+    if (text.isEmpty()) return false;
+    switch (text.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r': return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 QByteArray csvField(const QString& text) {
+    const QString guarded = readAsFormula(text) ? QLatin1Char('\'') + text : text;
     // A carriage return too: readers of RFC 4180 end a record at one that stands alone.
-    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r');
-    if (!quoted) return utf8Of(text);
-    QString field = text;
+    const bool quoted = guarded.contains(u',') || guarded.contains(u'"') || guarded.contains(u'\n') ||
+                        guarded.contains(u'\r');
+    if (!quoted) return utf8Of(guarded);
+    QString field = guarded;
     field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return '"' + utf8Of(field) + '"';
 }

@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QtGlobal>
 
+#include "core/utils/database_busy_error.h"
+
 namespace zorbel {
 
 void SchedulerDelay::await_suspend(std::coroutine_handle<> caller) {
@@ -22,6 +24,16 @@ QString failureReason(const std::exception_ptr& error) {
         return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("unknown error");
+    }
+}
+
+bool isBusyFailure(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseBusyError&) {
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 

@@ -35,6 +35,8 @@ private:
 
 // What went wrong, as the exception says it, for the second line of an error state.
 QString failureReason(const std::exception_ptr& error);
+// Whether another program held the database for the whole of the wait (DatabaseBusyError).
+bool isBusyFailure(const std::exception_ptr& error);
 // Reports a failed attempt that is about to be retried.
 void reportRetry(const char* what, const std::exception_ptr& error);
 
@@ -42,9 +44,10 @@ void reportRetry(const char* what, const std::exception_ptr& error);
 // kLoadRetryDelay and runs it once more, so a transient lock recovers by itself; the second
 // failure propagates. If `stillWanted` no longer holds after the wait (its owner has gone, or a
 // later load has superseded this one), the first failure propagates without a retry.
+// `onRetry`, when given, hears of the first failure as the wait begins.
 template <typename Attempt>
-auto retryOnce(Scheduler& scheduler, const char* what, std::function<bool()> stillWanted, Attempt attempt)
-    -> std::invoke_result_t<Attempt&> {
+auto retryOnce(Scheduler& scheduler, const char* what, std::function<bool()> stillWanted, Attempt attempt,
+               std::function<void(const std::exception_ptr&)> onRetry = {}) -> std::invoke_result_t<Attempt&> {
     std::exception_ptr first;
     try {
         auto job = attempt();
@@ -53,6 +56,7 @@ auto retryOnce(Scheduler& scheduler, const char* what, std::function<bool()> sti
         first = std::current_exception();
     }
     reportRetry(what, first);
+    if (onRetry) onRetry(first);
     SchedulerDelay delay(scheduler, kLoadRetryDelay);
     co_await delay;
     if (!stillWanted()) std::rethrow_exception(first);

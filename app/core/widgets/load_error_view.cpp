@@ -15,6 +15,7 @@ namespace zorbel {
 LoadErrorView::LoadErrorView(const QString& message, const QString& retryLabel, std::function<void()> retry,
                              QWidget* parent)
     : QWidget(parent),
+      _normalMessage(message),
       _message(new QLabel(message, this)),
       _reason(new QLabel(this)),
       _retry(new QPushButton(retryLabel, this)) {
@@ -65,10 +66,19 @@ LoadErrorView::LoadErrorView(const QString& message, const QString& retryLabel, 
     _reason->hide();
 }
 
-void LoadErrorView::setReason(const QString& reason) {
+void LoadErrorView::setReason(const QString& reason) { _show(_normalMessage, reason, true); }
+
+void LoadErrorView::setBusyReason(const QString& busyMessage, const QString& reason) {
+    _show(busyMessage, reason, false);
+}
+
+void LoadErrorView::_show(const QString& message, const QString& reason, bool reasonBeneath) {
+    _message->setText(message);
+    _message->setAccessibleName(message);
+    setAccessibleName(message);
     _reason->setText(reason);
     _reason->setAccessibleName(reason);
-    _reason->setVisible(!reason.isEmpty());
+    _reason->setVisible(reasonBeneath && !reason.isEmpty());
     _message->setToolTip(reason);
     setAccessibleDescription(reason);
 }

@@ -17,9 +17,10 @@ void registerStatistics(ServiceRegistry& registry, const Clock& clock) {
     registry.put<BreakdownRepository>(std::make_unique<BreakdownRepositoryImpl>(registry.find<AppDatabase>()));
     registry.lazyPut<StatsController>([&registry, &clock] {
         auto& stats = registry.find<StatsRepository>();
-        auto controller = std::make_unique<StatsController>(GetPeriodStats(stats),
-                                                            GetPeriodBreakdown(registry.find<BreakdownRepository>()),
-                                                            GetDailyActivity(stats), clock, registry.find<Scheduler>());
+        auto controller = std::make_unique<StatsController>(
+            GetPeriodStats(stats), GetPeriodBreakdown(registry.find<BreakdownRepository>()), GetDailyActivity(stats),
+            clock, registry.find<Scheduler>(),
+            [&database = registry.find<AppDatabase>()] { return database.waitingForLock(); });
         // A session corrected, added or removed in the history changes the figures shown beneath it.
         if (registry.isRegistered<SessionStoreEvents>()) {
             StatsController* target = controller.get();

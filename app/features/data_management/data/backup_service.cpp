@@ -10,15 +10,10 @@
 #include <QTemporaryFile>
 
 #include "core/platform/private_files.h"
+#include "core/platform/unfinished_writes.h"
 #include "core/utils/scope_exit.h"
 #include "database/app_database.h"
 #include "features/data_management/data/staged_restore.h"
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace zorbel {
 namespace {
@@ -28,15 +23,6 @@ namespace {
 bool sameFile(const QString& a, const QString& b) {
     const QString canonical = QFileInfo(a).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-}
-
-void syncToDisk(QFile& file, const QString& name) {
-#ifdef Q_OS_WIN
-    const bool synced = _commit(file.handle()) == 0;
-#else
-    const bool synced = ::fsync(file.handle()) == 0;
-#endif
-    if (!synced) fail(QStringLiteral("cannot flush \"%1\" to the disk").arg(name));
 }
 
 // SQLite opens whatever it is given and waits on it: a FIFO would hold the database's worker
@@ -85,9 +71,16 @@ QCoro::Task<void> BackupService::backupTo(QString path) {
     // whatever stops it half-way, the name holds the previous backup or nothing, never a part of a
     // copy. The temporary file starts empty and open to the user alone; SQLite copies into an
     // empty file and keeps its permissions. It is removed when anything fails.
-    QTemporaryFile part(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
+    QTemporaryFile part(temporaryNameFor(QFileInfo(path).absoluteFilePath()));
     if (!part.open()) fail(QStringLiteral("cannot write in \"%1\": %2").arg(folder, part.errorString()));
     part.close();
+    // A copy of a large database takes a while: a process killed meanwhile leaves the part for the
+    // next start to remove.
+    if (_unfinished) _unfinished->begin(part.fileName());
+    const ScopeExit forget([this, &part, name = part.fileName()] {
+        if (part.autoRemove()) part.remove();
+        if (_unfinished) _unfinished->end(name);
+    });
     auto job = _database.run([path, partPath = part.fileName()](SQLite::Database& db) {
         // After a restore the connection refuses writes; the copy writes only to its own file,
         // so it is let through, in the same job, so nothing else slips in meanwhile.

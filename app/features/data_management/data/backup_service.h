@@ -6,12 +6,15 @@
 namespace zorbel {
 
 class AppDatabase;
+class UnfinishedWrites;
 
 // Copies of the whole database: a backup written through the open connection, and a restore that
 // checks the chosen file and stages it to replace the database at the next start.
 class BackupService {
 public:
-    explicit BackupService(AppDatabase& database) : _database(database) {}
+    // `unfinished`, when given, remembers the backup's temporary file while it is written.
+    explicit BackupService(AppDatabase& database, UnfinishedWrites* unfinished = nullptr)
+        : _database(database), _unfinished(unfinished) {}
 
     // Writes a complete, consistent copy of the database to `path`, creating its folder and
     // replacing a file already there once the copy is complete and on the disk. A failure, or the
@@ -27,6 +30,7 @@ private:
     QString _databaseFile() const;
 
     AppDatabase& _database;
+    UnfinishedWrites* _unfinished;
 };
 
 }  // namespace zorbel

@@ -27,7 +27,7 @@ public:
     QCoro::Task<QByteArray> exportJson();
 
     // The project column of a CSV line: quoted only when the name holds a comma, a double quote, a
-    // line feed or a carriage return.
+    // line feed or a carriage return, and kept from being read as a formula (csvField).
     static QByteArray _csv(const QString& text);
     // A JSON string literal: quotes, backslashes, control characters and unpaired surrogates
     // escaped, everything else as it is.

@@ -20,11 +20,13 @@ DataOpResult failed(const char* action, const QString& reason) {
 }  // namespace
 
 DataManagementController::DataManagementController(DataExportService exporter, BackupService backup,
-                                                   FileDialogService& dialogs, PendingRestart* restart)
+                                                   FileDialogService& dialogs, PendingRestart* restart,
+                                                   UnfinishedWrites* unfinished)
     : _exporter(std::make_shared<DataExportService>(std::move(exporter))),
       _backup(std::make_shared<BackupService>(std::move(backup))),
       _dialogs(dialogs),
-      _restart(restart) {}
+      _restart(restart),
+      _unfinished(unfinished) {}
 
 QCoro::Task<DataOpResult> DataManagementController::_withChosenFile(const char* action,
                                                                     QCoro::Task<std::optional<QString>> dialog,
@@ -76,10 +78,11 @@ QCoro::Task<DataOpResult> DataManagementController::exportJson() {
 
 QCoro::Task<DataOpResult> DataManagementController::_saveText(
     std::function<QCoro::Task<QByteArray>(DataExportService&)> produce, QString suggestedName) {
-    auto write = [exporter = _exporter, produce = std::move(produce)](QString path) -> QCoro::Task<void> {
+    auto write = [exporter = _exporter, produce = std::move(produce),
+                  unfinished = _unfinished](QString path) -> QCoro::Task<void> {
         auto job = produce(*exporter);
         const QByteArray text = co_await job;
-        writePrivateFile(path, text);
+        writePrivateFile(path, text, unfinished);
     };
     return _withChosenFile("export", _dialogs.saveFile(std::move(suggestedName)), std::move(write),
                            DataOpResult::success);

@@ -19,6 +19,7 @@
 namespace zorbel {
 
 class FileDialogService;
+class UnfinishedWrites;
 
 // Runs the data actions: asks for a file, exports, backs up or restores, and sums up the outcome.
 // Every failure, whatever its cause, ends as `error`. Built for the screen that shows the data
@@ -26,9 +27,10 @@ class FileDialogService;
 class DataManagementController : public QObject, public Lifecycle {
     Q_OBJECT
 public:
-    // `restart`, when given, is told that a restart is needed once a restore is staged.
+    // `restart`, when given, is told that a restart is needed once a restore is staged;
+    // `unfinished`, when given, remembers the exports' temporary files while they are written.
     DataManagementController(DataExportService exporter, BackupService backup, FileDialogService& dialogs,
-                             PendingRestart* restart = nullptr);
+                             PendingRestart* restart = nullptr, UnfinishedWrites* unfinished = nullptr);
 
     QCoro::Task<DataOpResult> backup();
     QCoro::Task<DataOpResult> restore();
@@ -38,8 +40,8 @@ public:
     const QString& lastError() const { return _lastError; }
 
     // Asks where to save, then produces the text (so it holds the data of the moment the user
-    // confirmed) and writes it whole: a failure leaves no partial file and an existing file at the
-    // path as it was.
+    // confirmed) and writes it whole: a failure, a full disk included, leaves no partial file and
+    // an existing file at the path as it was.
     QCoro::Task<DataOpResult> _saveText(std::function<QCoro::Task<QByteArray>(DataExportService&)> produce,
                                         QString suggestedName);
 
@@ -56,6 +58,7 @@ private:
     FileDialogService& _dialogs;
     QString _lastError;
     QPointer<PendingRestart> _restart;
+    UnfinishedWrites* _unfinished;
 };
 
 }  // namespace zorbel

@@ -87,8 +87,13 @@ void BreakdownRow::paintEvent(QPaintEvent*) {
 }
 
 BreakdownPanel::BreakdownPanel(const AppLocalizations& l10n, StatsController& stats, FileDialogService& dialogs,
-                               QWidget* parent)
-    : QWidget(parent), _l10n(l10n), _stats(stats), _dialogs(dialogs), _locale(l10n.languageName()) {
+                               UnfinishedWrites* unfinished, QWidget* parent)
+    : QWidget(parent),
+      _l10n(l10n),
+      _stats(stats),
+      _dialogs(dialogs),
+      _unfinished(unfinished),
+      _locale(l10n.languageName()) {
     setObjectName(QStringLiteral("breakdownPanel"));
     _title = new QLabel(this);
     _title->setObjectName(QStringLiteral("breakdownTitle"));
@@ -185,7 +190,7 @@ QCoro::Task<void> BreakdownPanel::exportSummary() {
         auto dialog = _dialogs.saveFile(suggested);
         const std::optional<QString> path = co_await dialog;
         if (!self || !path) co_return;
-        writePrivateFile(*path, content);
+        writePrivateFile(*path, content, _unfinished);
         _setStatus(_l10n.summaryExported(), false);
     } catch (...) {
         const QString reason = failureReason(std::current_exception());

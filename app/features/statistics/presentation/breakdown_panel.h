@@ -20,6 +20,7 @@ namespace zorbel {
 class AppLocalizations;
 class FileDialogService;
 class StatsController;
+class UnfinishedWrites;
 
 // One line of the split: the name, elided, over a thin bar of its share, then its time and its
 // share. A project's line is a button that filters the screen on it.
@@ -47,8 +48,9 @@ private:
 class BreakdownPanel : public QWidget {
     Q_OBJECT
 public:
+    // `unfinished`, when given, remembers the export's temporary file while it is written.
     BreakdownPanel(const AppLocalizations& l10n, StatsController& stats, FileDialogService& dialogs,
-                   QWidget* parent = nullptr);
+                   UnfinishedWrites* unfinished = nullptr, QWidget* parent = nullptr);
 
     // Puts the summary of the period shown on the clipboard.
     void copySummary();
@@ -63,6 +65,7 @@ private:
     const AppLocalizations& _l10n;
     StatsController& _stats;
     FileDialogService& _dialogs;
+    UnfinishedWrites* _unfinished;
     QLocale _locale;
     QLabel* _title;
     QVBoxLayout* _rows;

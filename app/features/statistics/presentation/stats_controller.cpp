@@ -10,13 +10,14 @@ namespace zorbel {
 
 StatsController::StatsController(GetPeriodStats getPeriodStats, GetPeriodBreakdown getPeriodBreakdown,
                                  GetDailyActivity getDailyActivity, const Clock& clock, Scheduler& scheduler,
-                                 QObject* parent)
+                                 std::function<bool()> waitingForLock, QObject* parent)
     : QObject(parent),
       _getPeriodStats(getPeriodStats),
       _getPeriodBreakdown(getPeriodBreakdown),
       _getDailyActivity(getDailyActivity),
       _clock(clock),
       _scheduler(scheduler),
+      _waitingForLock(std::move(waitingForLock)),
       _anchor(clock.now()) {}
 
 void StatsController::onInit() { _startLoad(); }
@@ -31,10 +32,17 @@ void StatsController::_setLoading(bool value) {
     Q_EMIT loadingChanged();
 }
 
-void StatsController::_setLoadError(const QString& reason) {
-    if (_loadError == reason) return;
+void StatsController::_setLoadError(const QString& reason, bool busy) {
+    if (_loadError == reason && _loadErrorBusy == busy) return;
     _loadError = reason;
+    _loadErrorBusy = busy;
     Q_EMIT loadErrorChanged();
+}
+
+void StatsController::_setBusy(bool value) {
+    if (_busy == value) return;
+    _busy = value;
+    Q_EMIT busyChanged();
 }
 
 QCoro::Task<void> StatsController::load() {
@@ -42,44 +50,63 @@ QCoro::Task<void> StatsController::load() {
     QPointer<StatsController> self(this);
     const std::uint64_t generation = ++_generation;
     const std::function<bool()> current = [self, generation] { return self && self->_generation == generation; };
-    _setLoadError({});
+    _setLoadError({}, false);
+    _setBusy(false);
     _setLoading(true);
+    _lockCheck.reset();
+    if (_waitingForLock) {
+        _lockCheck = _scheduler.periodic(kLockCheckInterval, [this] {
+            if (_waitingForLock()) _setBusy(true);
+        });
+    }
+    // A lock that outlasted the first wait is known as soon as that attempt gives up.
+    const auto heardOfFailure = [this, current](const std::exception_ptr& failure) {
+        if (current() && isBusyFailure(failure)) _setBusy(true);
+    };
     std::exception_ptr error;
     try {
-        auto job = retryOnce(_scheduler, "loading the statistics", current,
-                             [this, period = _period, anchor = _anchor, filter = _projectFilter] {
-                                 return _getPeriodStats.call(period, anchor, filter);
-                             });
+        auto job = retryOnce(
+            _scheduler, "loading the statistics", current,
+            [this, period = _period, anchor = _anchor, filter = _projectFilter] {
+                return _getPeriodStats.call(period, anchor, filter);
+            },
+            heardOfFailure);
         PeriodStats stats = co_await job;
         if (!current()) co_return;
         // Over the span the figures were counted on, so the shares add up to their total.
-        auto split = retryOnce(_scheduler, "loading the time per project", current,
-                               [this, from = stats.start, to = stats.end, active = stats.activeByTarget] {
-                                   return _getPeriodBreakdown.call(from, to, active);
-                               });
+        auto split = retryOnce(
+            _scheduler, "loading the time per project", current,
+            [this, from = stats.start, to = stats.end, active = stats.activeByTarget] {
+                return _getPeriodBreakdown.call(from, to, active);
+            },
+            heardOfFailure);
         PeriodBreakdown breakdown = co_await split;
         if (!current()) co_return;
         _stats = std::move(stats);
         _breakdown = std::move(breakdown);
         Q_EMIT statsChanged();
-        auto heatmap = _loadHeatmap(current);
+        auto heatmap = _loadHeatmap(current, heardOfFailure);
         co_await heatmap;
     } catch (...) {
         error = std::current_exception();
     }
     if (!current()) co_return;
-    if (error) _setLoadError(failureReason(error));
+    _lockCheck.reset();
+    if (error) _setLoadError(failureReason(error), isBusyFailure(error));
+    _setBusy(false);
     _setLoading(false);
 }
 
-QCoro::Task<void> StatsController::_loadHeatmap(std::function<bool()> current) {
+QCoro::Task<void> StatsController::_loadHeatmap(std::function<bool()> current,
+                                                std::function<void(const std::exception_ptr&)> onRetry) {
     const LocalDate today = _clock.now().localDate();
     const LocalDate endDate = today.addDays(1);
     const DateTime end = DateTime::startOfLocalDay(endDate);
     const DateTime start = DateTime::startOfLocalDay(endDate.addDays(-kHeatmapDays));
     auto job = retryOnce(
         _scheduler, "loading the activity heatmap", current,
-        [this, start, end, filter = _projectFilter] { return _getDailyActivity.call(start, end, filter); });
+        [this, start, end, filter = _projectFilter] { return _getDailyActivity.call(start, end, filter); },
+        std::move(onRetry));
     std::vector<DayActivity> heatmap = co_await job;
     if (!current()) co_return;
     _heatmap = std::move(heatmap);

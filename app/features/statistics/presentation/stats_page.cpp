@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -65,7 +66,8 @@ QString StatsPage::_rangeLabel(const PeriodStats& stats, const QLocale& locale) 
 }
 
 StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, ProjectsController& projects,
-                     FileDialogService& dialogs, std::function<void()> back, QWidget* parent)
+                     FileDialogService& dialogs, std::function<void()> back, UnfinishedWrites* unfinished,
+                     QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("statsPage"));
     const QLocale locale(l10n.languageName());
@@ -102,7 +104,18 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     auto* spinner = new BusySpinner(spinnerPage);
     spinner->setObjectName(QStringLiteral("spinner"));
     spinner->setAccessibleName(l10n.loading());
+    spinnerLayout->addStretch(1);
     spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    // Under the spinner while another program holds the data: the wait is not a hang.
+    auto* busyNotice = new QLabel(l10n.dataBusyRetrying(), spinnerPage);
+    busyNotice->setObjectName(QStringLiteral("busyNotice"));
+    busyNotice->setAlignment(Qt::AlignCenter);
+    busyNotice->setWordWrap(true);
+    busyNotice->setFont(AppTheme::font(TextRole::bodyMedium));
+    setTextColor(*busyNotice, AppTheme::kOnSurface);
+    busyNotice->hide();
+    spinnerLayout->addWidget(busyNotice);
+    spinnerLayout->addStretch(1);
     auto* body = new StatsBody(l10n);
     auto* failed = new LoadErrorView(l10n.couldNotReadSessions(), l10n.retry(),
                                      [&stats] { startDetached(stats.load(), "loading the statistics"); });
@@ -140,7 +153,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
 
     // Below the navigation the screen scrolls when the window is too short for the chart, the
     // split by project and the heatmap together.
-    auto* breakdown = new BreakdownPanel(l10n, stats, dialogs);
+    auto* breakdown = new BreakdownPanel(l10n, stats, dialogs, unfinished);
     auto* breakdownCard = new GlassPanel(breakdown, 16, 24, 24);
     breakdownCard->setObjectName(QStringLiteral("breakdownCard"));
     auto* scrolled = new QWidget;
@@ -173,8 +186,14 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
         nav->setNextEnabled(stats.canGoNext());
         if (figures) body->setStats(*figures, locale);
     };
-    const auto showBodyOrSpinner = [bodyStack, spinnerPage, body, failed, breakdownCard, &stats] {
-        failed->setReason(stats.loadError());
+    const auto showBodyOrSpinner = [bodyStack, spinnerPage, spinner, busyNotice, body, failed, breakdownCard, &stats,
+                                    &l10n] {
+        if (stats.loadErrorBusy())
+            failed->setBusyReason(l10n.dataBusy(), stats.loadError());
+        else
+            failed->setReason(stats.loadError());
+        busyNotice->setVisible(stats.busy());
+        spinner->setAccessibleName(stats.busy() ? l10n.dataBusyRetrying() : l10n.loading());
         if (!stats.loadError().isEmpty())
             bodyStack->setCurrentWidget(failed);
         else
@@ -200,6 +219,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     connect(&stats, &StatsController::statsChanged, bodyStack, showBodyOrSpinner);
     connect(&stats, &StatsController::loadingChanged, bodyStack, showBodyOrSpinner);
     connect(&stats, &StatsController::loadErrorChanged, bodyStack, showBodyOrSpinner);
+    connect(&stats, &StatsController::busyChanged, bodyStack, showBodyOrSpinner);
     connect(&stats, &StatsController::heatmapChanged, heatmap, showHeatmap);
 }
 

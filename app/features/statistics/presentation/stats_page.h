@@ -15,6 +15,7 @@ class AppLocalizations;
 class FileDialogService;
 class ProjectsController;
 class StatsController;
+class UnfinishedWrites;
 
 // The statistics screen: period kind, navigation between periods, project filter, the chart and
 // cards of the period, its time per project or task, and the heatmap of the last 53 weeks. It holds no state; every
@@ -23,7 +24,8 @@ class StatsPage : public QWidget {
     Q_OBJECT
 public:
     StatsPage(const AppLocalizations& l10n, StatsController& stats, ProjectsController& projects,
-              FileDialogService& dialogs, std::function<void()> back, QWidget* parent = nullptr);
+              FileDialogService& dialogs, std::function<void()> back, UnfinishedWrites* unfinished = nullptr,
+              QWidget* parent = nullptr);
 
     // "Monday 14 December", "Dec 14 – Dec 20" or "December 2026", in the locale's language.
     static QString _rangeLabel(const PeriodStats& stats, const QLocale& locale);
