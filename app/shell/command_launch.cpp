@@ -16,8 +16,7 @@ std::optional<InstanceStatus> statusOf(SingleInstance& instance) {
     try {
         const auto answer = instance.ask(SingleInstance::Command::status);
         if (answer && answer->ok) return InstanceStatus::fromJson(answer->text.toUtf8());
-    } catch (const InstanceUnreachableError&) {
-    }
+    } catch (const InstanceUnreachableError&) {}
     return std::nullopt;
 }
 

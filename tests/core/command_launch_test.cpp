@@ -91,8 +91,8 @@ TEST(CommandLaunch, AStartReturnsOnceTheStartedInstanceTracks) {
         return SingleInstance::Answer{};
     });
     SingleInstance launch(dir.path());
-    const LaunchOutcome outcome =
-        launchAndAsk(launch, SingleInstance::Command::start, QStringLiteral("Writing"), [&] { return spawned.spawn(); });
+    const LaunchOutcome outcome = launchAndAsk(launch, SingleInstance::Command::start, QStringLiteral("Writing"),
+                                               [&] { return spawned.spawn(); });
     EXPECT_EQ(outcome.exitCode, 0) << outcome.problem.toStdString();
     EXPECT_TRUE(tracking);
     EXPECT_EQ(spawned.asked(), (QStringList{QStringLiteral("Writing"), QStringLiteral("Writing")}))
@@ -106,14 +106,14 @@ TEST(CommandLaunch, ARefusedNameOrAFailedStartIsOneLineAndExitCodeOne) {
         return SingleInstance::Answer{false, QStringLiteral("no project or task is named \"Reading\"")};
     });
     SingleInstance launch(dir.path());
-    const LaunchOutcome refused =
-        launchAndAsk(launch, SingleInstance::Command::start, QStringLiteral("Reading"), [&] { return spawned.spawn(); });
+    const LaunchOutcome refused = launchAndAsk(launch, SingleInstance::Command::start, QStringLiteral("Reading"),
+                                               [&] { return spawned.spawn(); });
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.problem, QStringLiteral("no project or task is named \"Reading\""));
     EXPECT_FALSE(launch.ask(SingleInstance::Command::status)) << "the instance started for it is gone";
 
-    const LaunchOutcome notStarted =
-        launchAndAsk(launch, SingleInstance::Command::toggle, QString(), [] { return std::optional<qint64>(); });
+    const LaunchOutcome notStarted = launchAndAsk(launch, SingleInstance::Command::toggle, QString(),
+                                                  [] { return std::optional<qint64>(); });
     EXPECT_EQ(notStarted.exitCode, 1);
     EXPECT_EQ(notStarted.problem, QStringLiteral("Zorbel could not be started"));
 }

@@ -421,6 +421,14 @@ TEST(SingleInstance, ACommandCarriesItsArgumentAndReturnsTheAnswer) {
     ASSERT_TRUE(longName) << longNameFailure;
     EXPECT_EQ(received, (QStringList{name, QStringLiteral("Nowhere"), QString(), longest}));
 
+    // A toggle asked as a command is the toggle request, answered the same.
+    int toggles = 0;
+    QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++toggles; });
+    auto [toggled, toggleFailure] = askFromAnotherThread(SingleInstance::Command::toggle, QString());
+    ASSERT_TRUE(toggled) << toggleFailure;
+    EXPECT_TRUE(toggled->ok);
+    EXPECT_TRUE(zorbel::testing::waitUntil([&] { return toggles == 1; }));
+
     // A name that does not fit one request is refused on this side, nothing sent.
     auto [tooLong, tooLongFailure] = askFromAnotherThread(SingleInstance::Command::start, QString(3000, u'é'));
     EXPECT_FALSE(tooLong);

@@ -333,7 +333,7 @@ std::optional<SingleInstance::Answer> SingleInstance::ask(Command command, const
         switch (deliver(message, &answer, &why)) {
         case Delivery::taken: {
             const qsizetype space = answer.indexOf(' ');
-            const QByteArray word = answer.left(space);
+            const QByteArray word = space < 0 ? answer : answer.left(space);
             const QString text = space < 0 ? QString() : QString::fromUtf8(answer.mid(space + 1)).trimmed();
             if (word == kOk || word.trimmed() == kOk) return Answer{true, text};
             if (word == kError) return Answer{false, text};
