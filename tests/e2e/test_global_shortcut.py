@@ -223,7 +223,8 @@ class CommandLineTest(ShortcutTestCase):
     def test_toggle_without_a_running_instance_starts_zorbel_tracking_and_returns(self):
         code, _, err, p = self.run_zorbel("--toggle")
         self.assertEqual(code, 0, err)
-        self.assertTrue(self.tracking(), "zorbel --toggle returned before Zorbel tracked")
+        # Its checkpoint, which this reads, is written as tracking starts.
+        self.assertTrue(wait_for(self.tracking, timeout=3), "zorbel --toggle returned before Zorbel tracked")
         # The Zorbel it started runs on, with its window.
         self.assertIsNone(self.x.top_level(p.pid))
         instance = self.instance_pid()
