@@ -1,18 +1,17 @@
 #include "shell/app_runtime.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -26,7 +25,6 @@
 #include "core/platform/tray_service.h"
 #include "core/platform/window_service.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/async.h"
 #include "core/widgets/zorbel_app.h"
 #include "database/app_database.h"
 #include "engine/app_context.h"
@@ -36,27 +34,11 @@
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "shell/app_bindings.h"
+#include "shell/command_launch.h"
 #include "shell/tracking_commands.h"
 #include "shell/tracking_tray.h"
 
 namespace zorbel {
-namespace {
-
-// The board loads on its own after the start-up; a name is resolved only once that load has
-// ended. A name that starts nothing ends this launch as it would end a later one: one line and
-// exit code 1.
-QCoro::Task<void> startOnceTheBoardIsLoaded(ProjectBoardController& board, QPointer<QObject> owner,
-                                            TrackingCommands& commands, QString name, std::function<void(int)> leave) {
-    if (!board.hasLoaded() && board.loadError().isEmpty())
-        co_await qCoro(&board, &ProjectBoardController::loadFinished);
-    if (!owner) co_return;
-    const TrackingCommands::Outcome outcome = commands.start(name);
-    if (outcome.ok) co_return;
-    std::fprintf(stderr, "zorbel: %s\n", qPrintable(outcome.problem));
-    leave(1);
-}
-
-}  // namespace
 
 void hideForGood(QWidget* window) {
     // The first frame would otherwise show the window on the way out.
@@ -96,7 +78,6 @@ void AppRuntime::start() {
     showWindow();
     createTrackingTray();
     reportUnreachableInstance();
-    toggleAskedOnCommandLine();
 }
 
 bool AppRuntime::readCommandLine() {
@@ -123,38 +104,18 @@ bool AppRuntime::claimSingleInstance() {
 
     _singleInstance = std::make_unique<SingleInstance>(
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    if (_options.stop || _options.status || _options.start) {
-        try {
-            if (_options.start) {
-                // With none running, this launch becomes the instance and starts it itself.
-                if (const auto answer = _singleInstance->ask(SingleInstance::Command::start, *_options.start)) {
-                    if (!answer->ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(answer->text));
-                    leaveWithoutWindow(answer->ok ? 0 : 1);
-                    return false;
-                }
-            } else {
-                askRunningInstance();
-                return false;
-            }
-        } catch (const InstanceUnreachableError& e) {
-            std::fprintf(stderr, "zorbel: %s\n", e.what());
-            leaveWithoutWindow(1);
-            return false;
-        }
-    }
-    const auto request = _options.toggle ? SingleInstance::Request::toggleTracking : SingleInstance::Request::show;
-    // On Wayland the launcher hands this launch a token that lets a window take focus; it is
-    // the running instance's window that should.
-    SingleInstance::Role role = SingleInstance::Role::primary;
-    try {
-        role = _singleInstance->claim(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
-    } catch (const InstanceUnreachableError& e) {
-        // A toggle bound to a key has no screen of its own to say so; a plain launch does.
-        if (!_options.toggle && !_options.start) throw;
-        std::fprintf(stderr, "zorbel: cannot toggle tracking: %s\n", e.what());
-        leaveWithoutWindow(1);
+    if (_options.stop || _options.status) {
+        askRunningInstance();
         return false;
     }
+    if (_options.start || _options.toggle) {
+        askOrLaunchForCommand();
+        return false;
+    }
+    // On Wayland the launcher hands this launch a token that lets a window take focus; it is
+    // the running instance's window that should.
+    const SingleInstance::Role role = _singleInstance->claim(SingleInstance::Request::show,
+                                                             qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
     if (role == SingleInstance::Role::secondary) {
         // The running instance shows itself (or toggles tracking, staying where it is); this
         // one leaves without ever showing a window.
@@ -164,9 +125,60 @@ bool AppRuntime::claimSingleInstance() {
     return true;
 }
 
+// A command ends the launch with one line and its exit code; it never shows a window here.
+void AppRuntime::askOrLaunchForCommand() {
+    const auto command = _options.start ? SingleInstance::Command::start : SingleInstance::Command::toggle;
+    const QString argument = _options.start.value_or(QString());
+    std::optional<SingleInstance::Answer> answer;
+    try {
+        answer = _singleInstance->ask(command, argument);
+    } catch (const InstanceUnreachableError& e) {
+        std::fprintf(stderr, "zorbel: %s\n", e.what());
+        leaveWithoutWindow(1);
+        return;
+    }
+    if (answer) {
+        if (!answer->ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(answer->text));
+        leaveWithoutWindow(answer->ok ? 0 : 1);
+        return;
+    }
+    // None runs: one is started on its own, as any launch would start it, and asked; this launch
+    // returns once it tracks, so a script may go on.
+    const LaunchOutcome outcome = launchAndAsk(*_singleInstance, command, argument,
+                                               [this] { return launchForCommand(); });
+    if (outcome.exitCode != 0) std::fprintf(stderr, "zorbel: %s\n", qPrintable(outcome.problem));
+    leaveWithoutWindow(outcome.exitCode);
+}
+
+std::optional<qint64> AppRuntime::launchForCommand() const {
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationFilePath());
+    process.setArguments(LaunchOptions::withoutCommands(_arguments)
+                         << QStringLiteral("--") + LaunchOptions::launchedByCommandOption());
+    // The new instance outlives this launch: it holds neither end of a pipe that a script reads
+    // this one's output through.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) return std::nullopt;
+    return pid;
+}
+
 void AppRuntime::askRunningInstance() {
-    const auto answer = _singleInstance->ask(_options.stop ? SingleInstance::Command::stop
-                                                           : SingleInstance::Command::status);
+    std::optional<SingleInstance::Answer> answer;
+    try {
+        answer = _singleInstance->ask(_options.stop ? SingleInstance::Command::stop : SingleInstance::Command::status);
+    } catch (const InstanceUnreachableError& e) {
+        std::fprintf(stderr, "zorbel: %s\n", e.what());
+        // A status bar polls: a Zorbel that does not answer is a state to show, not a failure.
+        if (_options.status) {
+            printStatus(InstanceStatus::notAnswering());
+            return;
+        }
+        leaveWithoutWindow(1);
+        return;
+    }
     if (_options.stop) {
         // Nothing runs, so nothing tracks: what was asked holds.
         if (answer && !answer->ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(answer->text));
@@ -184,7 +196,11 @@ void AppRuntime::askRunningInstance() {
             return;
         }
     }
-    const QByteArray line = _options.json ? status->toJson() : status->humanLine().toUtf8();
+    printStatus(*status);
+}
+
+void AppRuntime::printStatus(const InstanceStatus& status) {
+    const QByteArray line = _options.json ? status.toJson() : status.humanLine().toUtf8();
     std::fputs(line.constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -216,14 +232,21 @@ void AppRuntime::followInstanceRequests() {
 }
 
 SingleInstance::Answer AppRuntime::answerCommand(SingleInstance::Command command, const QString& argument) {
-    if (!_commands) return {false, QStringLiteral("Zorbel is still starting: try again")};
+    if (!_commands) return {false, QStringLiteral("Zorbel is still starting: try again"), true};
     switch (command) {
     case SingleInstance::Command::start: {
         const TrackingCommands::Outcome outcome = _commands->start(argument);
-        return {outcome.ok, outcome.problem};
+        if (_options.launchedByCommand && !outcome.later) {
+            // Started only for that start: when it is refused, nothing was asked of this instance
+            // but to track, and it goes (once its answer is out).
+            if (!outcome.ok && !_servedLaunchingCommand) QTimer::singleShot(0, this, [this] { leaveWithoutWindow(1); });
+            _servedLaunchingCommand = true;
+        }
+        return {outcome.ok, outcome.problem, outcome.later};
     }
     case SingleInstance::Command::stop: _commands->stop(); return {};
     case SingleInstance::Command::status: return {true, QString::fromUtf8(_commands->status().toJson())};
+    case SingleInstance::Command::toggle: toggleTracking(); return {};
     }
     return {};
 }
@@ -320,17 +343,6 @@ void AppRuntime::reportUnreachableInstance() {
         showUnreachable(_root->registry().find<LanguageSwitcher>().localizations(), _singleInstance->listenError());
 }
 
-void AppRuntime::toggleAskedOnCommandLine() {
-    enter(StartupStep::commandLineToggle);
-    // Asked for on the command line with no instance running: this one starts tracking.
-    if (_options.toggle) toggleTracking();
-    if (_options.start) {
-        startDetached(startOnceTheBoardIsLoaded(_root->registry().find<ProjectBoardController>(), this, *_commands,
-                                                *_options.start, [this](int code) { leaveWithoutWindow(code); }),
-                      "starting tracking asked on the command line");
-    }
-}
-
 void AppRuntime::enter(StartupStep step) {
     if (_observer) _observer(step);
 }
@@ -351,13 +363,8 @@ void AppRuntime::restart() {
 }
 
 void AppRuntime::startAgain() const {
-    // A toggle asked of the first launch was answered by it; the new one only starts.
-    QStringList arguments = _arguments;
-    arguments.removeAll(QStringLiteral("--toggle"));
-    const qsizetype start = arguments.indexOf(QStringLiteral("--start"));
-    if (start >= 0) arguments.remove(start, std::min<qsizetype>(2, arguments.size() - start));
-    arguments.removeIf([](const QString& argument) { return argument.startsWith(QStringLiteral("--start=")); });
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
+    // A command that started the first launch was answered by it; the new one only starts.
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), LaunchOptions::withoutCommands(_arguments))) {
         std::fprintf(stderr, "zorbel: could not start again: start Zorbel to finish the restore\n");
     }
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,7 @@ class AppContext;
 }  // namespace engine
 
 class AppLocalizations;
+struct InstanceStatus;
 class DesktopShell;
 class LaunchAtStartupAutostartService;
 class PreferencesStore;
@@ -45,7 +47,6 @@ enum class StartupStep {
     showWindow,
     trackingTray,
     unreachableInstance,  // later launches could not reach this one: say so
-    commandLineToggle,  // --toggle or --start with no instance running: this one starts tracking
 };
 
 // For a launch that ends before the main window ever shows: a request for help, a command line
@@ -75,6 +76,10 @@ private:
     bool claimSingleInstance();
     // --stop and --status: asked of the running instance, never starting one.
     void askRunningInstance();
+    void printStatus(const InstanceStatus& status);
+    // --start and --toggle: asked of the running instance, or of one started for them.
+    void askOrLaunchForCommand();
+    std::optional<qint64> launchForCommand() const;
 
     void putStagedRestoreInPlace();
     void refuseIncompatibleDatabase();
@@ -86,7 +91,6 @@ private:
     void showWindow();
     void createTrackingTray();
     void reportUnreachableInstance();
-    void toggleAskedOnCommandLine();
 
     void enter(StartupStep step);
     QWidget* hostWindow() const;
@@ -108,6 +112,8 @@ private:
     QStringList _arguments;
     LaunchOptions _options;
     bool _restartRequested = false;
+    // Launched for a command: whether its start was answered yet.
+    bool _servedLaunchingCommand = false;
     std::unique_ptr<WindowService> _window;
     std::unique_ptr<SingleInstance> _singleInstance;
     std::unique_ptr<PreferencesStore> _preferences;

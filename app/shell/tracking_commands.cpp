@@ -13,22 +13,23 @@ TrackingCommands::TrackingCommands(TrackingController& tracking, ProjectBoardCon
     : _tracking(tracking), _board(board) {}
 
 TrackingCommands::Outcome TrackingCommands::start(const QString& name) {
-    if (const QString problem = boardNotReady(); !problem.isEmpty()) return {false, problem};
+    if (const auto notReady = boardNotReady()) return *notReady;
     return startResolved(TargetName::resolve(name, _board.projects(), _board.tasksByProject()), name);
 }
 
 QString TrackingCommands::start(const QString& project, const QString& task) {
-    if (const QString problem = boardNotReady(); !problem.isEmpty()) return problem;
+    if (const auto notReady = boardNotReady()) return notReady->problem;
     const QString typed = task.trimmed().isEmpty() ? project : project + u'/' + task;
     return startResolved(TargetName::resolve(project, task, _board.projects(), _board.tasksByProject()), typed).problem;
 }
 
 // Early in a start, or when the store could not be read, an empty board would make every name
 // look unknown.
-QString TrackingCommands::boardNotReady() const {
-    if (_board.hasLoaded()) return {};
-    if (!_board.loadError().isEmpty()) return QStringLiteral("the projects could not be read: ") + _board.loadError();
-    return QStringLiteral("Zorbel is still loading its projects: try again");
+std::optional<TrackingCommands::Outcome> TrackingCommands::boardNotReady() const {
+    if (_board.hasLoaded()) return std::nullopt;
+    if (!_board.loadError().isEmpty())
+        return Outcome{false, QStringLiteral("the projects could not be read: ") + _board.loadError()};
+    return Outcome{false, QStringLiteral("Zorbel is still loading its projects: try again"), true};
 }
 
 TrackingCommands::Outcome TrackingCommands::startResolved(const TargetName& target, const QString& typed) {
@@ -65,6 +66,7 @@ InstanceStatus TrackingCommands::status() const {
     using std::chrono::seconds;
     InstanceStatus status;
     status.running = true;
+    status.answering = true;
     status.tracking = _tracking.isRunning();
     status.paused = _tracking.status() == TrackingStatus::paused;
     if (status.tracking) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "core/platform/instance_status.h"
@@ -20,6 +22,8 @@ public:
         bool ok = true;
         // Why nothing was started, one line; empty when it was.
         QString problem;
+        // Nothing was started yet because the board is still loading: asking again may work.
+        bool later = false;
     };
 
     TrackingCommands(TrackingController& tracking, ProjectBoardController& board);
@@ -40,7 +44,7 @@ public:
     QString taskName() const;
 
 private:
-    QString boardNotReady() const;
+    std::optional<Outcome> boardNotReady() const;
     Outcome startResolved(const TargetName& target, const QString& typed);
 
     TrackingController& _tracking;

@@ -48,7 +48,6 @@ static void PrintTo(StartupStep step, std::ostream* out) {
     case StartupStep::showWindow: *out << "showWindow"; return;
     case StartupStep::trackingTray: *out << "trackingTray"; return;
     case StartupStep::unreachableInstance: *out << "unreachableInstance"; return;
-    case StartupStep::commandLineToggle: *out << "commandLineToggle"; return;
     }
 }
 
@@ -179,8 +178,7 @@ protected:
     static inline const std::vector<StartupStep> everyStep = {
         Step::commandLine,      Step::singleInstance, Step::stagedRestore, Step::databaseCheck,
         Step::instanceRequests, Step::settings,       Step::theme,         Step::desktopShell,
-        Step::rootView,         Step::showWindow,     Step::trackingTray,  Step::unreachableInstance,
-        Step::commandLineToggle};
+        Step::rootView,         Step::showWindow,     Step::trackingTray,  Step::unreachableInstance};
 
 private:
     std::pair<const char*, QByteArray> _environment[2] = {{"XDG_CONFIG_HOME", {}}, {"XDG_DATA_HOME", {}}};

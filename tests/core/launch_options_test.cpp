@@ -53,20 +53,28 @@ TEST(InstanceStatus, EachStateAsJsonAndAsALine) {
     };
     const Case cases[] = {
         {{},
-         R"({"elapsed_seconds":0,"paused":false,"project":null,"running":false,"task":null,"today_seconds":0,"tracking":false})",
+         R"({"answering":false,"elapsed_seconds":0,"paused":false,"project":null,"running":false,"task":null,"today_seconds":0,"tracking":false})",
          "Zorbel is not running"},
-        {{true, false, false, {}, {}, 0, 15000},
-         R"({"elapsed_seconds":0,"paused":false,"project":null,"running":true,"task":null,"today_seconds":15000,"tracking":false})",
+        {InstanceStatus::notAnswering(),
+         R"({"answering":false,"elapsed_seconds":0,"paused":false,"project":null,"running":true,"task":null,"today_seconds":0,"tracking":false})",
+         "Zorbel is running but not answering"},
+        {{true, true, false, false, {}, {}, 0, 15000},
+         R"({"answering":true,"elapsed_seconds":0,"paused":false,"project":null,"running":true,"task":null,"today_seconds":15000,"tracking":false})",
          "Not tracking (today 04:10:00)"},
-        {{true, true, false, QStringLiteral("Writing"), QStringLiteral("Chapter 3"), 3723, 15000},
-         R"({"elapsed_seconds":3723,"paused":false,"project":"Writing","running":true,"task":"Chapter 3","today_seconds":15000,"tracking":true})",
+        {{true, true, true, false, QStringLiteral("Writing"), QStringLiteral("Chapter 3"), 3723, 15000},
+         R"({"answering":true,"elapsed_seconds":3723,"paused":false,"project":"Writing","running":true,"task":"Chapter 3","today_seconds":15000,"tracking":true})",
          "Tracking Writing · Chapter 3 — 01:02:03 (today 04:10:00)"},
-        {{true, true, true, QStringLiteral("Say \"hi\""), {}, 60, 60},
-         R"({"elapsed_seconds":60,"paused":true,"project":"Say \"hi\"","running":true,"task":null,"today_seconds":60,"tracking":true})",
+        {{true, true, true, true, QStringLiteral("Say \"hi\""), {}, 60, 60},
+         R"({"answering":true,"elapsed_seconds":60,"paused":true,"project":"Say \"hi\"","running":true,"task":null,"today_seconds":60,"tracking":true})",
          "Tracking Say \"hi\" — 00:01:00 (paused; today 00:01:00)"},
-        {{true, true, false, {}, {}, 5, 5},
-         R"({"elapsed_seconds":5,"paused":false,"project":null,"running":true,"task":null,"today_seconds":5,"tracking":true})",
+        {{true, true, true, false, {}, {}, 5, 5},
+         R"({"answering":true,"elapsed_seconds":5,"paused":false,"project":null,"running":true,"task":null,"today_seconds":5,"tracking":true})",
          "Tracking — 00:00:05 (today 00:00:05)"},
+        // A name may hold a line break: the line stays one line, the JSON keeps the name.
+        {{true, true, true, false, QStringLiteral("Two\nlines"), QStringLiteral("a\r\u2028b"), 1, 1},
+         "{\"answering\":true,\"elapsed_seconds\":1,\"paused\":false,\"project\":\"Two\\nlines\",\"running\":true,"
+         "\"task\":\"a\\r\u2028b\",\"today_seconds\":1,\"tracking\":true}",
+         "Tracking Two lines · a  b — 00:00:01 (today 00:00:01)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -77,6 +85,11 @@ TEST(InstanceStatus, EachStateAsJsonAndAsALine) {
         ASSERT_TRUE(back);
         EXPECT_EQ(back->toJson(), c.status.toJson());
     }
+    // An older instance says nothing of answering: that it answered is the answer.
+    const auto older = InstanceStatus::fromJson(
+        R"({"elapsed_seconds":0,"paused":false,"project":null,"running":true,"task":null,"today_seconds":0,"tracking":false})");
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(older->answering);
     for (const char* garbage : {"", "ok", "[]", R"({"running":"yes"})"})
         EXPECT_FALSE(InstanceStatus::fromJson(garbage)) << garbage;
 }

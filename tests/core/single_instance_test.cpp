@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -385,15 +386,21 @@ TEST(SingleInstance, ACommandCarriesItsArgumentAndReturnsTheAnswer) {
         return std::make_pair(answer, failure);
     };
 
-    // Before the instance can answer, it says so rather than leaving the launch waiting.
+    // Before the instance can answer, it says so rather than leaving the launch waiting, and
+    // that asking again may work.
     auto [early, earlyFailure] = askFromAnotherThread(SingleInstance::Command::stop, QString());
     ASSERT_TRUE(early) << earlyFailure;
     EXPECT_FALSE(early->ok);
+    EXPECT_TRUE(early->later);
 
     QStringList received;
+    // A status holding two of the longest names there are, escaped: far more than one buffer.
+    const QString longStatus = QStringLiteral("{\"project\":\"") + QString(1200, u'\u65e5') +
+                               QStringLiteral("\",\"task\":\"") + QStringLiteral("\\u0001").repeated(1200) +
+                               QStringLiteral("\"}");
     first.setCommandHandler([&](SingleInstance::Command command, const QString& argument) -> SingleInstance::Answer {
         received << argument;
-        if (command == SingleInstance::Command::status) return {true, QStringLiteral("{\"running\":true}")};
+        if (command == SingleInstance::Command::status) return {true, longStatus};
         if (argument == QStringLiteral("Nowhere")) return {false, QStringLiteral("no such\nproject")};
         return {};
     });
@@ -407,12 +414,92 @@ TEST(SingleInstance, ACommandCarriesItsArgumentAndReturnsTheAnswer) {
     EXPECT_EQ(refused->text, QStringLiteral("no such project"));
     auto [status, statusFailure] = askFromAnotherThread(SingleInstance::Command::status, QString());
     ASSERT_TRUE(status) << statusFailure;
-    EXPECT_EQ(status->text, QStringLiteral("{\"running\":true}"));
-    EXPECT_EQ(received, (QStringList{name, QStringLiteral("Nowhere"), QString()}));
+    EXPECT_EQ(status->text, longStatus) << "the answer was cut at " << status->text.toUtf8().size() << " bytes";
+    // "Project/Task" of the longest names, in a script of three bytes a character.
+    const QString longest = QString(200, u'\u65e5') + u'/' + QString(200, u'\u8a9e');
+    auto [longName, longNameFailure] = askFromAnotherThread(SingleInstance::Command::start, longest);
+    ASSERT_TRUE(longName) << longNameFailure;
+    EXPECT_EQ(received, (QStringList{name, QStringLiteral("Nowhere"), QString(), longest}));
+
+    // A toggle asked as a command is the toggle request, answered the same.
+    int toggles = 0;
+    QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++toggles; });
+    auto [toggled, toggleFailure] = askFromAnotherThread(SingleInstance::Command::toggle, QString());
+    ASSERT_TRUE(toggled) << toggleFailure;
+    EXPECT_TRUE(toggled->ok);
+    EXPECT_TRUE(zorbel::testing::waitUntil([&] { return toggles == 1; }));
 
     // A name that does not fit one request is refused on this side, nothing sent.
-    auto [tooLong, tooLongFailure] = askFromAnotherThread(SingleInstance::Command::start, QString(400, u'é'));
+    auto [tooLong, tooLongFailure] = askFromAnotherThread(SingleInstance::Command::start, QString(3000, u'é'));
     EXPECT_FALSE(tooLong);
     EXPECT_NE(tooLongFailure.find("too long"), std::string::npos);
-    EXPECT_EQ(received.size(), 3);
+    EXPECT_EQ(received.size(), 4);
+}
+
+// A later launch that gave up waiting (the instance was stopped, or busy starting) said that it
+// failed: once the instance reads the request, it does nothing with it, whether a toggle or a
+// command.
+TEST(SingleInstance, ARequestTheLaterLaunchGaveUpOnIsNeverCarriedOut) {
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    int toggles = 0;
+    QStringList commands;
+    QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++toggles; });
+    first.setCommandHandler([&](SingleInstance::Command, const QString& argument) -> SingleInstance::Answer {
+        commands << argument;
+        return {};
+    });
+    const struct {
+        const char* name;
+        std::function<void(SingleInstance&)> ask;
+    } cases[] = {
+        {"--toggle", [](SingleInstance& later) { later.claim(SingleInstance::Request::toggleTracking); }},
+        {"toggle command", [](SingleInstance& later) { later.ask(SingleInstance::Command::toggle); }},
+        {"--start",
+         [](SingleInstance& later) { later.ask(SingleInstance::Command::start, QStringLiteral("Writing")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string failure;
+        std::atomic<bool> done = false;
+        std::thread launcher([&] {
+            SingleInstance later(dir.path());
+            try {
+                c.ask(later);
+            } catch (const InstanceUnreachableError& e) {
+                failure = e.what();
+            }
+            done = true;
+        });
+        // The instance's event loop does not turn until the later launch has given up.
+        launcher.join();
+        EXPECT_TRUE(done);
+        EXPECT_NE(failure.find("did not answer"), std::string::npos) << failure;
+        zorbel::testing::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(toggles, 0);
+        EXPECT_EQ(commands, QStringList{});
+    }
+}
+
+// A request in time is answered and carried out as ever, and one of an older version (no
+// deadline) whenever it comes.
+TEST(SingleInstance, ARequestWithoutADeadlineIsTakenWhenItComes) {
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    int toggles = 0;
+    QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++toggles; });
+    QByteArray answer;
+    std::thread older([&] {
+        const int fd = connectTo(first.serverPath());
+        [[maybe_unused]] const ssize_t sent = ::send(fd, "toggle\n", 7, MSG_NOSIGNAL);
+        char buffer[16];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) answer.append(buffer, n);
+        ::close(fd);
+    });
+    EXPECT_TRUE(zorbel::testing::waitUntil([&] { return toggles == 1; }));
+    older.join();
+    EXPECT_EQ(answer, QByteArray("ok\n"));
 }

@@ -61,8 +61,25 @@ class ZorbelTestCase(unittest.TestCase):
     def tearDown(self):
         for p in self.processes:
             p.kill()
+        self.kill_detached_instance()
         self.x.close()
         shutil.rmtree(self.home, ignore_errors=True)
+
+    def instance_pid(self):
+        """The process that holds the lock, or None: a --start or --toggle with none running
+        leaves a Zorbel of its own."""
+        try:
+            with open(os.path.join(self.home, ".config", "zorbel", "zorbel.lock")) as f:
+                pid = int(f.readline())
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                return pid if b"zorbel" in f.read() else None
+        except (OSError, ValueError):
+            return None
+
+    def kill_detached_instance(self):
+        pid = self.instance_pid()
+        if pid:
+            os.kill(pid, signal.SIGKILL)
 
     def start(self, *args):
         p = ZorbelProcess(self.home, args=args)

@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from test_desktop_shell import ZorbelProcess, ZorbelTestCase  # noqa: E402
+from test_desktop_shell import BINARY, ZorbelProcess, ZorbelTestCase  # noqa: E402
 import atspi  # noqa: E402
 import pyatspi  # noqa: E402
 import test_tracking_recovery  # noqa: E402
@@ -103,6 +103,23 @@ class FailurePathsTest(ZorbelTestCase):
         os.makedirs(os.path.join(self.config_dir(), "zorbel.lock"))
         err = self.expect_refusal("cannot create the lock file")
         self.assertIn(os.path.join(self.config_dir(), "zorbel.lock"), err)
+
+    def test_a_lock_left_by_a_crash_in_a_folder_made_read_only_is_named_as_such(self):
+        crashed = self.start_with_window()
+        crashed.kill()
+        # The folder read-only for this launch alone (a mount of its own, as a read-only home is).
+        folder = self.config_dir()
+        p = ZorbelProcess(self.home, binary="unshare",
+                          args=["-m", "sh", "-c", f'mount --bind -o ro "{folder}" "{folder}" && exec "{os.path.abspath(BINARY)}"'])
+        self.processes.append(p)
+        box = wait_for(lambda: self.x.top_level(p.pid, "Zorbel", viewable=True))
+        self.assertIsNotNone(box, "no message box")
+        self.x.request_close(box)
+        code, err = p.wait(timeout=15)
+        self.assertEqual(code, 1, err)
+        self.assertIn(f"the folder {folder} cannot be written (Read-only file system)", err)
+        self.assertIn(f"the lock left by process {crashed.pid}, which has ended", err)
+        self.assertNotIn("already running", err)
 
     def test_a_socket_that_cannot_be_made_is_said_on_screen(self):
         # No runtime folder, and a file where our own folder for the socket would go.

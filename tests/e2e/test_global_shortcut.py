@@ -220,10 +220,16 @@ class CommandLineTest(ShortcutTestCase):
         self.assertEqual(wait_for(self.sessions), 1)
         self.assertIsNone(first.proc.poll())
 
-    def test_toggle_without_a_running_instance_starts_zorbel_tracking(self):
-        p = self.start_with_window("--toggle")
-        self.assertTrue(wait_for(self.tracking), "zorbel --toggle did not start tracking")
-        self.assertIsNone(p.proc.poll())
+    def test_toggle_without_a_running_instance_starts_zorbel_tracking_and_returns(self):
+        code, _, err, p = self.run_zorbel("--toggle")
+        self.assertEqual(code, 0, err)
+        # Its checkpoint, which this reads, is written as tracking starts.
+        self.assertTrue(wait_for(self.tracking, timeout=3), "zorbel --toggle returned before Zorbel tracked")
+        # The Zorbel it started runs on, with its window.
+        self.assertIsNone(self.x.top_level(p.pid))
+        instance = self.instance_pid()
+        self.assertNotIn(instance, (None, p.pid))
+        self.assertTrue(wait_for(lambda: self.x.top_level(instance, "Zorbel", viewable=True)), "no window")
 
     def test_toggle_to_an_instance_that_does_not_answer_fails_and_says_why(self):
         first = self.start_with_window()
@@ -237,6 +243,9 @@ class CommandLineTest(ShortcutTestCase):
         self.assertEqual(code, 1, err)
         self.assertIn("did not answer", err)
         self.assertIsNone(self.x.top_level(second.pid))
+        # Reported as failed, so never done: the instance, running again, does not toggle.
+        time.sleep(3)
+        self.assertTrue(self.stopped(), "the toggle reported as failed was carried out later")
 
     def test_help_and_unknown_options_print_nothing_but_their_own_text(self):
         code, out, err, p = self.run_zorbel("--help")

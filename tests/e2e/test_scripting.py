@@ -2,6 +2,7 @@
 and --status against the running instance, and the sessions they store. Run by CTest inside
 tests/support/test-env.sh."""
 import json
+import signal
 import subprocess
 import os
 import sqlite3
@@ -104,11 +105,45 @@ class ScriptingTest(ZorbelTestCase):
         self.assertEqual((code, out, err), (0, "", ""))
         self.assertEqual(self.status()["running"], False)
 
-    def test_start_with_none_running_starts_zorbel_tracking(self):
+    def test_start_with_none_running_starts_zorbel_and_returns_once_it_tracks(self):
         board_desktop.seed(self.home, [("Writing", ["Chapter 3"], 0, {})])
-        self.start("--start", "Writing/Chapter 3")
-        self.assertTrue(wait_for(lambda: self.status()["tracking"], timeout=20), "the first launch did not track")
-        self.assertEqual(self.status()["task"], "Chapter 3")
+        # A script goes on after it: the launch returns, and what it started already tracks.
+        code, out, err = self.run_zorbel("--start", "Writing/Chapter 3")
+        self.assertEqual((code, out), (0, ""), err)
+        status = self.status()
+        self.assertEqual((status["tracking"], status["task"]), (True, "Chapter 3"))
+
+    def test_long_names_and_names_on_two_lines(self):
+        japanese = "日本語の長いプロジェクト名前" * 2 + "日本語の長いプロジ"  # 36 characters, 108 bytes
+        longest = "x" * 200
+        board_desktop.seed(self.home, [(japanese, [longest], 0, {}), ("Two\nlines", [], 0, {})])
+        instance = self.start()
+        self.assertTrue(wait_for(lambda: self.status()["running"], timeout=20), "zorbel did not come up")
+        for name, project, task in ((japanese, japanese, None), (f"{japanese}/{longest}", japanese, longest),
+                                    ("Two\nlines", "Two\nlines", None)):
+            with self.subTest(name=name[:20]):
+                code, _, err = self.run_zorbel("--start", name)
+                self.assertEqual(code, 0, err)
+                self.assertTrue(wait_for(lambda: self.status()["project"] == project), self.status())
+                self.assertEqual(self.status()["task"], task)
+                code, out, _ = self.run_zorbel("--status")
+                self.assertEqual((code, out.count("\n")), (0, 1), out)
+        instance.kill()
+
+    def test_status_of_an_instance_that_does_not_answer_says_so(self):
+        instance = self.start()
+        self.assertTrue(wait_for(lambda: self.status()["running"], timeout=20), "zorbel did not come up")
+        instance.proc.send_signal(signal.SIGSTOP)
+        try:
+            code, out, err = self.run_zorbel("--status")
+            self.assertEqual((code, out), (0, "Zorbel is running but not answering\n"), err)
+            code, out, err = self.run_zorbel("--status", "--json")
+            self.assertEqual(code, 0, err)
+            status = json.loads(out)
+            self.assertEqual((status["running"], status["answering"], status["tracking"]), (True, False, False))
+        finally:
+            instance.proc.send_signal(signal.SIGCONT)
+        self.assertTrue(wait_for(lambda: self.status()["answering"]))
 
     def test_a_first_launch_with_an_unknown_name_starts_nothing_and_fails(self):
         board_desktop.seed(self.home, [("Writing", ["Chapter 3"], 0, {})])

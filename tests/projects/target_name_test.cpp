@@ -78,6 +78,39 @@ TEST(TargetName, AVeryLongNameIsRefusedWithoutASearch) {
     EXPECT_TRUE(TargetName::describe(Problem::tooLong, longName).contains(QString::number(TargetName::maxLength)));
 }
 
+// The longest names there can be, each half of "Project/Task" up to the limit: the whole is
+// longer than one name and still one target.
+TEST(TargetName, TwoNamesOfTheLongestLengthMakeOneTarget) {
+    const QString longest(TargetName::maxLength, u'\u65e5');
+    const std::vector<Project> projects{{1, longest, std::nullopt, false}};
+    const std::map<std::int64_t, std::vector<Task>> tasks{{1, {{10, 1, longest, false}}}};
+    const TargetName target = TargetName::resolve(longest + QStringLiteral(" / ") + longest, projects, tasks);
+    EXPECT_EQ(target.problem, Problem::none);
+    EXPECT_EQ(target.taskId, 10);
+    EXPECT_EQ(TargetName::resolve(longest + u'x' + u'/' + longest, projects, tasks).problem, Problem::tooLong);
+}
+
+TEST(NameCap, CutsAtTheLimitAndNeverInsideACharacter) {
+    const QString rocket = QStringLiteral("\U0001F680");  // two UTF-16 units
+    const struct {
+        QString name;
+        qsizetype size;
+    } cases[] = {
+        {QString(kMaxNameLength, u'a'), kMaxNameLength},
+        {QString(kMaxNameLength + 1, u'a'), kMaxNameLength},
+        {QString(kMaxNameLength - 1, u'a') + rocket, kMaxNameLength - 1},
+        {QString(kMaxNameLength - 2, u'a') + rocket, kMaxNameLength},
+        {QStringLiteral("Writing"), 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const QString capped = cappedName(c.name);
+        EXPECT_EQ(capped.size(), c.size);
+        EXPECT_TRUE(c.name.startsWith(capped));
+        EXPECT_FALSE(capped.back().isHighSurrogate());
+    }
+}
+
 TEST(TargetName, ResolvesAProjectAndATaskGivenApart) {
     const Board board;
     const auto apart = [&](const char* project, const char* task) {

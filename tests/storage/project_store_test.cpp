@@ -80,6 +80,20 @@ TEST_F(ProjectStoreTest, ListsActiveRowsInByteOrderOfName) {
     EXPECT_EQ(taskNames(), (QStringList{"Bravo", "of an archived project"}));
 }
 
+// A database from before names were capped, or a restored one, holds a name of 6,000 bytes: it
+// stays in the file as it is and reads as its first 200 characters; a new one is stored capped.
+TEST_F(ProjectStoreTest, NamesLongerThanANameMayBeAreReadAndStoredCapped) {
+    const QString huge(2000, u'\u65e5');  // 6,000 bytes of UTF-8
+    const std::int64_t project = addProject(huge);
+    addTask(project, huge);
+    EXPECT_EQ(projectNames(), QStringList{huge.left(200)});
+    EXPECT_EQ(taskNames(), QStringList{huge.left(200)});
+    EXPECT_EQ(testing::rowsOf(_db, "SELECT name FROM projects;").at(0).text(u"name"), huge);
+
+    await(_tasks.create(Task{std::nullopt, project, QString(300, u'x'), false}));
+    EXPECT_EQ(testing::rowsOf(_db, "SELECT name FROM tasks WHERE id = 2;").at(0).text(u"name"), QString(200, u'x'));
+}
+
 TEST_F(ProjectStoreTest, CreateStoresEveryColumnStampedByTheClock) {
     await(_projects.create(Project{std::nullopt, "It's; DROP TABLE projects;--", std::nullopt, false}));
     await(_projects.create(Project{std::nullopt, "", std::nullopt, false}));  // the store checks no names

@@ -15,11 +15,21 @@ QJsonValue nameOrNull(const QString& name) { return name.isEmpty() ? QJsonValue(
 
 QString hms(qint64 seconds) { return formatHms(std::chrono::seconds(seconds)); }
 
+// A line break (or any control character) in a name would split the line a status bar shows.
+QString onOneLine(QString name) {
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = u' ';
+    return name;
+}
+
 }  // namespace
 
 QByteArray InstanceStatus::toJson() const {
     const QJsonObject object{
         {QStringLiteral("running"), running},
+        {QStringLiteral("answering"), answering},
         {QStringLiteral("tracking"), tracking},
         {QStringLiteral("paused"), paused},
         {QStringLiteral("project"), nameOrNull(project)},
@@ -41,6 +51,8 @@ std::optional<InstanceStatus> InstanceStatus::fromJson(const QByteArray& json) {
         if (!object.value(QLatin1String(key)).isDouble()) return std::nullopt;
     InstanceStatus status;
     status.running = object.value(QStringLiteral("running")).toBool();
+    // An older instance does not say; that it answered at all is the answer.
+    status.answering = object.value(QStringLiteral("answering")).toBool(true);
     status.tracking = object.value(QStringLiteral("tracking")).toBool();
     status.paused = object.value(QStringLiteral("paused")).toBool();
     status.project = object.value(QStringLiteral("project")).toString();
@@ -52,14 +64,21 @@ std::optional<InstanceStatus> InstanceStatus::fromJson(const QByteArray& json) {
 
 QString InstanceStatus::humanLine() const {
     if (!running) return QStringLiteral("Zorbel is not running");
+    if (!answering) return QStringLiteral("Zorbel is running but not answering");
     const QString today = QStringLiteral("today ") + hms(todaySeconds);
     if (!tracking) return QStringLiteral("Not tracking (%1)").arg(today);
-    QString target = project;
-    if (!task.isEmpty()) target += QStringLiteral(" · ") + task;
+    QString target = onOneLine(project);
+    if (!task.isEmpty()) target += QStringLiteral(" · ") + onOneLine(task);
     QString line = QStringLiteral("Tracking ");
     if (!target.isEmpty()) line += target + u' ';
     line += QStringLiteral("— ") + hms(elapsedSeconds);
     return line + (paused ? QStringLiteral(" (paused; %1)").arg(today) : QStringLiteral(" (%1)").arg(today));
+}
+
+InstanceStatus InstanceStatus::notAnswering() {
+    InstanceStatus status;
+    status.running = true;
+    return status;
 }
 
 }  // namespace zorbel

@@ -12,6 +12,9 @@ namespace zorbel {
 // an answer rather than a failure.
 struct InstanceStatus {
     bool running = false;
+    // The running instance answered. One that runs but does not (stopped, hung) says nothing of
+    // its tracking: the fields below keep their defaults.
+    bool answering = false;
     bool tracking = false;
     // The automatic pause of an open session (tracking stays true).
     bool paused = false;
@@ -24,9 +27,13 @@ struct InstanceStatus {
 
     // One line, without a newline.
     QByteArray toJson() const;
-    // What toJson wrote; none for anything else.
+    // What toJson wrote (an older version's, without "answering", included); none for anything
+    // else.
     static std::optional<InstanceStatus> fromJson(const QByteArray& json);
+    // One line whatever the names hold.
     QString humanLine() const;
+    // What is known of an instance that holds the lock but did not answer.
+    static InstanceStatus notAnswering();
 };
 
 }  // namespace zorbel

@@ -1,5 +1,7 @@
 #include "core/platform/launch_options.h"
 
+#include <algorithm>
+
 #include <QCommandLineParser>
 
 namespace zorbel {
@@ -28,8 +30,9 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
     const QCommandLineOption status(QStringLiteral("status"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption launchedByCommand(launchedByCommandOption());
     QCommandLineParser parser;
-    parser.addOptions({toggle, start, stop, status, json, help});
+    parser.addOptions({toggle, start, stop, status, json, help, launchedByCommand});
 
     LaunchOptions options;
     if (!parser.parse(QStringList{QStringLiteral("zorbel")} + arguments)) {
@@ -44,6 +47,7 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
     options.stop = parser.isSet(stop);
     options.status = parser.isSet(status);
     options.json = parser.isSet(json);
+    options.launchedByCommand = parser.isSet(launchedByCommand);
     if (!parser.positionalArguments().isEmpty()) {
         options.problem = unknownOption(parser.positionalArguments().first());
     } else if (int(options.toggle) + int(options.start.has_value()) + int(options.stop) + int(options.status) > 1) {
@@ -52,6 +56,17 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
         options.problem = QStringLiteral("--json goes with --status");
     }
     return options;
+}
+
+QString LaunchOptions::launchedByCommandOption() { return QStringLiteral("launched-by-command"); }
+
+QStringList LaunchOptions::withoutCommands(QStringList arguments) {
+    arguments.removeAll(QStringLiteral("--toggle"));
+    arguments.removeAll(QStringLiteral("--") + launchedByCommandOption());
+    const qsizetype start = arguments.indexOf(QStringLiteral("--start"));
+    if (start >= 0) arguments.remove(start, std::min<qsizetype>(2, arguments.size() - start));
+    arguments.removeIf([](const QString& argument) { return argument.startsWith(QStringLiteral("--start=")); });
+    return arguments;
 }
 
 QString LaunchOptions::helpText() {

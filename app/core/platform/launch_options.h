@@ -20,6 +20,9 @@ struct LaunchOptions {
     // With status: one JSON object instead of a line for people.
     bool json = false;
     bool help = false;
+    // Started by a --start or --toggle that found no Zorbel running, which then asks this one
+    // as a later launch would (not in the help).
+    bool launchedByCommand = false;
     // Why the arguments cannot be followed, one line; none when all were understood.
     std::optional<QString> problem;
 
@@ -27,6 +30,11 @@ struct LaunchOptions {
     static LaunchOptions parse(const QStringList& arguments);
     // The help text, one option a line, ending with a newline.
     static QString helpText();
+    // The option that marks a launch made for a command.
+    static QString launchedByCommandOption();
+    // `arguments` without what asks for tracking (--toggle, --start NAME) or marks a launch made
+    // for it: what a Zorbel started on their behalf, or started again, is given.
+    static QStringList withoutCommands(QStringList arguments);
 };
 
 }  // namespace zorbel

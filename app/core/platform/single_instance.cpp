@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -13,6 +14,10 @@
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,21 +32,45 @@ constexpr char kShow[] = "show";
 constexpr char kToggle[] = "toggle";
 constexpr char kTaken[] = "ok\n";
 // Commands: "start NAME" (NAME percent-encoded, so any name is one word), "stop", "status"; the
-// answer is "ok TEXT" or "error TEXT", TEXT one line.
+// answer is "ok TEXT", "error TEXT" or "later TEXT" (not ready yet), TEXT one line of any length.
 constexpr char kStart[] = "start";
 constexpr char kStop[] = "stop";
 constexpr char kStatus[] = "status";
 constexpr char kOk[] = "ok";
 constexpr char kError[] = "error";
-// An answer carries at most a status with two long names.
-constexpr qsizetype kMaxAnswerBytes = 4096;
+constexpr char kLater[] = "later";
+// Every request ends with "until=MS": when the later launch stops waiting, in milliseconds of
+// the monotonic clock. Older versions send none, and their requests are taken whenever they come.
+constexpr char kUntil[] = "until=";
+constexpr qsizetype kUntilBytes = 32;
+// Answers are read whole; this only keeps a runaway peer from filling memory.
+constexpr qsizetype kMaxAnswerBytes = 1024 * 1024;
 
 // How long a later launch waits for the running instance to take its request: it answers at
 // once unless it is stopped or hung.
 constexpr std::chrono::milliseconds kAnswerTimeout{3000};
+// An answer written just before the deadline may still be on its way: the later launch reads
+// this much longer, so a request taken in time is never reported as failed.
+constexpr std::chrono::milliseconds kLateAnswerGrace{1000};
 // A connection that has not sent its request by then is dropped.
 constexpr std::chrono::milliseconds kRequestTimeout{5000};
 constexpr qsizetype kMaxTokenBytes = 256;
+
+// CLOCK_MONOTONIC on Linux (QueryPerformanceCounter on Windows): one clock for every process of
+// the machine, which no change of the date moves.
+qint64 monotonicMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Takes the deadline off the end of a request's words; false when the request came too late
+// (or its deadline cannot be read).
+bool takeDeadlineInTime(QList<QByteArray>& words) {
+    if (words.size() < 2 || !words.last().startsWith(kUntil)) return true;
+    bool read = false;
+    const qint64 until = words.takeLast().mid(qsizetype(sizeof kUntil) - 1).toLongLong(&read);
+    return read && monotonicMs() <= until;
+}
 
 // Tokens are opaque to us; anything but one word of printable ASCII (and of a sane length)
 // could break the line format and is dropped.
@@ -124,6 +153,7 @@ const char* commandWord(SingleInstance::Command command) {
     case SingleInstance::Command::start: return kStart;
     case SingleInstance::Command::stop: return kStop;
     case SingleInstance::Command::status: return kStatus;
+    case SingleInstance::Command::toggle: return kToggle;
     }
     return kStatus;
 }
@@ -185,11 +215,30 @@ SingleInstance::Role SingleInstance::claim(Request request, const QString& activ
     if (!_lock.getLockInfo(&pid, &host, &application))
         throw std::runtime_error(
             QStringLiteral("cannot create the lock file %1: it cannot be read").arg(_lockPath).toStdString());
+    // An owner that has ended left a lock that could not be replaced: that is what is wrong.
+    if (const QString problem = endedOwnerProblem(pid, host); !problem.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("cannot create the lock file %1: %2").arg(_lockPath, problem).toStdString());
     // Alive but unreachable: a second tracker must still not start.
     throw InstanceUnreachableError(QStringLiteral("Zorbel is already running (process %1) but cannot be reached at %2")
                                        .arg(pid)
                                        .arg(_serverPath)
                                        .toStdString());
+}
+
+QString SingleInstance::endedOwnerProblem(qint64 pid, const QString& host) const {
+    // Another machine's process (a shared home) cannot be looked at from here.
+    if ((!host.isEmpty() && host != QSysInfo::machineHostName()) || processIsRunning(pid)) return {};
+    const QString folder = QFileInfo(_lockPath).absolutePath();
+#ifdef Q_OS_UNIX
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+        return QStringLiteral("the folder %1 cannot be written (%2), so the lock left by process %3, which has "
+                              "ended, cannot be replaced")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))
+            .arg(pid);
+    }
+#endif
+    return QStringLiteral("the lock left by process %1, which has ended, cannot be replaced").arg(pid);
 }
 
 void SingleInstance::listen() {
@@ -229,41 +278,49 @@ void SingleInstance::accept(QLocalSocket* socket) {
         // One request per connection: whatever follows the first line is never read.
         disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
         const QByteArray line = socket->readLine(maxRequestBytes + 1);
-        const bool known = line.startsWith(kShow) || line.startsWith(kToggle);
+        QList<QByteArray> words = line.trimmed().split(' ');
+        // The later launch has given up and said so: what it asked is not done, and not answered.
+        if (!takeDeadlineInTime(words)) {
+            socket->disconnectFromServer();
+            return;
+        }
+        const bool known = words.first() == kShow || words.first() == kToggle;
         if (known)
             socket->write(kTaken);
-        else if (line.endsWith('\n') && commandIn(line.trimmed().split(' ').first()))
-            socket->write(answerCommand(line));
+        else if (line.endsWith('\n') && commandIn(words.first()))
+            socket->write(answerCommand(words));
+        // Out before anything the request sets off (a refused launch leaves right after).
+        socket->flush();
         socket->disconnectFromServer();
-        if (known) handleRequest(line);
+        if (known) handleRequest(words);
     });
 }
 
-void SingleInstance::handleRequest(const QByteArray& line) {
-    const QList<QByteArray> words = line.trimmed().split(' ');
+void SingleInstance::handleRequest(const QList<QByteArray>& words) {
     if (words.first() == kShow)
         Q_EMIT showRequested(words.size() == 2 && isToken(words[1]) ? QString::fromLatin1(words[1]) : QString());
     else if (words.first() == kToggle)
         Q_EMIT toggleTrackingRequested();
 }
 
-QByteArray SingleInstance::answerCommand(const QByteArray& line) const {
-    const QList<QByteArray> words = line.trimmed().split(' ');
+QByteArray SingleInstance::answerCommand(const QList<QByteArray>& words) const {
     const Command command = *commandIn(words.first());
     const QString argument = words.size() > 1 ? QString::fromUtf8(QByteArray::fromPercentEncoding(words[1]))
                                               : QString();
     const Answer answer = _commands ? _commands(command, argument)
-                                    : Answer{false, QStringLiteral("Zorbel is still starting: try again")};
+                                    : Answer{false, QStringLiteral("Zorbel is still starting: try again"), true};
+    // One line, whole: a name may hold any character, and no answer is ever cut.
     QString text = answer.text;
-    text.replace(u'\n', u' ');
-    QByteArray reply = QByteArray(answer.ok ? kOk : kError) + ' ' + text.toUtf8();
-    return reply.left(kMaxAnswerBytes - 1) + '\n';
+    for (QChar& c : text)
+        if (c.unicode() < 0x20) c = u' ';
+    const char* word = answer.later ? kLater : answer.ok ? kOk : kError;
+    return QByteArray(word) + ' ' + text.toUtf8() + '\n';
 }
 
 std::optional<SingleInstance::Answer> SingleInstance::ask(Command command, const QString& argument) {
     QByteArray message = commandWord(command);
     if (command == Command::start) message += ' ' + argument.toUtf8().toPercentEncoding();
-    if (message.size() + 1 > maxRequestBytes)
+    if (message.size() + kUntilBytes + 1 > maxRequestBytes)
         throw InstanceUnreachableError("the name is too long to be sent to the running Zorbel");
     for (int attempt = 0; attempt < 2; ++attempt) {
         // No live owner of the lock: nothing runs to ask (and nothing is started for it).
@@ -273,13 +330,14 @@ std::optional<SingleInstance::Answer> SingleInstance::ask(Command command, const
         }
         QByteArray answer;
         QString why;
-        switch (deliver(message + '\n', &answer, &why)) {
+        switch (deliver(message, &answer, &why)) {
         case Delivery::taken: {
             const qsizetype space = answer.indexOf(' ');
-            const QByteArray word = answer.left(space);
+            const QByteArray word = space < 0 ? answer : answer.left(space);
             const QString text = space < 0 ? QString() : QString::fromUtf8(answer.mid(space + 1)).trimmed();
             if (word == kOk || word.trimmed() == kOk) return Answer{true, text};
             if (word == kError) return Answer{false, text};
+            if (word == kLater) return Answer{false, text, true};
             throw InstanceUnreachableError("the running Zorbel gave an answer this version does not understand");
         }
         case Delivery::refused: throw InstanceUnreachableError(why.toStdString());
@@ -288,6 +346,10 @@ std::optional<SingleInstance::Answer> SingleInstance::ask(Command command, const
         // The owner holds the lock but does not listen yet (still starting): wait a little.
         QThread::msleep(500);
     }
+    // A lock that outlived its owner (and could not be replaced) means nothing runs.
+    qint64 pid = 0;
+    QString host, application;
+    if (_lock.getLockInfo(&pid, &host, &application) && !endedOwnerProblem(pid, host).isEmpty()) return std::nullopt;
     throw InstanceUnreachableError(
         QStringLiteral("Zorbel is already running but cannot be reached at %1").arg(_serverPath).toStdString());
 }
@@ -296,7 +358,7 @@ SingleInstance::Delivery SingleInstance::notifyPrimary(Request request, const QB
                                                        QString* why) {
     QByteArray message = request == Request::toggleTracking ? kToggle : kShow;
     if (request == Request::show && !activationToken.isEmpty()) message += ' ' + activationToken;
-    return deliver(message + '\n', nullptr, why);
+    return deliver(message, nullptr, why);
 }
 
 SingleInstance::Delivery SingleInstance::deliver(const QByteArray& message, QByteArray* answerLine, QString* why) {
@@ -311,8 +373,10 @@ SingleInstance::Delivery SingleInstance::deliver(const QByteArray& message, QByt
         return Delivery::refused;
     }
 #endif
-    socket.write(message);
-    const QDeadlineTimer deadline(kAnswerTimeout);
+    // The deadline the running instance checks, and this side's own wait a little beyond it.
+    const qint64 until = monotonicMs() + kAnswerTimeout.count();
+    const QDeadlineTimer deadline(kAnswerTimeout + kLateAnswerGrace);
+    socket.write(message + ' ' + kUntil + QByteArray::number(until) + '\n');
     bool written = socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
     QByteArray answer;
     const qsizetype limit = answerLine ? kMaxAnswerBytes : 16;
@@ -326,6 +390,10 @@ SingleInstance::Delivery SingleInstance::deliver(const QByteArray& message, QByt
             *answerLine = answer.chopped(1);
             return Delivery::taken;
         }
+        if (answer.size() >= limit) {
+            *why = QStringLiteral("the running Zorbel sent an answer of more than %1 bytes").arg(limit);
+            return Delivery::refused;
+        }
     } else if (answer == kTaken) {
         return Delivery::taken;
     }
@@ -336,6 +404,17 @@ SingleInstance::Delivery SingleInstance::deliver(const QByteArray& message, QByt
     *why = QStringLiteral("Zorbel is already running but did not answer within %1 s")
                .arg(std::chrono::duration_cast<std::chrono::seconds>(kAnswerTimeout).count());
     return Delivery::refused;
+}
+
+bool processIsRunning(qint64 pid) {
+#ifdef Q_OS_UNIX
+    if (pid <= 0) return false;
+    // A process of another user answers EPERM: it runs.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
 }
 
 }  // namespace zorbel

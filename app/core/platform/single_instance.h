@@ -28,9 +28,14 @@ public:
 //
 // The socket lives in the user's runtime folder ($XDG_RUNTIME_DIR, or a private folder beside
 // the lock where there is none), and each side checks that the other runs as the same user: no
-// other local user can take the socket's name or send us requests. A request is one short line;
-// the first instance answers "ok" once it has taken it. A command (start, stop, status) is
-// answered with what the later launch prints, and fails when the running instance refuses it.
+// other local user can take the socket's name or send us requests. A request is one line; the
+// first instance answers "ok" once it has taken it. A command (start, stop, status) is answered
+// with what the later launch prints, and fails when the running instance refuses it.
+//
+// A later launch waits a few seconds for its answer, then gives up and says it failed. Its
+// request carries the moment it stops waiting, on the monotonic clock every process of the
+// machine shares: a request the running instance reads after that moment (it was stopped, or busy
+// starting) is dropped unanswered, so what was reported as failed is never carried out later.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -42,12 +47,15 @@ public:
     enum class Role { primary, secondary };
     // What a later launch asks of the running instance.
     enum class Request { show, toggleTracking };
-    // What a later launch asks and expects an answer to; the first instance answers itself.
-    enum class Command { start, stop, status };
+    // What a later launch asks and expects an answer to; the first instance answers itself
+    // (a toggle only with "ok", as Request::toggleTracking).
+    enum class Command { start, stop, status, toggle };
     struct Answer {
         bool ok = true;
         // One line, for the later launch to print.
         QString text;
+        // Not taken because the instance is still starting: asking again a little later may work.
+        bool later = false;
     };
     using CommandHandler = std::function<Answer(Command command, const QString& argument)>;
 
@@ -58,9 +66,9 @@ public:
     Role claim(Request request = Request::show, const QString& activationToken = QString());
 
     // Asks the running instance `command` (with `argument`, the name to start) and returns its
-    // answer, without ever taking this instance's place: none when no instance runs. Throws
-    // InstanceUnreachableError when one runs but does not answer, and when the request would not
-    // fit one line.
+    // answer, without ever taking this instance's place: none when no instance runs (nor when the
+    // lock's owner has ended). Throws InstanceUnreachableError when one runs but does not answer,
+    // and when the request would not fit one line.
     std::optional<Answer> ask(Command command, const QString& argument = QString());
     // The first instance answers commands with this; until it is set, it answers that it is
     // still starting.
@@ -72,8 +80,9 @@ public:
     QString listenError() const { return _listenError; }
 
     // A request is one line of at most this many bytes, newline included; a connection that
-    // sends more, or nothing for a few seconds, is dropped.
-    static constexpr qint64 maxRequestBytes = 300;
+    // sends more, or nothing for a few seconds, is dropped. Room for "Project/Task" of the longest
+    // names, percent-encoded, whatever their script.
+    static constexpr qint64 maxRequestBytes = 8192;
 
 Q_SIGNALS:
     // The token is empty when the later launch had none (or an older version sent the request).
@@ -87,8 +96,11 @@ private:
     void listen();
     void accept(QLocalSocket* socket);
     Delivery notifyPrimary(Request request, const QByteArray& activationToken, QString* why);
-    void handleRequest(const QByteArray& line);
-    QByteArray answerCommand(const QByteArray& line) const;
+    void handleRequest(const QList<QByteArray>& words);
+    QByteArray answerCommand(const QList<QByteArray>& words) const;
+    // Why the lock's owner never listened, when it has ended: its lock could not be replaced.
+    // Empty while it runs.
+    QString endedOwnerProblem(qint64 pid, const QString& host) const;
 
     QString _serverPath;
     QString _listenError;
@@ -97,5 +109,8 @@ private:
     std::unique_ptr<QLocalServer> _server;
     CommandHandler _commands;
 };
+
+// Whether the process `pid` of this machine still runs (true when that cannot be known).
+bool processIsRunning(qint64 pid);
 
 }  // namespace zorbel

@@ -30,6 +30,22 @@ std::vector<TargetName> targetsNamed(const QString& project, const QString& task
     return found;
 }
 
+// Where a "/" may split `typed` into a project's name and a task's: both halves are names.
+bool splitsAt(const QString& typed, qsizetype slash) {
+    const QString project = typed.left(slash).trimmed();
+    const QString task = typed.mid(slash + 1).trimmed();
+    return !project.isEmpty() && !task.isEmpty() && project.size() <= TargetName::maxLength &&
+           task.size() <= TargetName::maxLength;
+}
+
+// A name too long for a project that no "/" splits into two names cannot be anything.
+bool tooLongForAnyName(const QString& typed) {
+    if (typed.size() <= TargetName::maxLength) return false;
+    for (qsizetype slash = typed.indexOf(u'/'); slash >= 0; slash = typed.indexOf(u'/', slash + 1))
+        if (splitsAt(typed, slash)) return false;
+    return true;
+}
+
 TargetName oneOf(const std::vector<TargetName>& found) {
     if (found.empty()) return refused(TargetName::Problem::unknown);
     if (found.size() > 1) return refused(TargetName::Problem::ambiguous);
@@ -42,15 +58,15 @@ TargetName TargetName::resolve(const QString& name, const std::vector<Project>& 
                                const std::map<std::int64_t, std::vector<Task>>& tasksByProject) {
     const QString typed = name.trimmed();
     if (typed.isEmpty()) return refused(TargetName::Problem::empty);
-    if (typed.size() > maxLength) return refused(TargetName::Problem::tooLong);
+    if (tooLongForAnyName(typed)) return refused(TargetName::Problem::tooLong);
     const std::vector<std::int64_t> whole = projectsNamed(typed, projects);
     if (whole.size() > 1) return refused(TargetName::Problem::ambiguous);
     if (whole.size() == 1) return {Problem::none, whole.front(), std::nullopt};
     std::vector<TargetName> found;
     for (qsizetype slash = typed.indexOf(u'/'); slash >= 0; slash = typed.indexOf(u'/', slash + 1)) {
+        if (!splitsAt(typed, slash)) continue;
         const QString project = typed.left(slash).trimmed();
         const QString task = typed.mid(slash + 1).trimmed();
-        if (project.isEmpty() || task.isEmpty()) continue;
         for (const TargetName& target : targetsNamed(project, task, projects, tasksByProject)) found.push_back(target);
     }
     return oneOf(found);

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "features/projects/domain/names.h"
 #include "features/projects/domain/project.h"
 #include "features/projects/domain/task.h"
 
@@ -22,8 +23,8 @@ struct TargetName {
     std::int64_t projectId = 0;
     std::optional<std::int64_t> taskId;
 
-    // Longer names cannot be a project's or a task's and would not fit one request line.
-    static constexpr qsizetype maxLength = 200;
+    // Longer names cannot be a project's or a task's (nor each half of "Project/Task").
+    static constexpr qsizetype maxLength = kMaxNameLength;
 
     // A project whose own name holds the "/" is found whole before the name is split; split, each
     // "/" is tried, so a task's name may hold one too. Two matches are ambiguous, never a guess.

@@ -5,12 +5,20 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/retry_once.h"
+#include "features/projects/domain/names.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
 #include "features/sessions/domain/session_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
+namespace {
+
+// Without its surrounding blanks, and no longer than a name may be (nor ending in a blank the cut
+// left).
+QString boardName(const QString& typed) { return cappedName(typed.trimmed()).trimmed(); }
+
+}  // namespace
 
 ProjectBoardController::ProjectBoardController(ProjectRepository& projects, TaskRepository& tasks,
                                                SessionRepository& sessions, TrackingController& tracking,
@@ -123,7 +131,7 @@ QCoro::Task<void> ProjectBoardController::refreshToday() {
 }
 
 QCoro::Task<void> ProjectBoardController::createProject(QString name) {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = boardName(name);
     if (trimmed.isEmpty()) co_return;
     QPointer<ProjectBoardController> self(this);
     auto job = _projectRepository.create(Project{std::nullopt, trimmed, std::nullopt, false});
@@ -134,7 +142,7 @@ QCoro::Task<void> ProjectBoardController::createProject(QString name) {
 }
 
 QCoro::Task<void> ProjectBoardController::createTask(std::int64_t projectId, QString name) {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = boardName(name);
     if (trimmed.isEmpty()) co_return;
     QPointer<ProjectBoardController> self(this);
     auto job = _taskRepository.create(Task{std::nullopt, projectId, trimmed, false});

@@ -9,6 +9,7 @@
 
 #include "core/widgets/dialog_style.h"
 #include "core/widgets/modal_dialog.h"
+#include "features/projects/domain/names.h"
 
 namespace zorbel {
 
@@ -26,6 +27,7 @@ SingleFieldDialog::SingleFieldDialog(const QString& cancelLabel, const QString& 
     layout->addWidget(dialogHeading(title, *this));
     _field->setObjectName(QStringLiteral("nameField"));
     _field->setPlaceholderText(hint);
+    _field->setMaxLength(kMaxNameLength);
     _field->setAccessibleName(hint);
     layout->addWidget(_field);
     auto* buttons = new QHBoxLayout;
