@@ -5,7 +5,7 @@
 
 #if defined(Q_OS_WIN)
 #include "core/platform/windows/windows_global_shortcut_backend.h"
-#elif !defined(Q_OS_MACOS)
+#else
 #include "core/platform/linux/portal_global_shortcut_backend.h"
 #include "core/platform/linux/x11_global_shortcut_backend.h"
 #endif
@@ -15,8 +15,6 @@ namespace zorbel {
 std::unique_ptr<GlobalShortcutBackend> GlobalShortcutBackend::forCurrentPlatform() {
 #if defined(Q_OS_WIN)
     return std::make_unique<WindowsGlobalShortcutBackend>();
-#elif defined(Q_OS_MACOS)
-    return nullptr;
 #else
     if (auto x11 = X11GlobalShortcutBackend::create()) return x11;
     // On Wayland no client may grab keys; the desktop's portal may hold the shortcut for us.
