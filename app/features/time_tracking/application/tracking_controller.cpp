@@ -261,6 +261,10 @@ void TrackingController::_startTicking() {
     // Errors on the stream are ignored: only its events are connected.
     _powerSubscription = connect(&_idleDetector.powerEvents(), &PowerEventStream::powerEvent, this,
                                  &TrackingController::_onPowerEvent);
+    _scheduleTicks();
+}
+
+void TrackingController::_scheduleTicks() {
     _tickTimer = _scheduler.periodic(kTickInterval, [this] { startDetached(_tick(), "tracking tick"); });
 }
 
@@ -314,9 +318,7 @@ QCoro::Task<void> TrackingController::_stopLocked() {
         if (!failure.isEmpty()) {
             qWarning("zorbel: the session could not be saved: %s", qPrintable(failure));
             _setSaveFailed(true);
-            if (_timeline) {
-                _tickTimer = _scheduler.periodic(kTickInterval, [this] { startDetached(_tick(), "tracking tick"); });
-            }
+            if (_timeline) _scheduleTicks();
             co_return;
         }
     }

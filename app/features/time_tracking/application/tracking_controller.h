@@ -202,6 +202,9 @@ private:
     // Ticks go on while a rollover saves the old segment, and stand aside for starts and stops.
     bool _heldByOtherThanRollover() const;
     void _startTicking();
+    // Starts the tick from now. A stop that could not save restarts it alone: the power
+    // subscription was never dropped.
+    void _scheduleTicks();
     void _cancelTimerAndSubscription();
     void _publishTimeline();
     // After an observation or a power event: offers the stretch away that just ended, and takes
