@@ -3,12 +3,8 @@
 #include <functional>
 #include <memory>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
-
 #include "core/platform/global_shortcut_backend.h"
+#include "core/utils/qcoro_task.h"
 
 namespace zorbel {
 

@@ -1,13 +1,10 @@
 #pragma once
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QObject>
 #include <QString>
 
 #include "core/platform/power_event.h"
+#include "core/utils/qcoro_task.h"
 
 namespace zorbel {
 

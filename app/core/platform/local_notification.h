@@ -1,9 +1,5 @@
 #pragma once
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <functional>
 
 #include <QDBusConnection>
@@ -15,6 +11,7 @@
 #include <QVariantMap>
 
 #include "core/platform/notifier.h"
+#include "core/utils/qcoro_task.h"
 
 namespace zorbel {
 

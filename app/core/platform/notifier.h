@@ -1,12 +1,10 @@
 #pragma once
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QString>
 
 #include <functional>
+
+#include "core/utils/qcoro_task.h"
 
 namespace zorbel {
 

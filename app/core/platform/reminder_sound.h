@@ -1,9 +1,6 @@
 #pragma once
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
+#include "core/utils/qcoro_task.h"
 
 namespace zorbel {
 

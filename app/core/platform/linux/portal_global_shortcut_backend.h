@@ -5,10 +5,6 @@
 #include <memory>
 #include <optional>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -16,6 +12,7 @@
 #include <QVariantMap>
 
 #include "core/platform/global_shortcut_backend.h"
+#include "core/utils/qcoro_task.h"
 
 namespace zorbel {
 

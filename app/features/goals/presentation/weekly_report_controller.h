@@ -3,13 +3,10 @@
 #include <cstdint>
 #include <functional>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QString>
 
 #include "core/utils/date_time.h"
+#include "core/utils/qcoro_task.h"
 
 namespace zorbel {
 

@@ -2,13 +2,10 @@
 
 #include <vector>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QObject>
 
 #include "core/di/lifecycle.h"
+#include "core/utils/qcoro_task.h"
 #include "features/projects/domain/project.h"
 
 namespace zorbel {

@@ -5,15 +5,12 @@
 #include <map>
 #include <vector>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QObject>
 #include <QString>
 
 #include "core/di/lifecycle.h"
 #include "core/utils/date_time.h"
+#include "core/utils/qcoro_task.h"
 #include "features/projects/domain/project.h"
 #include "features/projects/domain/task.h"
 

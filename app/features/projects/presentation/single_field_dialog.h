@@ -2,12 +2,10 @@
 
 #include <functional>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QDialog>
 #include <QString>
+
+#include "core/utils/qcoro_task.h"
 
 class QLineEdit;
 

@@ -2,12 +2,8 @@
 
 #include <functional>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
-
 #include "core/di/lifecycle.h"
+#include "core/utils/qcoro_task.h"
 
 namespace zorbel {
 

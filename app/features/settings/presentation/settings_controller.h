@@ -1,14 +1,11 @@
 #pragma once
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QObject>
 #include <QString>
 
 #include "core/di/lifecycle.h"
 #include "core/utils/date_time.h"
+#include "core/utils/qcoro_task.h"
 #include "features/settings/domain/reminder_mode.h"
 #include "features/settings/domain/setting_keys.h"
 

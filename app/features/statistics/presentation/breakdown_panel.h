@@ -4,11 +4,7 @@
 #include <QLocale>
 #include <QWidget>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
-
+#include "core/utils/qcoro_task.h"
 #include "features/statistics/domain/period_breakdown.h"
 
 class QLabel;

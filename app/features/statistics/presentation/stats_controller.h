@@ -7,15 +7,12 @@
 #include <optional>
 #include <vector>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QObject>
 #include <QString>
 
 #include "core/di/lifecycle.h"
 #include "core/utils/date_time.h"
+#include "core/utils/qcoro_task.h"
 #include "core/utils/scheduler.h"
 #include "features/statistics/domain/get_daily_activity.h"
 #include "features/statistics/domain/get_period_breakdown.h"

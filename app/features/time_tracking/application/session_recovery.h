@@ -2,12 +2,9 @@
 
 #include <QObject>
 #include <QString>
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 
 #include "core/utils/date_time.h"
+#include "core/utils/qcoro_task.h"
 #include "features/time_tracking/domain/is_session_stored.h"
 #include "features/time_tracking/domain/save_work_session.h"
 #include "features/time_tracking/domain/session_checkpoint.h"

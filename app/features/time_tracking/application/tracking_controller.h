@@ -6,10 +6,6 @@
 #include <set>
 #include <vector>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -18,6 +14,7 @@
 #include "core/platform/power_event.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
+#include "core/utils/qcoro_task.h"
 #include "features/settings/domain/setting_keys.h"
 #include "features/time_tracking/domain/get_today_active_duration.h"
 #include "features/time_tracking/domain/is_session_stored.h"

@@ -3,12 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-// moc cannot parse the C++20 library headers QCoro pulls in.
-#ifndef Q_MOC_RUN
-#include <QCoro/QCoroTask>
-#endif
 #include <QObject>
 
+#include "core/utils/qcoro_task.h"
 #include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
