@@ -21,7 +21,7 @@ class NavigatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScreenController::closes = 0;
-        registry.lazyPut<ScreenController>([] { return std::make_unique<ScreenController>(); });
+        registry.putFactory<ScreenController>([] { return std::make_unique<ScreenController>(); });
         navigator.setHome("home", [](Navigator&) { return new QLabel("home"); });
     }
     // A screen that looks up its controller while it is built, as real screens do.

@@ -52,7 +52,7 @@ TEST_F(Registry, EagerEntryIsInitialisedAtRegistrationAndFoundByInterface) {
 
 TEST_F(Registry, LazyEntryIsBuiltOnFirstLookupOnly) {
     int built = 0;
-    registry.lazyPut<Tracked>([&] {
+    registry.putFactory<Tracked>([&] {
         ++built;
         return std::make_unique<Tracked>("lazy");
     });
@@ -65,8 +65,8 @@ TEST_F(Registry, LazyEntryIsBuiltOnFirstLookupOnly) {
 }
 
 TEST_F(Registry, LazyFirstLookedUpUnderAScreenIsDisposedWithItAndRebuiltLater) {
-    registry.lazyPut<Tracked>([] { return std::make_unique<Tracked>("screen-scoped"); });
-    registry.lazyPut<OtherLazy>([] { return std::make_unique<OtherLazy>("home-scoped"); });
+    registry.putFactory<Tracked>([] { return std::make_unique<Tracked>("screen-scoped"); });
+    registry.putFactory<OtherLazy>([] { return std::make_unique<OtherLazy>("home-scoped"); });
     int screen = 0;
 
     registry.find<OtherLazy>();  // looked up by the home screen: no scope
@@ -105,7 +105,7 @@ TEST_F(Registry, DestroysOwnedInstancesNewestFirst) {
     {
         ServiceRegistry local;
         local.put<Service>(std::make_unique<Tracked>("first"));
-        local.lazyPut<OtherLazy>([] { return std::make_unique<OtherLazy>("second"); });
+        local.putFactory<OtherLazy>([] { return std::make_unique<OtherLazy>("second"); });
         local.find<OtherLazy>();
         journal.clear();
     }

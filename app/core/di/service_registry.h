@@ -48,7 +48,7 @@ public:
     }
 
     // Registers a factory; the instance is built, and its init hook run, at the first lookup.
-    template <typename T> void lazyPut(std::function<std::unique_ptr<T>()> factory) {
+    template <typename T> void putFactory(std::function<std::unique_ptr<T>()> factory) {
         Entry& entry = add(typeid(T), nameOf<T>());
         entry.factory = [factory = std::move(factory)](Entry& e) {
             std::unique_ptr<T> made = factory();

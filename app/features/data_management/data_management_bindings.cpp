@@ -15,7 +15,7 @@ void registerDataManagement(ServiceRegistry& registry, const Clock& clock, std::
                             std::function<void()> restart) {
     registry.put<FileDialogService>(std::move(dialogs));
     registry.put(std::make_unique<PendingRestart>(std::move(restart)));
-    registry.lazyPut<DataManagementController>([&registry, &clock] {
+    registry.putFactory<DataManagementController>([&registry, &clock] {
         UnfinishedWrites* unfinished = registry.isRegistered<UnfinishedWrites>() ? &registry.find<UnfinishedWrites>()
                                                                                  : nullptr;
         return std::make_unique<DataManagementController>(

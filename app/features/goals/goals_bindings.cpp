@@ -11,7 +11,7 @@
 namespace zorbel {
 
 void registerGoals(ServiceRegistry& registry, PreferencesStore& preferences, const Clock& clock) {
-    registry.lazyPut<WeeklyReportController>([&registry, &preferences, &clock] {
+    registry.putFactory<WeeklyReportController>([&registry, &preferences, &clock] {
         return std::make_unique<WeeklyReportController>(registry.find<SettingsRepository>(),
                                                         registry.find<StatsRepository>(),
                                                         registry.find<LocalNotification>(), preferences, clock);

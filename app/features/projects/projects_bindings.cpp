@@ -22,7 +22,7 @@ void registerProjects(ServiceRegistry& registry, AppDatabase& database, const Cl
         std::make_unique<ProjectRepositoryImpl>(std::make_unique<ProjectLocalDataSource>(database), clock));
     registry.put<TaskRepository>(
         std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(database), clock));
-    registry.lazyPut<ProjectBoardController>([&registry, &clock] {
+    registry.putFactory<ProjectBoardController>([&registry, &clock] {
         auto board = std::make_unique<ProjectBoardController>(
             registry.find<ProjectRepository>(), registry.find<TaskRepository>(), registry.find<SessionRepository>(),
             registry.find<TrackingController>(), clock, registry.find<Scheduler>());
@@ -34,7 +34,7 @@ void registerProjects(ServiceRegistry& registry, AppDatabase& database, const Cl
         }
         return board;
     });
-    registry.lazyPut<ProjectsController>(
+    registry.putFactory<ProjectsController>(
         [&registry] { return std::make_unique<ProjectsController>(registry.find<ProjectRepository>()); });
 }
 

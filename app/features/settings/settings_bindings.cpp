@@ -16,7 +16,7 @@ void registerSettings(ServiceRegistry& registry, std::function<void()> toggleTra
     auto& hotkeys = registry.put(std::make_unique<GlobalHotkeyService>(GlobalShortcutBackend::forCurrentPlatform()));
     auto& hotkeyController = registry.put(
         std::make_unique<HotkeyController>(registry.find<SettingsRepository>(), hotkeys, std::move(toggleTracking)));
-    registry.lazyPut<SettingsController>([&registry, &hotkeyController] {
+    registry.putFactory<SettingsController>([&registry, &hotkeyController] {
         SettingsController::Followers followers{registry.findOrNull<IdleDetector>(),
                                                 registry.findOrNull<LanguageSwitcher>(), &hotkeyController,
                                                 registry.findOrNull<ReminderSettingsListener>()};

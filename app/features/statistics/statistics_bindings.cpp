@@ -15,7 +15,7 @@ namespace zorbel {
 void registerStatistics(ServiceRegistry& registry, const Clock& clock) {
     registry.put<StatsRepository>(std::make_unique<StatsRepositoryImpl>(registry.find<SessionRepository>()));
     registry.put<BreakdownRepository>(std::make_unique<BreakdownRepositoryImpl>(registry.find<AppDatabase>()));
-    registry.lazyPut<StatsController>([&registry, &clock] {
+    registry.putFactory<StatsController>([&registry, &clock] {
         auto& stats = registry.find<StatsRepository>();
         auto controller = std::make_unique<StatsController>(
             GetPeriodStats(stats), GetPeriodBreakdown(registry.find<BreakdownRepository>()), GetDailyActivity(stats),

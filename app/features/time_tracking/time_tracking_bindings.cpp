@@ -14,7 +14,7 @@ namespace zorbel {
 void registerTimeTracking(ServiceRegistry& registry, PreferencesStore& preferences, const Clock& clock,
                           Scheduler& scheduler) {
     registry.put<SessionCheckpointStore>(std::make_unique<SharedPrefsSessionCheckpointStore>(preferences));
-    registry.lazyPut<TrackingController>([&registry, &clock, &scheduler] {
+    registry.putFactory<TrackingController>([&registry, &clock, &scheduler] {
         auto& sessions = registry.find<SessionRepository>();
         return std::make_unique<TrackingController>(SaveWorkSession(sessions), GetTodayActiveDuration(sessions, clock),
                                                     registry.find<IdleDetector>(), registry.find<SettingsRepository>(),
