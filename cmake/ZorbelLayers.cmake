@@ -25,6 +25,18 @@ function(zorbel_add_layer name)
   zorbel_remember_layer(${name} ${ARG_DIR} ${ARG_DEPS})
 endfunction()
 
+# zorbel_include_root(<target> <folder of the repository>)
+# The engine's and the host's own include root: it holds only their folder, so what links them
+# writes "engine/..." or "host/..." and reaches nothing else of the repository through it.
+function(zorbel_include_root target folder)
+  set(root ${ZORBEL_LAYER_ROOTS}/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+  set_property(GLOBAL APPEND PROPERTY ZORBEL_INCLUDE_ROOTS ${target})
+  set_property(GLOBAL PROPERTY ZORBEL_INCLUDE_ROOT_${target} ${folder})
+endfunction()
+
 set_property(GLOBAL PROPERTY ZORBEL_LAYERS "")
 # Remembers each layer's folder and direct dependencies for zorbel_check_layers().
 function(zorbel_remember_layer name dir)
@@ -53,12 +65,40 @@ function(_zorbel_layer_closure name out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# A probe compiled with exactly what <target> is given (its usage requirements, not its sources),
+# built before the target: it fails if one of the folders under <SEES> is not found, or one under
+# <HIDES> is. Each folder is tried by its CMakeLists.txt, which every one of them holds.
+function(_zorbel_probe name target)
+  cmake_parse_arguments(ARG "" "" "SEES;HIDES" ${ARGN})
+  set(text "// Generated: what ${name} may and may not include.\n")
+  foreach(dir IN LISTS ARG_SEES)
+    string(APPEND text "#if !__has_include(\"${dir}/CMakeLists.txt\")\n#error \"${name} cannot see ${dir}\"\n#endif\n")
+  endforeach()
+  foreach(dir IN LISTS ARG_HIDES)
+    string(APPEND text "#if __has_include(\"${dir}/CMakeLists.txt\")\n#error \"${name} can see ${dir}\"\n#endif\n")
+  endforeach()
+  set(probe ${CMAKE_BINARY_DIR}/layer-probes/${name}.cpp)
+  file(WRITE ${probe} "${text}")
+  add_library(zorbel_layer_probe_${name} OBJECT ${probe})
+  # A probe holds no Qt class: nothing for moc to do.
+  set_target_properties(zorbel_layer_probe_${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_include_directories(zorbel_layer_probe_${name} PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  add_dependencies(${target} zorbel_layer_probe_${name})
+endfunction()
+
 # Refuses a loop between layers at configure time, and proves the include roots do their work: for
 # every layer, a probe compiled with exactly what the layer is given must see the folders of the
-# layers it depends on and must not see any other. A probe that sees too much or too little fails
-# the build.
+# layers it depends on and must not see any other, nor the repository root (app/, host/); the
+# engine and the host must see their own roots (the host the engine's too) and nothing of app/.
+# A probe that sees too much or too little fails the build. Called once every layer, the engine
+# and the host are defined.
 function(zorbel_check_layers)
   get_property(layers GLOBAL PROPERTY ZORBEL_LAYERS)
+  set(layer_dirs "")
+  foreach(name IN LISTS layers)
+    get_property(dir GLOBAL PROPERTY ZORBEL_LAYER_DIR_${name})
+    list(APPEND layer_dirs ${dir})
+  endforeach()
   foreach(name IN LISTS layers)
     _zorbel_layer_closure(${name} visible)
     foreach(other IN LISTS visible)
@@ -69,23 +109,43 @@ function(zorbel_check_layers)
         endif()
       endif()
     endforeach()
-    set(text "// Generated: what the ${name} layer may and may not include.\n")
+    set(sees "")
+    set(hides app host)
     foreach(other IN LISTS layers)
       get_property(dir GLOBAL PROPERTY ZORBEL_LAYER_DIR_${other})
       if(other IN_LIST visible)
-        string(APPEND text "#if !__has_include(\"${dir}/CMakeLists.txt\")\n#error \"${name} cannot see ${dir}\"\n#endif\n")
+        list(APPEND sees ${dir})
       else()
-        string(APPEND text "#if __has_include(\"${dir}/CMakeLists.txt\")\n#error \"${name} can see ${dir}\"\n#endif\n")
+        list(APPEND hides ${dir})
       endif()
     endforeach()
-    set(probe ${CMAKE_BINARY_DIR}/layer-probes/${name}.cpp)
-    file(WRITE ${probe} "${text}")
-    add_library(zorbel_layer_probe_${name} OBJECT ${probe})
-    # A probe holds no Qt class: nothing for moc to do.
-    set_target_properties(zorbel_layer_probe_${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-    # The layer's usage requirements only, not its sources.
-    target_include_directories(zorbel_layer_probe_${name} PRIVATE
-      $<TARGET_PROPERTY:zorbel_${name},INCLUDE_DIRECTORIES>)
-    add_dependencies(zorbel_${name} zorbel_layer_probe_${name})
+    _zorbel_probe(${name} zorbel_${name} SEES ${sees} HIDES ${hides})
   endforeach()
+
+  get_property(roots GLOBAL PROPERTY ZORBEL_INCLUDE_ROOTS)
+  foreach(target IN LISTS roots)
+    get_property(folder GLOBAL PROPERTY ZORBEL_INCLUDE_ROOT_${target})
+    set(sees "")
+    set(hides app ${layer_dirs})
+    foreach(other IN LISTS roots)
+      get_property(other_folder GLOBAL PROPERTY ZORBEL_INCLUDE_ROOT_${other})
+      _zorbel_links(${target} ${other} linked)
+      if(other STREQUAL target OR linked)
+        list(APPEND sees ${other_folder})
+      else()
+        list(APPEND hides ${other_folder})
+      endif()
+    endforeach()
+    _zorbel_probe(${folder} ${target} SEES ${sees} HIDES ${hides})
+  endforeach()
+endfunction()
+
+# Whether <target> links <other> directly (what the engine and the host link is one step deep).
+function(_zorbel_links target other out)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if(libs AND other IN_LIST libs)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
 endfunction()

@@ -1,5 +1,6 @@
 #include "engine/event_channel.h"
 
+#include "engine/channel_contract.h"
 #include "engine/method_channel.h"
 
 namespace zorbel::engine {
@@ -43,10 +44,10 @@ void EventChannel::setStreamHandler(StreamHandler handler) {
             return;
         }
         std::optional<StreamHandlerError> failure;
-        if (call.method == "listen") {
+        if (call.method == contract::kListen) {
             if (shared->onListen)
                 failure = shared->onListen(call.arguments, std::make_unique<EventSink>(*messenger, name));
-        } else if (call.method == "cancel") {
+        } else if (call.method == contract::kCancel) {
             if (shared->onCancel) failure = shared->onCancel(call.arguments);
         } else {
             result.notImplemented();
@@ -79,14 +80,14 @@ void EventChannel::listen(std::function<void(const EncodableValue&)> onEvent,
         }
         if (onEvent) onEvent(event);
     });
-    MethodChannel(*_messenger, _name).invokeMethod("listen", {}, {});
+    MethodChannel(*_messenger, _name).invokeMethod(contract::kListen, {}, {});
 }
 
 void EventChannel::cancel() {
     if (!_messenger || !_listening) return;
     _listening = false;
     _messenger->setMessageHandler(_name, {});
-    MethodChannel(*_messenger, _name).invokeMethod("cancel", {}, {});
+    MethodChannel(*_messenger, _name).invokeMethod(contract::kCancel, {}, {});
 }
 
 }  // namespace zorbel::engine

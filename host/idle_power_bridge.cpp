@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/channel_contract.h"
+
 namespace zorbel::host {
 namespace {
 
@@ -15,8 +17,8 @@ constexpr double kInputJustSeen = 1.5;
 IdlePowerBridge::IdlePowerBridge(engine::BinaryMessenger& messenger, std::unique_ptr<IdleSource> idle,
                                  std::unique_ptr<PowerEventSource> powerEvents)
     : _idle(std::move(idle)),
-      _idleChannel(messenger, kIdleChannelName),
-      _powerChannel(messenger, kPowerChannelName),
+      _idleChannel(messenger, engine::contract::kIdleChannel),
+      _powerChannel(messenger, engine::contract::kPowerChannel),
       _powerEvents(std::move(powerEvents)) {
     _idleChannel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
         handleIdleCall(call, std::move(result));
@@ -55,7 +57,7 @@ IdlePowerBridge::~IdlePowerBridge() {
 }
 
 void IdlePowerBridge::handleIdleCall(const engine::MethodCall& call, engine::MethodResult result) {
-    if (call.method != kGetIdleSeconds) {
+    if (call.method != engine::contract::kGetIdleSeconds) {
         result.notImplemented();
         return;
     }

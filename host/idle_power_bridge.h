@@ -12,10 +12,6 @@
 
 namespace zorbel::host {
 
-inline constexpr char kIdleChannelName[] = "dev.zorbel/idle";
-inline constexpr char kPowerChannelName[] = "dev.zorbel/power";
-inline constexpr char kGetIdleSeconds[] = "getIdleSeconds";
-
 // Serves the two facts only the operating system knows: seconds since the last input, and
 // sleep/wake/lock/unlock events. At most one power listener is active at a time; events raised
 // without one are dropped. The bridge never replies with an error.

@@ -9,11 +9,6 @@ class QWidget;
 
 namespace zorbel::host {
 
-inline constexpr char kWillSleep[] = "willSleep";
-inline constexpr char kDidWake[] = "didWake";
-inline constexpr char kScreenLocked[] = "screenLocked";
-inline constexpr char kScreenUnlocked[] = "screenUnlocked";
-
 // Folds the system's sleep, wake, lock and unlock notifications into four event names.
 // Subscriptions last exactly as long as the object.
 class PowerEventSource : public QObject {
@@ -27,7 +22,7 @@ public:
     virtual void inputSeen() {}
 
 Q_SIGNALS:
-    // One of kWillSleep, kDidWake, kScreenLocked, kScreenUnlocked.
+    // One of the power channel's event names (engine/channel_contract.h).
     void powerEvent(const QString& name);
 };
 

@@ -1,6 +1,10 @@
 #include "host/win32_rules.h"
 
+#include "engine/channel_contract.h"
+
 namespace zorbel::host::win32 {
+
+namespace contract = engine::contract;
 
 double idleSecondsFromTicks(std::uint32_t nowTick, std::uint32_t lastInputTick) {
     if (nowTick < lastInputTick) return 0.0;
@@ -14,11 +18,11 @@ const char* powerEventForMessage(std::uint32_t message, std::uint64_t wParam) {
         const char* event;
     };
     static constexpr Entry kTable[] = {
-        {kWmPowerBroadcast, kPbtApmSuspend, "willSleep"},
-        {kWmPowerBroadcast, kPbtApmResumeSuspend, "didWake"},
-        {kWmPowerBroadcast, kPbtApmResumeAutomatic, "didWake"},
-        {kWmWtsSessionChange, kWtsSessionLock, "screenLocked"},
-        {kWmWtsSessionChange, kWtsSessionUnlock, "screenUnlocked"},
+        {kWmPowerBroadcast, kPbtApmSuspend, contract::kWillSleep},
+        {kWmPowerBroadcast, kPbtApmResumeSuspend, contract::kDidWake},
+        {kWmPowerBroadcast, kPbtApmResumeAutomatic, contract::kDidWake},
+        {kWmWtsSessionChange, kWtsSessionLock, contract::kScreenLocked},
+        {kWmWtsSessionChange, kWtsSessionUnlock, contract::kScreenUnlocked},
     };
     for (const Entry& entry : kTable)
         if (entry.message == message && entry.wParam == wParam) return entry.event;

@@ -22,8 +22,8 @@ inline constexpr std::uint64_t kWtsSessionUnlock = 0x8;
 // next input, the user counts as active.
 double idleSecondsFromTicks(std::uint32_t nowTick, std::uint32_t lastInputTick);
 
-// The power event a window message raises: "willSleep", "didWake", "screenLocked",
-// "screenUnlocked", or nullptr for every other message and wParam.
+// The power event a window message raises, one of the power channel's event names
+// (engine/channel_contract.h), or nullptr for every other message and wParam.
 const char* powerEventForMessage(std::uint32_t message, std::uint64_t wParam);
 
 // UTF-16 to UTF-8; text with an unpaired surrogate cannot be converted and becomes empty.

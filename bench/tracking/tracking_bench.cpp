@@ -7,6 +7,7 @@
 #include "core/platform/method_channel_idle_detector.h"
 #include "core/platform/preferences_store.h"
 #include "core/utils/async.h"
+#include "engine/channel_contract.h"
 #include "engine/method_channel.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
@@ -61,7 +62,7 @@ BENCHMARK(BM_ControllerTickImmediateIdle);
 // handler and back through the event loop.
 void BM_ControllerTickOverIdleChannel(benchmark::State& state) {
     auto [appEnd, hostEnd] = engine::BinaryMessenger::createPair();
-    engine::MethodChannel host(*hostEnd, MethodChannelIdleDetector::kIdleChannelName);
+    engine::MethodChannel host(*hostEnd, engine::contract::kIdleChannel);
     host.setMethodCallHandler([](const engine::MethodCall&, engine::MethodResult result) { result.success(0.5); });
     MethodChannelIdleDetector idle(*appEnd);
     TrackingRig rig(idle);

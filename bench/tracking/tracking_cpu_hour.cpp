@@ -22,6 +22,7 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/scheduler.h"
+#include "engine/channel_contract.h"
 #include "engine/method_channel.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     auto [appEnd, hostEnd] = engine::BinaryMessenger::createPair();
     XIdleSource xIdle;
     int queries = 0;
-    engine::MethodChannel idleHost(*hostEnd, MethodChannelIdleDetector::kIdleChannelName);
+    engine::MethodChannel idleHost(*hostEnd, engine::contract::kIdleChannel);
     idleHost.setMethodCallHandler([&](const engine::MethodCall&, engine::MethodResult result) {
         ++queries;
         result.success(xIdle.idleSeconds());

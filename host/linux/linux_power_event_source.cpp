@@ -9,6 +9,8 @@
 #include <QDBusVariant>
 #include <QStringList>
 
+#include "engine/channel_contract.h"
+
 namespace zorbel::host {
 namespace {
 
@@ -98,7 +100,7 @@ void LinuxPowerEventSource::subscribe(const QDBusConnection& bus, const char* se
 }
 
 void LinuxPowerEventSource::onPrepareForSleep(bool start) {
-    Q_EMIT powerEvent(QLatin1String(start ? kWillSleep : kDidWake));
+    Q_EMIT powerEvent(QLatin1String(start ? engine::contract::kWillSleep : engine::contract::kDidWake));
 }
 
 void LinuxPowerEventSource::onSessionLock() { _setLocked(true); }
@@ -110,7 +112,7 @@ void LinuxPowerEventSource::onScreenSaverActiveChanged(bool active) { _setLocked
 void LinuxPowerEventSource::_setLocked(bool locked) {
     _locked = locked;
     ++_lockEvents;
-    Q_EMIT powerEvent(QLatin1String(locked ? kScreenLocked : kScreenUnlocked));
+    Q_EMIT powerEvent(QLatin1String(locked ? engine::contract::kScreenLocked : engine::contract::kScreenUnlocked));
 }
 
 void LinuxPowerEventSource::inputSeen() {

@@ -7,9 +7,9 @@
 
 #include "await.h"
 #include "engine/binary_messenger.h"
+#include "engine/channel_contract.h"
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
-#include "host/idle_power_bridge.h"
 
 namespace zorbel::testing {
 
@@ -19,8 +19,8 @@ struct IdleAnswer {
     std::exception_ptr error;
 };
 
-inline IdleAnswer askIdle(engine::BinaryMessenger& app, const std::string& method = host::kGetIdleSeconds) {
-    engine::MethodChannel channel(app, host::kIdleChannelName);
+inline IdleAnswer askIdle(engine::BinaryMessenger& app, const std::string& method = engine::contract::kGetIdleSeconds) {
+    engine::MethodChannel channel(app, engine::contract::kIdleChannel);
     bool done = false;
     IdleAnswer answer;
     channel.invokeMethod(method, {}, [&](engine::EncodableValue value, std::exception_ptr error) {
@@ -41,7 +41,7 @@ inline double idleSeconds(engine::BinaryMessenger& app) {
 // The application's end of the power channel, collecting every event it receives.
 class PowerListener {
 public:
-    explicit PowerListener(engine::BinaryMessenger& app) : _channel(app, host::kPowerChannelName) {}
+    explicit PowerListener(engine::BinaryMessenger& app) : _channel(app, engine::contract::kPowerChannel) {}
     void listen() {
         _channel.listen([this](const engine::EncodableValue& event) {
             events.push_back(event.is<std::string>() ? event.as<std::string>() : std::string("<not a string>"));

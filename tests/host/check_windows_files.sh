@@ -36,11 +36,19 @@ sources+=("$source_dir/tests/host/windows_files_main.cpp")
 
 rm -rf "$out"
 mkdir -p "$out"
+# The include roots the build gives: the engine's and the host's hold only their own folder, the
+# application's code reaches the engine through the engine's root, and none sees the repository.
+roots="$out/include-roots"
+mkdir -p "$roots/engine" "$roots/host"
+ln -s "$source_dir/engine" "$roots/engine/engine"
+ln -s "$source_dir/host" "$roots/host/host"
+host_includes=(-I"$roots/host" -I"$roots/engine")
+app_includes=(-I"$source_dir/app" -I"$roots/engine")
 objects=()
 for file in "${sources[@]}"; do
   object="$out/$(basename "${file%.cpp}").o"
   echo "compiling ${file#"$source_dir"/}"
-  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -DUNICODE -D_UNICODE -I"$source_dir" -c "$file" -o "$object"
+  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -DUNICODE -D_UNICODE "${host_includes[@]}" -c "$file" -o "$object"
   objects+=("$object")
 done
 echo "compiling host/windows/zorbel.rc"
@@ -68,7 +76,7 @@ for dir in "${dirs[@]}"; do
 done
 for file in "${qt_sources[@]}" "$source_dir"/host/{platform_backends,engine_window,main}.cpp; do
   echo "checking ${file#"$source_dir"/} against the Qt headers"
-  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -DUNICODE -D_UNICODE -I"$source_dir" "${qt_flags[@]}" \
+  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -DUNICODE -D_UNICODE "${host_includes[@]}" "${qt_flags[@]}" \
     -fsyntax-only "$file"
 done
 echo "ok: ${#qt_sources[@]} Windows files and the host files that use them pass the syntax check"
@@ -78,8 +86,8 @@ echo "ok: ${#qt_sources[@]} Windows files and the host files that use them pass 
 app_windows=("$source_dir"/app/core/platform/windows/*.cpp "$source_dir"/app/core/utils/windows/*.cpp "$source_dir"/app/core/platform/{autostart_entry,global_shortcut_backend}.cpp)
 for file in "${app_windows[@]}"; do
   echo "checking ${file#"$source_dir"/} against the Qt headers"
-  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -DUNICODE -D_UNICODE -I"$source_dir" -I"$source_dir/app" \
-    "${qt_flags[@]}" -fsyntax-only "$file"
+  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -DUNICODE -D_UNICODE "${app_includes[@]}" "${qt_flags[@]}" \
+    -fsyntax-only "$file"
 done
 echo "ok: ${#app_windows[@]} Windows files of the application library pass the syntax check"
 
@@ -90,8 +98,8 @@ check_exports() {
   local object
   object="$out/$(basename "${file%.cpp}").entry.o"
   echo "checking the exports of ${file#"$source_dir"/}"
-  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -I"$source_dir" -I"$source_dir/app" "${qt_flags[@]}" \
-    -c "$file" -o "$object"
+  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "${app_includes[@]}" "${qt_flags[@]}" -c "$file" \
+    -o "$object"
   local directives
   # No .drectve section at all means nothing is exported.
   directives=$({ x86_64-w64-mingw32-objdump -s -j .drectve "$object" 2>/dev/null || true; } | sed -n 's/^ [0-9a-f]\{4\} .\{35\} *//p' | tr -d '\n')

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 
 #include "app_side.h"
+#include "engine/channel_contract.h"
 #include "fake_service_process.h"
 #include "host/idle_power_bridge.h"
 #include "host/linux/dbus_idle_source.h"
@@ -87,20 +88,20 @@ TEST(PowerChannel, DeliversToOneListenerAndDropsEventsWithoutOne) {
     Channels channels(std::make_unique<ScriptedIdleSource>(0.0), std::move(power));
     PowerListener app(*channels.appEnd);
 
-    events->raise(host::kScreenLocked);  // before anyone listens: lost
+    events->raise(engine::contract::kScreenLocked);  // before anyone listens: lost
     app.listen();
     ASSERT_TRUE(zt::waitUntil([&] { return channels.bridge->hasListener(); }));
     app.listen();  // a second listen replaces the first sink; events must not arrive twice
     zt::drainEvents();
-    events->raise(host::kWillSleep);
-    events->raise(host::kDidWake);
+    events->raise(engine::contract::kWillSleep);
+    events->raise(engine::contract::kDidWake);
     ASSERT_TRUE(app.waitForEvents(2));
     app.cancel();
     ASSERT_TRUE(zt::waitUntil([&] { return !channels.bridge->hasListener(); }));
-    events->raise(host::kScreenUnlocked);  // after cancel: lost
+    events->raise(engine::contract::kScreenUnlocked);  // after cancel: lost
     app.listen();
     ASSERT_TRUE(zt::waitUntil([&] { return channels.bridge->hasListener(); }));
-    events->raise(host::kScreenLocked);
+    events->raise(engine::contract::kScreenLocked);
     ASSERT_TRUE(app.waitForEvents(3));
     zt::drainEvents();
     EXPECT_EQ(app.events, (std::vector<std::string>{"willSleep", "didWake", "screenLocked"}));
@@ -126,7 +127,7 @@ TEST(PowerChannel, MakesItsSourceAtTheFirstListen) {
     app.listen();
     zt::drainEvents();
     EXPECT_EQ(made, 1);
-    events->raise(host::kWillSleep);
+    events->raise(engine::contract::kWillSleep);
     ASSERT_TRUE(app.waitForEvents(1));
     EXPECT_EQ(app.events, std::vector<std::string>{"willSleep"});
 }

@@ -22,6 +22,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/scheduler.h"
 #include "database/app_database.h"
+#include "engine/channel_contract.h"
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
 #include "features/sessions/data/session_local_data_source.h"
@@ -41,9 +42,9 @@ int main(int argc, char** argv) {
     }
 
     auto [appEnd, hostEnd] = engine::BinaryMessenger::createPair();
-    engine::MethodChannel idleHost(*hostEnd, MethodChannelIdleDetector::kIdleChannelName);
+    engine::MethodChannel idleHost(*hostEnd, engine::contract::kIdleChannel);
     idleHost.setMethodCallHandler([](const engine::MethodCall&, engine::MethodResult result) { result.success(0.0); });
-    engine::EventChannel powerHost(*hostEnd, MethodChannelIdleDetector::kPowerChannelName);
+    engine::EventChannel powerHost(*hostEnd, engine::contract::kPowerChannel);
     powerHost.setStreamHandler({});
 
     PreferencesStore preferences(args[2]);

@@ -3,6 +3,8 @@
 #include <coroutine>
 #include <stdexcept>
 
+#include "engine/channel_contract.h"
+
 namespace zorbel {
 namespace {
 
@@ -51,12 +53,12 @@ private:
 }  // namespace
 
 MethodChannelIdleDetector::MethodChannelIdleDetector(engine::BinaryMessenger& messenger)
-    : _messenger(messenger), _idleChannel(messenger, kIdleChannelName) {}
+    : _messenger(messenger), _idleChannel(messenger, engine::contract::kIdleChannel) {}
 
 MethodChannelIdleDetector::~MethodChannelIdleDetector() = default;
 
 QCoro::Task<double> MethodChannelIdleDetector::idleSeconds() {
-    const engine::EncodableValue reply = co_await MethodReplyAwaiter(_idleChannel, kIdleMethod);
+    const engine::EncodableValue reply = co_await MethodReplyAwaiter(_idleChannel, engine::contract::kGetIdleSeconds);
     _idleTimeAvailable = !reply.isNull();
     if (reply.isNull()) co_return 0.0;
     const double* seconds = reply.getIf<double>();
@@ -68,7 +70,7 @@ QCoro::Task<double> MethodChannelIdleDetector::idleSeconds() {
 PowerEventStream& MethodChannelIdleDetector::powerEvents() {
     if (_powerEvents) return *_powerEvents;
     _powerEvents = std::make_unique<PowerEventStream>();
-    _powerChannel = std::make_unique<engine::EventChannel>(_messenger, kPowerChannelName);
+    _powerChannel = std::make_unique<engine::EventChannel>(_messenger, engine::contract::kPowerChannel);
     PowerEventStream* stream = _powerEvents.get();
     _powerChannel->listen(
         [stream](const engine::EncodableValue& value) {

@@ -8,14 +8,10 @@
 
 namespace zorbel {
 
-// The idle query and the power events, served by the host over "dev.zorbel/idle" and
-// "dev.zorbel/power".
+// The idle query and the power events, served by the host over the idle and power channels
+// (engine/channel_contract.h).
 class MethodChannelIdleDetector final : public IdleDetector {
 public:
-    static constexpr const char* kIdleChannelName = "dev.zorbel/idle";
-    static constexpr const char* kPowerChannelName = "dev.zorbel/power";
-    static constexpr const char* kIdleMethod = "getIdleSeconds";
-
     explicit MethodChannelIdleDetector(engine::BinaryMessenger& messenger);
     ~MethodChannelIdleDetector() override;
 

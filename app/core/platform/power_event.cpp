@@ -3,14 +3,16 @@
 #include <array>
 #include <utility>
 
+#include "engine/channel_contract.h"
+
 namespace zorbel {
 namespace {
 
 constexpr std::array<std::pair<PowerEvent, std::string_view>, 4> kNames{{
-    {PowerEvent::willSleep, "willSleep"},
-    {PowerEvent::didWake, "didWake"},
-    {PowerEvent::screenLocked, "screenLocked"},
-    {PowerEvent::screenUnlocked, "screenUnlocked"},
+    {PowerEvent::willSleep, engine::contract::kWillSleep},
+    {PowerEvent::didWake, engine::contract::kDidWake},
+    {PowerEvent::screenLocked, engine::contract::kScreenLocked},
+    {PowerEvent::screenUnlocked, engine::contract::kScreenUnlocked},
 }};
 
 }  // namespace
