@@ -138,6 +138,35 @@ function(zorbel_check_layers)
     endforeach()
     _zorbel_probe(${folder} ${target} SEES ${sees} HIDES ${hides})
   endforeach()
+  _zorbel_check_walls("${layers}")
+endfunction()
+
+# The folder rules inside each feature (cmake/ZorbelWalls.cmake), checked before any feature
+# layer compiles and again whenever one of their sources changes.
+function(_zorbel_check_walls layers)
+  set(sources "")
+  set(features "")
+  foreach(name IN LISTS layers)
+    get_property(dir GLOBAL PROPERTY ZORBEL_LAYER_DIR_${name})
+    if(dir MATCHES "^features/")
+      list(APPEND features zorbel_${name})
+      get_target_property(files zorbel_${name} SOURCES)
+      foreach(file IN LISTS files)
+        list(APPEND sources ${PROJECT_SOURCE_DIR}/app/${dir}/${file})
+      endforeach()
+    endif()
+  endforeach()
+  set(stamp ${CMAKE_BINARY_DIR}/layer-probes/walls.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DAPP_DIR=${PROJECT_SOURCE_DIR}/app -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ZorbelWalls.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/ZorbelWalls.cmake
+    COMMENT "Checking the walls inside the features"
+    VERBATIM)
+  add_custom_target(zorbel_walls DEPENDS ${stamp})
+  foreach(target IN LISTS features)
+    add_dependencies(${target} zorbel_walls)
+  endforeach()
 endfunction()
 
 # Whether <target> links <other> directly (what the engine and the host link is one step deep).

@@ -29,7 +29,7 @@
 #include "database/app_database.h"
 #include "engine/app_context.h"
 #include "features/data_management/data/staged_restore.h"
-#include "features/projects/presentation/project_board_controller.h"
+#include "features/projects/application/project_board_controller.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"

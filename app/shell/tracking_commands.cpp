@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "core/utils/async.h"
+#include "features/projects/application/project_board_controller.h"
 #include "features/projects/domain/target_name.h"
-#include "features/projects/presentation/project_board_controller.h"
 #include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {

@@ -8,7 +8,7 @@
 #include "core/platform/tray_service.h"
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
-#include "features/projects/presentation/project_board_controller.h"
+#include "features/projects/application/project_board_controller.h"
 #include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {

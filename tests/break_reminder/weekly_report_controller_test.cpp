@@ -6,7 +6,7 @@
 #include "core/platform/preferences_store.h"
 #include "core/utils/format_hms.h"
 #include "database/app_database.h"
-#include "features/goals/presentation/weekly_report_controller.h"
+#include "features/goals/application/weekly_report_controller.h"
 #include "features/sessions/data/session_local_data_source.h"
 #include "features/sessions/data/session_repository_impl.h"
 #include "features/statistics/data/stats_repository_impl.h"

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "await.h"
+#include "features/projects/application/project_board_controller.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/projects/data/task_local_data_source.h"
 #include "features/projects/data/task_repository_impl.h"
-#include "features/projects/presentation/project_board_controller.h"
 #include "features/sessions/data/session_local_data_source.h"
 #include "features/sessions/data/session_repository_impl.h"
 #include "features/time_tracking/application/tracking_controller.h"

@@ -12,7 +12,7 @@
 #include "core/widgets/navigator.h"
 #include "core/widgets/zorbel_app.h"
 #include "engine/binary_messenger.h"
-#include "features/projects/presentation/project_board_controller.h"
+#include "features/projects/application/project_board_controller.h"
 #include "features/projects/presentation/project_card.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"

@@ -10,9 +10,9 @@
 #include "core/l10n/app_localizations.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "features/statistics/presentation/heatmap_card.h"
+#include "features/statistics/presentation/range_label.h"
 #include "features/statistics/presentation/stats_body.h"
 #include "features/statistics/presentation/stats_chart.h"
-#include "features/statistics/presentation/stats_page.h"
 
 namespace zorbel {
 namespace {
@@ -124,8 +124,8 @@ TEST(RangeLabelTest, RangeLabelsInBothLanguages) {
     };
     for (const Case& c : cases) {
         const PeriodStats stats = statsOf(c.period, c.day);
-        EXPECT_EQ(StatsPage::_rangeLabel(stats, kEn), c.en);
-        EXPECT_EQ(StatsPage::_rangeLabel(stats, kFr), c.fr);
+        EXPECT_EQ(rangeLabel(stats, kEn), c.en);
+        EXPECT_EQ(rangeLabel(stats, kFr), c.fr);
     }
 }
 

@@ -6,8 +6,8 @@
 
 #include "await.h"
 #include "core/l10n/app_localizations.h"
+#include "features/goals/presentation/goal_notifier.h"
 #include "features/time_tracking/application/goal_notice.h"
-#include "features/time_tracking/presentation/goal_notifier.h"
 #include "tracking_fakes.h"
 
 namespace zorbel {

@@ -12,9 +12,9 @@
 #include "await.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/preferences_store.h"
+#include "features/goals/presentation/goal_notifier.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
-#include "features/time_tracking/presentation/goal_notifier.h"
 #include "manual_time.h"
 #include "tracking_fakes.h"
 

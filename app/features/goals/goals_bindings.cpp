@@ -4,7 +4,7 @@
 
 #include "core/di/service_registry.h"
 #include "core/platform/local_notification.h"
-#include "features/goals/presentation/weekly_report_controller.h"
+#include "features/goals/application/weekly_report_controller.h"
 #include "features/settings/domain/settings_repository.h"
 #include "features/statistics/domain/stats_repository.h"
 

@@ -9,7 +9,7 @@
 #include "core/utils/async.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/widget_style.h"
-#include "features/projects/presentation/project_board_controller.h"
+#include "features/projects/application/project_board_controller.h"
 #include "features/projects/presentation/project_card.h"
 
 namespace zorbel {

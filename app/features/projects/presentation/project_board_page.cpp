@@ -9,7 +9,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/page_header.h"
 #include "core/widgets/refused_change.h"
-#include "features/projects/presentation/project_board_controller.h"
+#include "features/projects/application/project_board_controller.h"
 #include "features/projects/presentation/project_board_list.h"
 #include "features/projects/presentation/single_field_dialog.h"
 #include "features/time_tracking/application/tracking_controller.h"

@@ -9,10 +9,10 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/refused_change.h"
+#include "features/projects/application/project_board_controller.h"
 #include "features/projects/presentation/elapsed_text.h"
 #include "features/projects/presentation/more_menu.h"
 #include "features/projects/presentation/play_button.h"
-#include "features/projects/presentation/project_board_controller.h"
 #include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {

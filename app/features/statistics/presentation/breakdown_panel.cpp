@@ -17,8 +17,8 @@
 #include "core/utils/format_hms.h"
 #include "core/utils/retry_once.h"
 #include "features/statistics/presentation/breakdown_summary.h"
+#include "features/statistics/presentation/range_label.h"
 #include "features/statistics/presentation/stats_controller.h"
-#include "features/statistics/presentation/stats_page.h"
 
 namespace zorbel {
 namespace {
@@ -169,7 +169,7 @@ void BreakdownPanel::_show() {
 
 QString BreakdownPanel::_heading() const {
     const auto& figures = _stats.stats();
-    return figures ? StatsPage::_rangeLabel(*figures, _locale) : QString();
+    return figures ? rangeLabel(*figures, _locale) : QString();
 }
 
 void BreakdownPanel::copySummary() {

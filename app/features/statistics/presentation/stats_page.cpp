@@ -27,6 +27,7 @@
 #include "features/statistics/presentation/period_nav.h"
 #include "features/statistics/presentation/period_selector.h"
 #include "features/statistics/presentation/project_filter.h"
+#include "features/statistics/presentation/range_label.h"
 #include "features/statistics/presentation/stats_body.h"
 #include "features/statistics/presentation/stats_controller.h"
 
@@ -50,20 +51,6 @@ QString heatmapSummary(const std::vector<DayActivity>& days, const QLocale& loca
 }
 
 }  // namespace
-
-QString StatsPage::_rangeLabel(const PeriodStats& stats, const QLocale& locale) {
-    const LocalDate start = stats.start.localDate();
-    switch (stats.period) {
-    case StatsPeriod::day: return DateLabels::weekdayDayMonth(start, locale);
-    case StatsPeriod::week: {
-        // The last day of the week is the calendar day before the next week's Monday.
-        const LocalDate last = stats.end.localDate().addDays(-1);
-        return DateLabels::monthDay(start, locale) + QStringLiteral(" – ") + DateLabels::monthDay(last, locale);
-    }
-    case StatsPeriod::month: return DateLabels::monthYear(start, locale);
-    }
-    return {};
-}
 
 StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, ProjectsController& projects,
                      FileDialogService& dialogs, std::function<void()> back, UnfinishedWrites* unfinished,
@@ -182,7 +169,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     const auto showPeriod = [selector, &stats] { selector->setPeriod(stats.period()); };
     const auto showFigures = [nav, body, &stats, locale] {
         const auto& figures = stats.stats();
-        nav->setLabel(figures ? _rangeLabel(*figures, locale) : QString());
+        nav->setLabel(figures ? rangeLabel(*figures, locale) : QString());
         nav->setNextEnabled(stats.canGoNext());
         if (figures) body->setStats(*figures, locale);
     };

@@ -27,9 +27,6 @@ public:
               FileDialogService& dialogs, std::function<void()> back, UnfinishedWrites* unfinished = nullptr,
               QWidget* parent = nullptr);
 
-    // "Monday 14 December", "Dec 14 – Dec 20" or "December 2026", in the locale's language.
-    static QString _rangeLabel(const PeriodStats& stats, const QLocale& locale);
-
 Q_SIGNALS:
     // The sessions behind the figures shown: the period's span and the project filter.
     void historyRequested(DateTime from, DateTime to, std::optional<std::int64_t> projectFilter);

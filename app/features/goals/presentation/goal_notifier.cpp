@@ -1,4 +1,4 @@
-#include "features/time_tracking/presentation/goal_notifier.h"
+#include "features/goals/presentation/goal_notifier.h"
 
 #include "core/l10n/app_localizations.h"
 #include "core/platform/notifier.h"

@@ -1,4 +1,4 @@
-#include "features/goals/presentation/weekly_report_controller.h"
+#include "features/goals/application/weekly_report_controller.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "features/time_tracking/presentation/goal_bar.h"
+#include "features/goals/presentation/goal_bar.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "features/projects/presentation/project_board_controller.h"
+#include "features/projects/application/project_board_controller.h"
 
 #include <QPointer>
 

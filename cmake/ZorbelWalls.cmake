@@ -1,0 +1,52 @@
+# cmake -DAPP_DIR=<app folder> -DSTAMP=<file> -P ZorbelWalls.cmake
+# The walls inside the features, which the layers' include roots cannot see (each layer sees its
+# own folders whole): a feature's domain/ includes no presentation/ and no data/ of any feature,
+# and a feature's presentation/ includes no other feature's presentation/. Every include of a
+# feature folder is read from the sources as they are; one that crosses a wall fails the build
+# with its file and line. The stamp is written only when none does.
+file(GLOB_RECURSE sources RELATIVE ${APP_DIR} ${APP_DIR}/features/*.h ${APP_DIR}/features/*.cpp)
+set(refused "")
+foreach(source IN LISTS sources)
+  if(NOT source MATCHES "^features/([^/]+)/([^/]+)/")
+    continue()
+  endif()
+  set(feature ${CMAKE_MATCH_1})
+  set(folder ${CMAKE_MATCH_2})
+  if(NOT folder STREQUAL "domain" AND NOT folder STREQUAL "presentation")
+    continue()
+  endif()
+  file(READ ${APP_DIR}/${source} text)
+  string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*[\"<]features/[^/\">]+/[^/\">]+/[^\">]*[\">]" includes "${text}")
+  foreach(include IN LISTS includes)
+    string(REGEX MATCH "features/([^/]+)/([^/]+)/" target "${include}")
+    set(to_feature ${CMAKE_MATCH_1})
+    set(to_folder ${CMAKE_MATCH_2})
+    set(reason "")
+    if(folder STREQUAL "domain" AND (to_folder STREQUAL "presentation" OR to_folder STREQUAL "data"))
+      set(reason "a feature's domain/ includes no presentation/ or data/")
+    elseif(folder STREQUAL "presentation" AND to_folder STREQUAL "presentation"
+           AND NOT to_feature STREQUAL feature)
+      set(reason "a feature's presentation/ includes no other feature's presentation/")
+    endif()
+    if(reason)
+      # The line of the include: one more than the newlines before it.
+      string(FIND "${text}" "${include}" at)
+      string(SUBSTRING "${text}" 0 ${at} before)
+      string(REGEX MATCHALL "\n" breaks "${before}")
+      list(LENGTH breaks line)
+      if(NOT include MATCHES "^\n")
+        math(EXPR line "${line} + 1")
+      else()
+        math(EXPR line "${line} + 2")
+      endif()
+      string(STRIP "${include}" shown)
+      list(APPEND refused "  app/${source}:${line}: ${shown}: ${reason}")
+    endif()
+  endforeach()
+endforeach()
+if(refused)
+  # Indented, so that CMake prints each line as it is instead of filling a paragraph.
+  list(JOIN refused "\n" lines)
+  message(FATAL_ERROR "Includes that cross a wall between folders:\n${lines}")
+endif()
+file(TOUCH ${STAMP})
