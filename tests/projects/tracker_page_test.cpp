@@ -18,7 +18,7 @@
 #include "features/projects/presentation/play_button.h"
 #include "features/time_tracking/presentation/goal_bar.h"
 #include "features/time_tracking/presentation/status_pill.h"
-#include "projects/board_fixture.h"
+#include "board_fixture.h"
 #include "shell/tracker_page.h"
 
 namespace zorbel {

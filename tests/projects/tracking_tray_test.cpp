@@ -5,7 +5,7 @@
 
 #include "core/l10n/language_switcher.h"
 #include "core/platform/tray_service.h"
-#include "projects/board_fixture.h"
+#include "board_fixture.h"
 #include "shell/tracking_tray.h"
 
 namespace zorbel {
