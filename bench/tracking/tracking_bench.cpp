@@ -13,7 +13,7 @@
 #include "features/time_tracking/data/session_checkpoint_store.h"
 #include "features/time_tracking/domain/session_timeline.h"
 #include "manual_time.h"
-#include "time_tracking/tracking_fakes.h"
+#include "tracking_fakes.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/data/session_checkpoint_store.h"
-#include "time_tracking/tracking_fakes.h"
+#include "tracking_fakes.h"
 
 namespace {
 

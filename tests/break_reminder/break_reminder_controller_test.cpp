@@ -12,7 +12,7 @@
 #include "features/break_reminder/presentation/reminder_notifier.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "manual_time.h"
-#include "time_tracking/tracking_fakes.h"
+#include "tracking_fakes.h"
 
 namespace zorbel {
 namespace {

@@ -28,7 +28,7 @@
 #include "features/sessions/data/session_local_data_source.h"
 #include "features/sessions/data/session_repository_impl.h"
 #include "manual_time.h"
-#include "storage/storage_test_support.h"
+#include "storage_test_support.h"
 
 namespace zorbel {
 namespace {

@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "board_fixture.h"
 #include "core/l10n/app_localizations.h"
 #include "core/widgets/elided_label.h"
 #include "features/projects/presentation/elapsed_text.h"
@@ -16,7 +17,6 @@
 #include "features/projects/presentation/project_card.h"
 #include "features/projects/presentation/single_field_dialog.h"
 #include "features/projects/presentation/task_row_view.h"
-#include "projects/board_fixture.h"
 
 namespace zorbel {
 namespace {

@@ -3,12 +3,12 @@
 #include <QSignalSpy>
 #include <SQLiteCpp/Database.h>
 
+#include "board_fixture.h"
 #include "core/l10n/app_localizations.h"
 #include "core/utils/async.h"
 #include "core/utils/retry_once.h"
 #include "core/widgets/load_error_view.h"
 #include "features/projects/presentation/project_board_list.h"
-#include "projects/board_fixture.h"
 
 namespace zorbel {
 namespace {

@@ -4,10 +4,10 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
-#include "../host/fake_service_process.h"
 #include "await.h"
 #include "core/platform/global_hotkey_service.h"
 #include "core/platform/linux/portal_global_shortcut_backend.h"
+#include "fake_service_process.h"
 
 using zorbel::GlobalHotKey;
 using zorbel::GlobalHotkeyService;

@@ -10,7 +10,7 @@
 #include "features/statistics/data/breakdown_repository_impl.h"
 #include "features/statistics/data/stats_repository_impl.h"
 #include "manual_time.h"
-#include "storage/storage_test_support.h"
+#include "storage_test_support.h"
 
 namespace zorbel {
 namespace {

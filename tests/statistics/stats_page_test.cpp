@@ -18,7 +18,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/utils/retry_once.h"
 #include "core/widgets/load_error_view.h"
-#include "data_management/data_test_support.h"
+#include "data_test_support.h"
 #include "features/projects/application/projects_controller.h"
 #include "features/projects/data/project_local_data_source.h"
 #include "features/projects/data/project_repository_impl.h"
@@ -34,7 +34,7 @@
 #include "features/statistics/presentation/stats_page.h"
 #include "manual_time.h"
 #include "no_room_folder.h"
-#include "storage/storage_test_support.h"
+#include "storage_test_support.h"
 
 namespace zorbel {
 namespace {

@@ -14,7 +14,7 @@
 #include "features/statistics/domain/get_daily_activity.h"
 #include "features/statistics/domain/get_period_stats.h"
 #include "manual_time.h"
-#include "storage/storage_test_support.h"
+#include "storage_test_support.h"
 
 namespace zorbel {
 namespace {

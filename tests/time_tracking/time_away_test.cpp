@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../notifications/fake_notification_server.h"
 #include "await.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/local_notification.h"
+#include "fake_notification_server.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/presentation/time_away_bar.h"
 #include "features/time_tracking/presentation/time_away_notifier.h"

@@ -14,7 +14,7 @@
 #include "features/projects/data/project_repository_impl.h"
 #include "features/sessions/data/session_repository_impl.h"
 #include "manual_time.h"
-#include "storage/storage_test_support.h"
+#include "storage_test_support.h"
 
 namespace zorbel::testing {
 

@@ -12,8 +12,8 @@
 #include "features/sessions/data/session_repository_impl.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "manual_time.h"
-#include "storage/storage_test_support.h"
-#include "time_tracking/tracking_fakes.h"
+#include "storage_test_support.h"
+#include "tracking_fakes.h"
 
 namespace zorbel::testing {
 

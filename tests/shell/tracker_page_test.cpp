@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "board_fixture.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/pending_restart.h"
 #include "core/platform/update_checker.h"
@@ -18,7 +19,6 @@
 #include "features/projects/presentation/elapsed_text.h"
 #include "features/projects/presentation/play_button.h"
 #include "features/time_tracking/presentation/status_pill.h"
-#include "projects/board_fixture.h"
 #include "shell/tracker_page.h"
 
 namespace zorbel {

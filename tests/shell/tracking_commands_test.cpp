@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "projects/board_fixture.h"
+#include "board_fixture.h"
 #include "shell/tracking_commands.h"
 
 namespace zorbel {

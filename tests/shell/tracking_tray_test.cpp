@@ -3,9 +3,9 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include "board_fixture.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/tray_service.h"
-#include "projects/board_fixture.h"
 #include "shell/tracking_tray.h"
 
 namespace zorbel {
