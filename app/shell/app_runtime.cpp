@@ -16,7 +16,6 @@
 #include <QWidget>
 
 #include "core/l10n/app_localizations.h"
-#include "core/l10n/language_switcher.h"
 #include "core/platform/desktop_shell.h"
 #include "core/platform/instance_status.h"
 #include "core/platform/preferences_store.h"
@@ -34,6 +33,7 @@
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "shell/app_bindings.h"
+#include "shell/app_modules.h"
 #include "shell/command_launch.h"
 #include "shell/tracking_commands.h"
 #include "shell/tracking_tray.h"
@@ -280,6 +280,7 @@ void AppRuntime::buildRootView() {
     auto bindings = std::make_unique<AppBindings>(*_settings, *_autostart, *_preferences, _context.messenger(),
                                                   _context.assetsPath(), AppBindings::defaultDatabasePath(),
                                                   [this] { restart(); });
+    _bindings = bindings.get();
     auto* root = new ZorbelApp(std::move(bindings), language, _context.view());
     _root = root;
     auto* layout = new QVBoxLayout(_context.view());
@@ -296,11 +297,9 @@ void AppRuntime::showWindow() {
 
 void AppRuntime::createTrackingTray() {
     enter(StartupStep::trackingTray);
-    ServiceRegistry& registry = _root->registry();
-    _commands = std::make_unique<TrackingCommands>(registry.find<TrackingController>(),
-                                                   registry.find<ProjectBoardController>());
-    _trackingTray = std::make_unique<TrackingTray>(*_tray, registry.find<TrackingController>(),
-                                                   registry.find<ProjectBoardController>());
+    AppModules& modules = _bindings->modules();
+    _commands = std::make_unique<TrackingCommands>(modules.tracking.controller, modules.projects.board);
+    _trackingTray = std::make_unique<TrackingTray>(*_tray, modules.tracking.controller, modules.projects.board);
     offerOnTheBus();
 }
 
@@ -308,9 +307,8 @@ void AppRuntime::offerOnTheBus() {
     _bus = std::make_unique<TrackerBusService>(*_commands, QDBusConnection::sessionBus());
     if (!_bus->problem().isEmpty())
         qWarning("zorbel: the tracker is not on the session bus: %s", qPrintable(_bus->problem()));
-    ServiceRegistry& registry = _root->registry();
-    auto& tracking = registry.find<TrackingController>();
-    auto& board = registry.find<ProjectBoardController>();
+    auto& tracking = _bindings->modules().tracking.controller;
+    auto& board = _bindings->modules().projects.board;
     connect(&tracking, &TrackingController::statusChanged, this, [this] { publishOnTheBus(); });
     connect(&tracking, &TrackingController::currentTargetChanged, this, [this] { publishOnTheBus(); });
     connect(&tracking, &TrackingController::todayActiveChanged, this, [this] { publishOnTheBus(); });
@@ -325,7 +323,7 @@ void AppRuntime::offerOnTheBus() {
 
 bool AppRuntime::pinStartedAt() {
     if (!_bus || !_root) return false;
-    const auto& tracking = _root->registry().find<TrackingController>();
+    const auto& tracking = _bindings->modules().tracking.controller;
     return _busStartedAt.follow(
         tracking.isRunning(), QDateTime::currentMSecsSinceEpoch(),
         std::chrono::duration_cast<std::chrono::milliseconds>(tracking.activeElapsed()).count());
@@ -340,7 +338,7 @@ void AppRuntime::publishOnTheBus() {
 void AppRuntime::reportUnreachableInstance() {
     enter(StartupStep::unreachableInstance);
     if (!_singleInstance->listenError().isEmpty())
-        showUnreachable(_root->registry().find<LanguageSwitcher>().localizations(), _singleInstance->listenError());
+        showUnreachable(_root->localizations(), _singleInstance->listenError());
 }
 
 void AppRuntime::enter(StartupStep step) {

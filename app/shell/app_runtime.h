@@ -20,6 +20,7 @@ namespace engine {
 class AppContext;
 }  // namespace engine
 
+class AppBindings;
 class AppLocalizations;
 struct InstanceStatus;
 class DesktopShell;
@@ -126,6 +127,8 @@ private:
     std::unique_ptr<TrackerBusService> _bus;
     StartedAtPin _busStartedAt;
     QPointer<ZorbelApp> _root;
+    // Owned by the root view.
+    AppBindings* _bindings = nullptr;
 };
 
 }  // namespace zorbel

@@ -5,30 +5,21 @@
 #include <QLayout>
 #include <QString>
 
-#include "core/di/service_registry.h"
-#include "core/platform/file_dialog_service.h"
-#include "core/platform/pending_restart.h"
-#include "core/platform/unfinished_writes.h"
-#include "core/utils/clock.h"
-#include "core/utils/scheduler.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/page_header.h"
+#include "core/widgets/screen_scope.h"
 #include "core/widgets/zorbel_app.h"
 #include "features/data_management/presentation/data_actions_panel.h"
 #include "features/data_management/presentation/data_management_controller.h"
 #include "features/history/presentation/history_controller.h"
 #include "features/history/presentation/history_page.h"
-#include "features/projects/application/project_board_controller.h"
 #include "features/projects/application/projects_controller.h"
-#include "features/projects/domain/project_repository.h"
-#include "features/projects/domain/task_repository.h"
 #include "features/projects/presentation/project_board_page.h"
-#include "features/sessions/domain/session_repository.h"
 #include "features/settings/presentation/settings_controller.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/statistics/presentation/stats_controller.h"
 #include "features/statistics/presentation/stats_page.h"
-#include "features/time_tracking/application/tracking_controller.h"
+#include "shell/app_modules.h"
 
 namespace zorbel {
 namespace {
@@ -40,49 +31,55 @@ const QString kHistoryPageKind = QStringLiteral("history");
 
 }  // namespace
 
-void openProjectBoard(Navigator& navigator) {
-    navigator.push(kBoardPageKind, [](Navigator& nav) -> QWidget* {
-        ServiceRegistry& registry = nav.registry();
-        return new ProjectBoardPage(ZorbelApp::localizationsOf(&nav), registry.find<ProjectBoardController>(),
-                                    registry.find<TrackingController>(), backFrom(nav, kBoardPageKind));
+void Routes::openProjectBoard(Navigator& navigator) {
+    // The board's controller lives as long as the program: the home screen shows it too.
+    navigator.push(kBoardPageKind, [&modules = _modules](ScreenScope&) -> Navigator::Builder {
+        return [&modules](Navigator& nav) -> QWidget* {
+            return new ProjectBoardPage(ZorbelApp::localizationsOf(&nav), modules.projects.board,
+                                        modules.tracking.controller, backFrom(nav, kBoardPageKind));
+        };
     });
 }
 
-void openStatistics(Navigator& navigator) {
-    navigator.push(kStatsPageKind, [](Navigator& nav) -> QWidget* {
-        ServiceRegistry& registry = nav.registry();
-        auto* page = new StatsPage(ZorbelApp::localizationsOf(&nav), registry.find<StatsController>(),
-                                   registry.find<ProjectsController>(), registry.find<FileDialogService>(),
-                                   backFrom(nav, kStatsPageKind), &registry.find<UnfinishedWrites>());
-        QObject::connect(page, &StatsPage::historyRequested, &nav,
-                         [&nav](DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
-                             openHistory(nav, from, to, projectFilter);
-                         });
-        return page;
+void Routes::openStatistics(Navigator& navigator) {
+    navigator.push(kStatsPageKind, [this](ScreenScope& scope) -> Navigator::Builder {
+        auto& stats = scope.own(_modules.statistics.makeController());
+        auto& projects = scope.own(_modules.projects.makeProjectsController());
+        return [this, &stats, &projects](Navigator& nav) -> QWidget* {
+            auto* page = new StatsPage(ZorbelApp::localizationsOf(&nav), stats, projects, *_modules.data.dialogs,
+                                       backFrom(nav, kStatsPageKind), _modules.unfinishedWrites.get());
+            QObject::connect(page, &StatsPage::historyRequested, &nav,
+                             [this, &nav](DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
+                                 openHistory(nav, from, to, projectFilter);
+                             });
+            return page;
+        };
     });
 }
 
-void openSettings(Navigator& navigator) {
-    navigator.push(kSettingsPageKind, [](Navigator& nav) -> QWidget* {
-        const AppLocalizations& l10n = ZorbelApp::localizationsOf(&nav);
-        ServiceRegistry& registry = nav.registry();
-        auto* page = new SettingsPage(l10n, registry.find<SettingsController>(), backFrom(nav, kSettingsPageKind));
+void Routes::openSettings(Navigator& navigator) {
+    navigator.push(kSettingsPageKind, [this](ScreenScope& scope) -> Navigator::Builder {
+        auto& settings = scope.own(_modules.settings.makeController());
         // Backup, restore and the exports live under the Data heading; their controller goes
         // with this screen.
-        PendingRestart* restart = registry.findOrNull<PendingRestart>();
-        page->dataSection()->layout()->addWidget(
-            new DataActionsPanel(l10n, registry.find<DataManagementController>(), restart));
-        return page;
+        auto& data = scope.own(_modules.data.makeController());
+        return [this, &settings, &data](Navigator& nav) -> QWidget* {
+            const AppLocalizations& l10n = ZorbelApp::localizationsOf(&nav);
+            auto* page = new SettingsPage(l10n, settings, backFrom(nav, kSettingsPageKind));
+            page->dataSection()->layout()->addWidget(new DataActionsPanel(l10n, data, &_modules.data.pendingRestart));
+            return page;
+        };
     });
 }
 
-void openHistory(Navigator& navigator, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
-    navigator.push(kHistoryPageKind, [from, to, projectFilter](Navigator& nav) -> QWidget* {
-        ServiceRegistry& registry = nav.registry();
-        auto history = std::make_unique<HistoryController>(
-            registry.find<SessionRepository>(), registry.find<ProjectRepository>(), registry.find<TaskRepository>(),
-            registry.find<Clock>(), registry.find<Scheduler>(), from, to, projectFilter);
-        return new HistoryPage(ZorbelApp::localizationsOf(&nav), std::move(history), backFrom(nav, kHistoryPageKind));
+void Routes::openHistory(Navigator& navigator, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
+    navigator.push(kHistoryPageKind, [this, from, to, projectFilter](ScreenScope& scope) -> Navigator::Builder {
+        auto& history = scope.own(std::make_unique<HistoryController>(
+            _modules.sessions.repository, _modules.projects.projects, _modules.projects.tasks, _modules.clock,
+            _modules.scheduler, from, to, projectFilter));
+        return [&history](Navigator& nav) -> QWidget* {
+            return new HistoryPage(ZorbelApp::localizationsOf(&nav), history, backFrom(nav, kHistoryPageKind));
+        };
     });
 }
 

@@ -31,7 +31,6 @@
 #include "features/time_tracking/application/tracking_controller.h"
 #include "features/time_tracking/presentation/status_pill.h"
 #include "features/time_tracking/presentation/time_away_bar.h"
-#include "shell/routes.h"
 
 namespace zorbel {
 namespace {
@@ -220,15 +219,9 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     top->addWidget(projectsButton);
     top->addWidget(settingsButton);
     top->addWidget(statsButton);
-    connect(projectsButton, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = navigatorOf(*this)) openProjectBoard(*navigator);
-    });
-    connect(settingsButton, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = navigatorOf(*this)) openSettings(*navigator);
-    });
-    connect(statsButton, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = navigatorOf(*this)) openStatistics(*navigator);
-    });
+    connect(projectsButton, &QToolButton::clicked, this, &TrackerPage::projectBoardRequested);
+    connect(settingsButton, &QToolButton::clicked, this, &TrackerPage::settingsRequested);
+    connect(statsButton, &QToolButton::clicked, this, &TrackerPage::statisticsRequested);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -26,6 +26,12 @@ public:
                 UpdateChecker& updates, ReminderStatus* reminders, PendingRestart* restart = nullptr,
                 QWidget* parent = nullptr);
 
+Q_SIGNALS:
+    // The ways to the other screens; which screen answers is the routes' business.
+    void projectBoardRequested();
+    void settingsRequested();
+    void statisticsRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

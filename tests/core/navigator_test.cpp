@@ -1,44 +1,62 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest/QTest>
 
-#include "core/di/service_registry.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/screen_scope.h"
 
 using namespace zorbel;
 
 namespace {
 
-struct ScreenController : Lifecycle {
-    void onClose() override { ++closes; }
+struct ScreenController : QObject, Lifecycle {
+    explicit ScreenController(std::string name) : name(std::move(name)) {}
+    ~ScreenController() override { journal.push_back("destroy " + name); }
+    void onInit() override { journal.push_back("init " + name); }
+    void onClose() override {
+        ++closes;
+        journal.push_back("close " + name);
+    }
+    std::string name;
     static inline int closes = 0;
+    static inline std::vector<std::string> journal;
 };
 
 class NavigatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScreenController::closes = 0;
-        registry.putFactory<ScreenController>([] { return std::make_unique<ScreenController>(); });
+        ScreenController::journal.clear();
         navigator.setHome("home", [](Navigator&) { return new QLabel("home"); });
     }
-    // A screen that looks up its controller while it is built, as real screens do.
-    Navigator::Builder screenUsingController() {
-        return [this](Navigator&) {
-            controllerSeen = &registry.find<ScreenController>();
-            return new QLabel("settings");
+    // A screen that makes its controllers as it is pushed and uses them each time it is built,
+    // as real screens do.
+    Navigator::Route screenUsingController() {
+        return [this](ScreenScope& scope) -> Navigator::Builder {
+            auto& controller = scope.own(std::make_unique<ScreenController>("screen"));
+            ++controllersMade;
+            return [this, &controller](Navigator&) {
+                controllerSeen = &controller;
+                return new QLabel("settings");
+            };
         };
     }
-    ServiceRegistry registry;
-    Navigator navigator{registry};
+    Navigator navigator;
     ScreenController* controllerSeen = nullptr;
+    int controllersMade = 0;
 };
 
 TEST_F(NavigatorTest, PushingTheKindOnTopAgainDoesNothing) {
     navigator.push("settings", screenUsingController());
     navigator.push("settings", screenUsingController());
+    EXPECT_EQ(controllersMade, 1);
     EXPECT_EQ(navigator.depth(), 2);
     EXPECT_EQ(navigator.topKind(), "settings");
     EXPECT_EQ(navigator.count(), 2);
@@ -46,14 +64,16 @@ TEST_F(NavigatorTest, PushingTheKindOnTopAgainDoesNothing) {
 
 TEST_F(NavigatorTest, BackDisposesTheScreensControllerAndTheNextVisitGetsAFreshOne) {
     navigator.push("settings", screenUsingController());
-    ASSERT_TRUE(registry.isBuilt<ScreenController>());
+    QPointer<ScreenController> first = controllerSeen;
+    ASSERT_TRUE(first);
     navigator.back();
     EXPECT_EQ(ScreenController::closes, 1);
-    EXPECT_FALSE(registry.isBuilt<ScreenController>());
+    EXPECT_FALSE(first);
     EXPECT_EQ(navigator.topKind(), "home");
 
     navigator.push("settings", screenUsingController());
-    EXPECT_TRUE(registry.isBuilt<ScreenController>());
+    EXPECT_TRUE(controllerSeen);
+    EXPECT_EQ(controllersMade, 2) << "the next visit makes a fresh one";
     navigator.back();
     navigator.back();  // the home screen stays
     EXPECT_EQ(navigator.depth(), 1);
@@ -65,10 +85,12 @@ TEST_F(NavigatorTest, EscapeGoesBackFromAPushedScreenOnly) {
     navigator.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
     QLineEdit* field = nullptr;
-    navigator.push("settings", [&field](Navigator&) {
-        auto* screen = new QWidget;
-        field = new QLineEdit(screen);
-        return screen;
+    navigator.push("settings", [&field](ScreenScope&) -> Navigator::Builder {
+        return [&field](Navigator&) {
+            auto* screen = new QWidget;
+            field = new QLineEdit(screen);
+            return screen;
+        };
     });
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Escape);
@@ -90,6 +112,19 @@ TEST_F(NavigatorTest, RebuildKeepsTheStackAndItsControllers) {
     EXPECT_EQ(ScreenController::closes, 0);
     navigator.back();
     EXPECT_EQ(ScreenController::closes, 1) << "the rebuilt screen still owns its controller's lifetime";
+}
+
+TEST_F(NavigatorTest, AScreensControllersAreInitialisedAsItOpensAndToldThenDestroyedNewestFirstAsItGoes) {
+    navigator.push("statistics", [](ScreenScope& scope) -> Navigator::Builder {
+        scope.own(std::make_unique<ScreenController>("first"));
+        scope.own(std::make_unique<ScreenController>("second"));
+        return [](Navigator&) { return new QLabel("statistics"); };
+    });
+    EXPECT_EQ((std::vector<std::string>{"init first", "init second"}), ScreenController::journal);
+    navigator.back();
+    EXPECT_EQ((std::vector<std::string>{"init first", "init second", "close second", "destroy second", "close first",
+                                        "destroy first"}),
+              ScreenController::journal);
 }
 
 }  // namespace

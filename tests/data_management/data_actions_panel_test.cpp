@@ -13,7 +13,6 @@
 
 #include "app_shell.h"
 #include "await.h"
-#include "core/di/service_registry.h"
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/preferences_store.h"
@@ -23,7 +22,7 @@
 #include "core/widgets/zorbel_app.h"
 #include "data_test_support.h"
 #include "engine/binary_messenger.h"
-#include "features/data_management/data_management_bindings.h"
+#include "features/data_management/data_management_module.h"
 #include "features/data_management/presentation/data_actions_panel.h"
 #include "features/data_management/presentation/data_management_controller.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
@@ -42,15 +41,14 @@ protected:
         _stack.open();
         auto dialogs = std::make_unique<testing::FakeFileDialogs>();
         _dialogs = dialogs.get();
-        _registry.putExisting<AppDatabase>(_stack.database);
-        _registry.putExisting<SessionRepository>(_stack.sessions);
-        _registry.putExisting<ProjectRepository>(_stack.projects);
-        registerDataManagement(_registry, _stack.clock, std::move(dialogs));
+        _data = std::make_unique<DataManagementModule>(_stack.database, _stack.sessions, _stack.projects, _stack.clock,
+                                                       std::move(dialogs));
+        _controller = _data->makeController();
         _window.resize(440, 720);
     }
     DataActionsPanel* build(const char* language) {
-        auto* panel = new DataActionsPanel(lookupAppLocalizations(QLatin1String(language)),
-                                           _registry.find<DataManagementController>(), nullptr, &_window);
+        auto* panel = new DataActionsPanel(lookupAppLocalizations(QLatin1String(language)), *_controller, nullptr,
+                                           &_window);
         panel->setGeometry(24, 24, 392, 200);
         _window.show();
         panel->show();
@@ -67,7 +65,8 @@ protected:
 
     testing::DataStack _stack;
     testing::FakeFileDialogs* _dialogs = nullptr;
-    ServiceRegistry _registry;
+    std::unique_ptr<DataManagementModule> _data;
+    std::unique_ptr<DataManagementController> _controller;
     QWidget _window;
 };
 
@@ -180,25 +179,25 @@ TEST(DataScreenScopeTest, ControllerIsBuiltWithTheScreenAndDisposedWhenItCloses)
         return app.navigator().currentWidget()->findChild<QWidget*>(QLatin1String(name));
     };
 
-    EXPECT_FALSE(app.registry().isBuilt<DataManagementController>());
+    EXPECT_EQ(app.findChild<DataManagementController*>(), nullptr);
     // The panel lives under the settings screen's Data heading.
     auto* open = qobject_cast<QToolButton*>(onTop("settingsButton"));
     ASSERT_NE(open, nullptr);
     QTest::mouseClick(open, Qt::LeftButton);
     ASSERT_EQ(app.navigator().topKind(), QStringLiteral("settings"));
-    ASSERT_TRUE(app.registry().isBuilt<DataManagementController>());
-    QPointer<DataManagementController> first = &app.registry().find<DataManagementController>();
+    ASSERT_NE(app.findChild<DataManagementController*>(), nullptr);
+    QPointer<DataManagementController> first = app.findChild<DataManagementController*>();
     EXPECT_NE(onTop("dataActions"), nullptr);
 
     // A language change rebuilds the screen in French over the same controller.
-    app.registry().find<LanguageSwitcher>().apply(QStringLiteral("fr"));
-    EXPECT_EQ(&app.registry().find<DataManagementController>(), first.data());
+    app.languages().apply(QStringLiteral("fr"));
+    EXPECT_EQ(app.findChild<DataManagementController*>(), first.data());
     EXPECT_EQ(qobject_cast<QPushButton*>(onTop("backupButton"))->text(), QStringLiteral("Sauvegarder"));
 
     QTest::mouseClick(qobject_cast<QToolButton*>(onTop("backButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return app.navigator().depth() == 1; }));
     EXPECT_TRUE(first.isNull()) << "the controller goes with its screen";
-    EXPECT_FALSE(app.registry().isBuilt<DataManagementController>());
+    EXPECT_EQ(app.findChild<DataManagementController*>(), nullptr);
 }
 
 // A screen reader can press the settings screen's Back while the Restore dialog covers it, which
@@ -211,7 +210,7 @@ TEST(DataScreenScopeTest, BackPressedBeneathTheRestoreDialogLeavesTheScreenAndIt
     app.show();
     QTest::mouseClick(shell.onTop<QToolButton>("settingsButton"), Qt::LeftButton);
     ASSERT_EQ(app.navigator().topKind(), QStringLiteral("settings"));
-    QPointer<DataManagementController> controller = &app.registry().find<DataManagementController>();
+    QPointer<DataManagementController> controller = app.findChild<DataManagementController*>();
     QPointer<QToolButton> back = shell.onTop<QToolButton>("backButton");
 
     // Answered from the event loop, whether the dialog runs one of its own or not.
@@ -246,7 +245,7 @@ TEST(DataScreenScopeTest, BackPressedBeneathTheRestoreDialogLeavesTheScreenAndIt
     EXPECT_EQ(app.navigator().topKind(), QStringLiteral("settings"));
     EXPECT_FALSE(controller.isNull()) << "the controller went while its dialog was open";
     EXPECT_EQ(app.findChild<MessageBar*>(), nullptr) << "a cancelled restore says nothing";
-    EXPECT_FALSE(app.registry().find<PendingRestart>().isNeeded());
+    EXPECT_FALSE(shell.modules().data.pendingRestart.isNeeded());
 
     // Once the dialog is answered, the same press leaves the screen.
     QAccessible::queryAccessibleInterface(back.data())

@@ -52,6 +52,7 @@ protected:
     ProjectRepositoryImpl projects{std::make_unique<ProjectLocalDataSource>(database), clock};
     TaskRepositoryImpl tasks{std::make_unique<TaskLocalDataSource>(database), clock};
     const AppLocalizations& l10n = lookupAppLocalizations(QStringLiteral("en"));
+    std::unique_ptr<HistoryController> controller;
     std::unique_ptr<HistoryPage> page;
     int announced = 0;
 
@@ -61,9 +62,9 @@ protected:
         await(sessions.saveSession(WorkSession{std::nullopt, at(14), at(15), 1h, {}, {}, {}}));
         QObject::connect(&events, &SessionStoreEvents::sessionsChanged, [this] { ++announced; });
         announced = 0;
-        auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, scheduler, at(0),
-                                                              at(0) + 24h, std::nullopt);
-        page = std::make_unique<HistoryPage>(l10n, std::move(controller), [] {});
+        controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, scheduler, at(0),
+                                                         at(0) + 24h, std::nullopt);
+        page = std::make_unique<HistoryPage>(l10n, *controller, [] {});
         ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 2; }));
     }
 
@@ -168,9 +169,8 @@ TEST_F(HistoryPageTest, ASecondDeletionKeepsTheFirstOnesUndo) {
 }
 
 TEST_F(HistoryPageTest, TheTitleNamesThePeriodAndTheFilteredProjectWhichAnAddedSessionStartsWith) {
-    auto controller = std::make_unique<HistoryController>(sessions, projects, tasks, clock, scheduler, at(0) - 24h * 2,
-                                                          at(0) + 24h * 5, 1);
-    HistoryPage filtered(l10n, std::move(controller), [] {});
+    HistoryController week(sessions, projects, tasks, clock, scheduler, at(0) - 24h * 2, at(0) + 24h * 5, 1);
+    HistoryPage filtered(l10n, week, [] {});
     auto* title = filtered.findChild<QLabel*>(QStringLiteral("title"));
     EXPECT_EQ(filtered.findChild<QLabel*>(QStringLiteral("emptyHistory"))->text(), "Loading");
     ASSERT_TRUE(waitUntil([&] { return filtered.controller().sessions().size() == 1; }));

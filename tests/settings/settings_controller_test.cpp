@@ -13,7 +13,6 @@
 #include <QUuid>
 
 #include "await.h"
-#include "core/di/service_registry.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/autostart_entry_xdg.h"
 #include "core/platform/global_hotkey_service.h"
@@ -37,7 +36,6 @@ using zorbel::LaunchAtStartupAutostartService;
 using zorbel::PreferencesStore;
 using zorbel::ReminderMode;
 using zorbel::ReminderSettingsListener;
-using zorbel::ServiceRegistry;
 using zorbel::SettingsController;
 using zorbel::SharedPrefsSettingsRepository;
 using zorbel::XdgAutostartEntry;
@@ -83,14 +81,14 @@ class SettingsControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         autostart.setup(QStringLiteral("Zorbel"), executable);
-        registry.put<ReminderSettingsListener>(std::make_unique<ReminderListener>());
-        reminders = static_cast<ReminderListener*>(&registry.find<ReminderSettingsListener>());
-        auto& hotkeys = registry.put(
-            std::make_unique<GlobalHotkeyService>(std::make_unique<RecordingShortcuts>(shortcuts)));
-        registry.put(std::make_unique<HotkeyController>(settings, hotkeys, [this] { ++toggles; }));
+        reminderListener = std::make_unique<ReminderListener>();
+        reminders = reminderListener.get();
+        hotkeys = std::make_unique<GlobalHotkeyService>(std::make_unique<RecordingShortcuts>(shortcuts));
+        hotkeyController = std::make_unique<HotkeyController>(settings, *hotkeys, [this] { ++toggles; });
+        hotkeyController->onInit();
         drainEvents();
-        registry.put(std::make_unique<LanguageSwitcher>([] { return QStringList{QStringLiteral("fr-FR")}; },
-                                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        languages = std::make_unique<LanguageSwitcher>([] { return QStringList{QStringLiteral("fr-FR")}; },
+                                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     }
 
     static void drainEvents() { zorbel::testing::drainEvents(); }
@@ -103,9 +101,7 @@ protected:
         return *controller;
     }
 
-    SettingsController::Followers followers() {
-        return {nullptr, &registry.find<LanguageSwitcher>(), &registry.find<HotkeyController>(), reminders};
-    }
+    SettingsController::Followers followers() { return {nullptr, languages.get(), hotkeyController.get(), reminders}; }
 
     PreferencesStore reopen() const { return PreferencesStore(temp.path()); }
     QString entryPath() const { return autostartDir.filePath(QStringLiteral("zorbel.desktop")); }
@@ -120,7 +116,11 @@ protected:
     }};
     RecordingShortcuts::State shortcuts;
     int toggles = 0;
-    ServiceRegistry registry;
+    // Torn down newest first, as the application does.
+    std::unique_ptr<ReminderListener> reminderListener;
+    std::unique_ptr<GlobalHotkeyService> hotkeys;
+    std::unique_ptr<HotkeyController> hotkeyController;
+    std::unique_ptr<LanguageSwitcher> languages;
     ReminderListener* reminders = nullptr;
     std::unique_ptr<SettingsController> controller;
 };
@@ -236,15 +236,15 @@ TEST_F(SettingsControllerTest, ModeFlagsAndLanguageAreShownStoredAndFollowed) {
     EXPECT_EQ(reopen().getBool(QStringLiteral("close_to_tray")), true);
     EXPECT_EQ(reminders->changes, 2);
 
-    auto& languages = registry.find<LanguageSwitcher>();
-    QSignalSpy switched(&languages, &LanguageSwitcher::languageChanged);
+    LanguageSwitcher& switcher = *languages;
+    QSignalSpy switched(&switcher, &LanguageSwitcher::languageChanged);
     await(c.setLanguage(QStringLiteral("fr")));
-    EXPECT_EQ(languages.languageCode(), QStringLiteral("fr"));
+    EXPECT_EQ(switcher.languageCode(), QStringLiteral("fr"));
     await(c.setLanguage(QStringLiteral("en")));
-    EXPECT_EQ(languages.languageCode(), QStringLiteral("en"));
+    EXPECT_EQ(switcher.languageCode(), QStringLiteral("en"));
     // "system" is the system's language, French here.
     await(c.setLanguage(QStringLiteral("system")));
-    EXPECT_EQ(languages.languageCode(), QStringLiteral("fr"));
+    EXPECT_EQ(switcher.languageCode(), QStringLiteral("fr"));
     EXPECT_EQ(switched.count(), 3);
     EXPECT_EQ(c.languageCode(), QStringLiteral("system"));
     EXPECT_EQ(reopen().getString(QStringLiteral("language")), QStringLiteral("system"));

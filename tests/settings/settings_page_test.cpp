@@ -71,7 +71,7 @@ protected:
     void SetUp() override {
         app.resize(440, 720);
         app.show();
-        QObject::connect(&app.registry().find<BreakReminderController>(), &BreakReminderController::settingsApplied,
+        QObject::connect(&modules().reminders.controller, &BreakReminderController::settingsApplied,
                          [this] { ++reminders->changes; });
     }
 
@@ -189,7 +189,7 @@ TEST_F(SettingsScreenTest, SwitchesFollowAndSetTheirSettings) {
         EXPECT_EQ(file().getBool(QString::fromLatin1(s.key)), !s.initially);
     }
     // The controller's value is what the switch shows, whoever sets it.
-    startDetached(app.registry().find<SettingsController>().setWeeklyReport(false), "test");
+    startDetached(app.findChild<SettingsController*>()->setWeeklyReport(false), "test");
     EXPECT_FALSE(onTop<ToggleSwitch>("weeklyReportSwitch")->isChecked());
 }
 
@@ -279,7 +279,7 @@ TEST_F(SettingsScreenTest, AWheelStepOverTheUnfocusedLanguageBoxScrollsThePageIn
     ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
     ASSERT_FALSE(selector->hasFocus());
     const QString shown = selector->currentText();
-    const QString language = app.registry().find<LanguageSwitcher>().languageCode();
+    const QString language = app.languages().languageCode();
     const std::optional<QString> stored = file().getString(QStringLiteral("language"));
     const QPointF centre = QRectF(selector->rect()).center();
     QWheelEvent wheel(centre, selector->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
@@ -289,7 +289,7 @@ TEST_F(SettingsScreenTest, AWheelStepOverTheUnfocusedLanguageBoxScrollsThePageIn
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     qApp->notify(selector, &wheel);
     drainEvents();
-    EXPECT_EQ(app.registry().find<LanguageSwitcher>().languageCode(), language);
+    EXPECT_EQ(app.languages().languageCode(), language);
     EXPECT_EQ(file().getString(QStringLiteral("language")), stored);
     EXPECT_EQ(onTop<QComboBox>("languageSelector")->currentText(), shown);
     EXPECT_GT(onTop<QScrollArea>("settingsScroll")->verticalScrollBar()->value(), 0) << "the page scrolled";
@@ -300,26 +300,26 @@ TEST_F(SettingsScreenTest, AnUnknownLanguageShowsSystemAndChoosingFrenchRebuilds
     openSettings();
     auto* selector = onTop<QComboBox>("languageSelector");
     EXPECT_EQ(selector->currentText(), QStringLiteral("System"));
-    QPointer<SettingsController> controller = &app.registry().find<SettingsController>();
+    QPointer<SettingsController> controller = app.findChild<SettingsController*>();
 
     // The next entry, chosen with the keyboard as a user does.
     QTest::keyClick(selector, Qt::Key_Down);
     drainEvents();
-    EXPECT_EQ(app.registry().find<LanguageSwitcher>().languageCode(), QStringLiteral("fr"));
+    EXPECT_EQ(app.languages().languageCode(), QStringLiteral("fr"));
     EXPECT_EQ(file().getString(QStringLiteral("language")), QStringLiteral("fr"));
     EXPECT_EQ(onTop<QLabel>("title")->text(), QStringLiteral("Réglages"));
     EXPECT_EQ(onTop<QComboBox>("languageSelector")->currentText(), QStringLiteral("Français"));
     EXPECT_EQ(value("goalStepper"), QStringLiteral("Aucun"));
     EXPECT_EQ(onTop<QPushButton>("offSegment")->text(), QStringLiteral("Désactivé"));
     // Same controller: a language change is no new visit.
-    EXPECT_EQ(&app.registry().find<SettingsController>(), controller.data());
+    EXPECT_EQ(app.findChild<SettingsController*>(), controller.data());
 
     // The screen under it is French too, and the controller goes when the screen closes.
     QTest::mouseClick(onTop<QToolButton>("backButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return app.navigator().depth() == 1; }));
     EXPECT_EQ(onTop<QPushButton>("trackButton")->text(), QStringLiteral("Démarrer le suivi"));
     EXPECT_TRUE(controller.isNull());
-    EXPECT_FALSE(app.registry().isBuilt<SettingsController>());
+    EXPECT_EQ(app.findChild<SettingsController*>(), nullptr);
 }
 
 }  // namespace

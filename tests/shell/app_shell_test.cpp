@@ -19,6 +19,7 @@
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "shell/app_bindings.h"
+#include "shell/app_modules.h"
 
 using namespace zorbel;
 
@@ -103,10 +104,10 @@ TEST_F(DesktopShellTest, MinimisedWindowIsRestoredByTheTray) {
 class ZorbelAppTest : public WithSettings {
 protected:
     std::unique_ptr<ZorbelApp> makeApp(const QString& language) {
-        return std::make_unique<ZorbelApp>(std::make_unique<AppBindings>(settings, autostart, preferences,
-                                                                         *messengers.second, dir.filePath("assets"),
-                                                                         dir.filePath("zorbel.sqlite")),
-                                           language);
+        auto made = std::make_unique<AppBindings>(settings, autostart, preferences, *messengers.second,
+                                                  dir.filePath("assets"), dir.filePath("zorbel.sqlite"));
+        bindings = made.get();
+        return std::make_unique<ZorbelApp>(std::move(made), language);
     }
     static QString todayCaption(ZorbelApp& app) {
         auto* label = app.navigator().currentWidget()->findChild<QLabel*>("todayCaption");
@@ -115,6 +116,8 @@ protected:
     LaunchAtStartupAutostartService autostart;
     std::pair<std::unique_ptr<engine::BinaryMessenger>, std::unique_ptr<engine::BinaryMessenger>> messengers =
         engine::BinaryMessenger::createPair();
+    // Owned by the app last made.
+    AppBindings* bindings = nullptr;
 };
 
 TEST_F(ZorbelAppTest, LanguageSettingAppliesFromTheFirstFrameAndSwitchesWithoutRestart) {
@@ -123,21 +126,23 @@ TEST_F(ZorbelAppTest, LanguageSettingAppliesFromTheFirstFrameAndSwitchesWithoutR
     EXPECT_EQ(ZorbelApp::localizationsOf(app->navigator().currentWidget()).languageName(), "fr");
 
     // A pushed screen stays where it is while everything is rebuilt in the other language.
-    app->navigator().push("settings", [](Navigator&) { return new QLabel("settings"); });
-    UpdateChecker* checker = &app->registry().find<UpdateChecker>();
+    app->navigator().push("settings", [](ScreenScope&) -> Navigator::Builder {
+        return [](Navigator&) { return new QLabel("settings"); };
+    });
+    UpdateChecker* checker = &bindings->modules().updates;
     // The switch a settings controller makes: through the registered service.
-    app->registry().find<LanguageSwitcher>().apply("en");
+    app->languages().apply("en");
     EXPECT_EQ(app->navigator().depth(), 2);
-    EXPECT_EQ(&app->registry().find<UpdateChecker>(), checker) << "the registry survives a language change";
+    EXPECT_EQ(&bindings->modules().updates, checker) << "what the root built survives a language change";
     app->navigator().back();
     EXPECT_EQ(todayCaption(*app), "TODAY");
 }
 
-TEST_F(ZorbelAppTest, UnknownLanguageDisplaysInEnglishAndRegistryHoldsTheStartUpInstances) {
+TEST_F(ZorbelAppTest, UnknownLanguageDisplaysInEnglishAndTheRootHoldsTheStartUpInstances) {
     auto app = makeApp("klingon");
     EXPECT_EQ(todayCaption(*app), "TODAY");
-    EXPECT_EQ(&app->registry().find<SettingsRepository>(), &settings);
-    EXPECT_EQ(&app->registry().find<AutostartService>(), &autostart);
+    EXPECT_EQ(&bindings->modules().settingsStore, &settings);
+    EXPECT_EQ(&bindings->modules().autostart, &autostart);
 }
 
 }  // namespace

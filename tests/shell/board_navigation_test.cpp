@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "app_shell.h"
 #include "await.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/preferences_store.h"
@@ -16,7 +17,6 @@
 #include "features/projects/presentation/project_card.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
-#include "shell/app_bindings.h"
 
 namespace zorbel {
 namespace {
@@ -26,21 +26,8 @@ using testing::waitUntil;
 
 // The application shell over real settings and a real database file: the tracker screen's
 // three buttons, the full-page board, and a language change while it is open.
-class BoardNavigationTest : public ::testing::Test {
+class BoardNavigationTest : public ::testing::Test, protected testing::AppShell {
 protected:
-    QTemporaryDir dir;
-    PreferencesStore preferences{dir.filePath("preferences.ini")};
-    SharedPrefsSettingsRepository settings{preferences};
-    LaunchAtStartupAutostartService autostart;
-    std::pair<std::unique_ptr<engine::BinaryMessenger>, std::unique_ptr<engine::BinaryMessenger>> messengers =
-        engine::BinaryMessenger::createPair();
-    ZorbelApp app{std::make_unique<AppBindings>(settings, autostart, preferences, *messengers.second,
-                                                dir.filePath("assets"), dir.filePath("zorbel.sqlite")),
-                  QStringLiteral("en")};
-
-    template <typename T = QWidget> T* onTop(const char* name) {
-        return app.navigator().currentWidget()->findChild<T*>(QLatin1String(name));
-    }
     void press(const char* name) {
         auto* button = onTop<QToolButton>(name);
         ASSERT_NE(button, nullptr) << name;
@@ -53,8 +40,7 @@ protected:
 };
 
 TEST_F(BoardNavigationTest, TheThreeButtonsOpenTheirScreensAndTheBoardFollowsALanguageChange) {
-    ASSERT_TRUE(app.registry().isBuilt<ProjectBoardController>()) << "the home screen's board builds it";
-    QPointer<ProjectBoardController> board = &app.registry().find<ProjectBoardController>();
+    QPointer<ProjectBoardController> board = &modules().projects.board;
     await(board->createProject(QStringLiteral("Alpha")));
 
     press("projectsButton");
@@ -63,11 +49,11 @@ TEST_F(BoardNavigationTest, TheThreeButtonsOpenTheirScreensAndTheBoardFollowsALa
     EXPECT_EQ(onTop<QToolButton>("addProjectButton")->accessibleName(), QStringLiteral("Project name"));
     ASSERT_TRUE(waitUntil([&] { return onTop<ProjectCard>("projectCard") != nullptr; }));
 
-    app.registry().find<LanguageSwitcher>().apply(QStringLiteral("fr"));
+    app.languages().apply(QStringLiteral("fr"));
     ASSERT_EQ(app.navigator().topKind(), QStringLiteral("projectBoard"));
     EXPECT_EQ(onTop<ElidedLabel>("title")->fullText(), QStringLiteral("Projets & tâches"));
     EXPECT_EQ(onTop<QLabel>("noTasks")->text(), QStringLiteral("Aucune tâche"));
-    EXPECT_EQ(&app.registry().find<ProjectBoardController>(), board.data());
+    EXPECT_EQ(&modules().projects.board, board.data());
     back();
     EXPECT_FALSE(board.isNull()) << "the board controller outlives its page";
 

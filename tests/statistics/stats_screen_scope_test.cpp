@@ -35,43 +35,43 @@ protected:
 };
 
 TEST_F(StatsScreenScopeTest, ControllersAreBuiltWithTheScreenAndDisposedWhenItCloses) {
-    EXPECT_FALSE(app.registry().isBuilt<StatsController>());
+    EXPECT_EQ(app.findChild<StatsController*>(), nullptr);
     openStatistics(QStringLiteral("Statistics"));
-    ASSERT_TRUE(app.registry().isBuilt<StatsController>());
-    ASSERT_TRUE(app.registry().isBuilt<ProjectsController>());
-    QPointer<StatsController> first = &app.registry().find<StatsController>();
+    ASSERT_NE(app.findChild<StatsController*>(), nullptr);
+    ASSERT_NE(app.findChild<ProjectsController*>(), nullptr);
+    QPointer<StatsController> first = app.findChild<StatsController*>();
     ASSERT_TRUE(waitUntil([&] { return first->stats().has_value() && !first->loading(); }));
     EXPECT_FALSE(onTop<QLabel>("rangeLabel")->text().isEmpty());
 
     // Browsing, then a language change: the screen is rebuilt in French over the same controller.
     first->setPeriod(StatsPeriod::month);
-    app.registry().find<LanguageSwitcher>().apply(QStringLiteral("fr"));
-    EXPECT_EQ(&app.registry().find<StatsController>(), first.data());
+    app.languages().apply(QStringLiteral("fr"));
+    EXPECT_EQ(app.findChild<StatsController*>(), first.data());
     EXPECT_EQ(onTop<QPushButton>("monthSegment")->text(), QStringLiteral("Mois"));
     EXPECT_TRUE(onTop<QPushButton>("monthSegment")->isChecked());
 
     QTest::mouseClick(onTop<QToolButton>("backButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return app.navigator().depth() == 1; }));
     EXPECT_TRUE(first.isNull()) << "the statistics controller goes with its screen";
-    EXPECT_FALSE(app.registry().isBuilt<StatsController>());
-    EXPECT_FALSE(app.registry().isBuilt<ProjectsController>());
+    EXPECT_EQ(app.findChild<StatsController*>(), nullptr);
+    EXPECT_EQ(app.findChild<ProjectsController*>(), nullptr);
 
     // The next visit starts afresh: the day period of today.
     openStatistics(QStringLiteral("Statistiques"));
-    EXPECT_EQ(app.registry().find<StatsController>().period(), StatsPeriod::day);
+    EXPECT_EQ(app.findChild<StatsController*>()->period(), StatsPeriod::day);
     EXPECT_TRUE(onTop<QPushButton>("daySegment")->isChecked());
 }
 
 // A session removed in the history (pushed above the statistics) is gone from the figures when
 // the user comes back, without changing the period.
 TEST_F(StatsScreenScopeTest, FiguresFollowSessionsChangedInTheStore) {
-    auto& store = app.registry().find<SessionRepository>();
+    auto& store = modules().sessions.repository;
     const DateTime now = SystemClock().now();
     const DateTime start = std::max(DateTime::startOfLocalDay(now.localDate()), now - std::chrono::minutes(1));
     const Duration active = now - start;
     await(store.saveSession(WorkSession{std::nullopt, start, now, active, {}, {}, {}}));
     openStatistics(QStringLiteral("Statistics"));
-    StatsController& stats = app.registry().find<StatsController>();
+    StatsController& stats = *app.findChild<StatsController*>();
     ASSERT_TRUE(waitUntil([&] { return stats.stats() && !stats.loading(); }));
     ASSERT_EQ(stats.stats()->sessionCount, 1);
 

@@ -13,6 +13,7 @@
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "shell/app_bindings.h"
+#include "shell/app_modules.h"
 
 namespace zorbel::testing {
 
@@ -25,12 +26,16 @@ struct AppShell {
     LaunchAtStartupAutostartService autostart;
     std::pair<std::unique_ptr<engine::BinaryMessenger>, std::unique_ptr<engine::BinaryMessenger>> messengers =
         engine::BinaryMessenger::createPair();
-    ZorbelApp app{std::make_unique<AppBindings>(settings, autostart, preferences, *messengers.second,
-                                                dir.filePath("assets"), dir.filePath("zorbel.sqlite")),
-                  QStringLiteral("en")};
+    std::unique_ptr<AppBindings> madeBindings = std::make_unique<AppBindings>(
+        settings, autostart, preferences, *messengers.second, dir.filePath("assets"), dir.filePath("zorbel.sqlite"));
+    AppBindings& bindings = *madeBindings;
+    ZorbelApp app{std::move(madeBindings), QStringLiteral("en")};
+
+    // Everything under the screens, as the composition root built it.
+    AppModules& modules() { return bindings.modules(); }
 
     // The control of that object name on the screen shown.
-    template <typename T> T* onTop(const char* name) {
+    template <typename T = QWidget> T* onTop(const char* name) {
         return app.navigator().currentWidget()->findChild<T*>(QLatin1String(name));
     }
 };

@@ -5,15 +5,15 @@ class QWidget;
 namespace zorbel {
 
 class AppLocalizations;
-class ServiceRegistry;
+class LanguageSwitcher;
 
-// What the root view asks of the composition root: fill the registry once, before the first
-// screen, and build the home screen (again after every language change).
+// What the root view asks of the composition root: build everything under the screens once,
+// before the first screen, and build the home screen (again after every language change).
 class RootBindings {
 public:
     virtual ~RootBindings() = default;
-    virtual void dependencies(ServiceRegistry& registry) = 0;
-    virtual QWidget* homeScreen(ServiceRegistry& registry, const AppLocalizations& localizations) = 0;
+    virtual void dependencies(LanguageSwitcher& languages) = 0;
+    virtual QWidget* homeScreen(const AppLocalizations& localizations) = 0;
 };
 
 }  // namespace zorbel

@@ -4,12 +4,12 @@
 #include <QMetaObject>
 #include <QShortcut>
 
-#include "core/di/service_registry.h"
 #include "core/widgets/modal_dialog.h"
+#include "core/widgets/screen_scope.h"
 
 namespace zorbel {
 
-Navigator::Navigator(ServiceRegistry& registry, QWidget* parent) : QStackedWidget(parent), _registry(registry) {
+Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {
     // Escape leaves a pushed screen, as its back button does. Queued: the key may come from a
     // control of the very screen that goes.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -24,9 +24,6 @@ Navigator::~Navigator() {
 }
 
 QWidget* Navigator::buildIn(Entry& entry) {
-    // The home screen has no scope: what it looks up lives as long as the process.
-    const bool isHome = !_entries.empty() && _entries.front().get() == &entry;
-    _registry.setCurrentScope(isHome ? nullptr : &entry);
     QWidget* widget = entry.build(*this);
     widget->setObjectName(widget->objectName().isEmpty() ? entry.kind : widget->objectName());
     return widget;
@@ -35,17 +32,20 @@ QWidget* Navigator::buildIn(Entry& entry) {
 void Navigator::setHome(const QString& kind, Builder build) {
     Q_ASSERT(_entries.empty());
     // The first screen pushed is the home screen.
-    pushEntry(kind, std::move(build));
+    pushEntry(std::make_unique<Entry>(Entry{kind, nullptr, std::move(build)}));
 }
 
-void Navigator::push(const QString& kind, Builder build) {
+void Navigator::push(const QString& kind, Route route) {
     if (ModalDialogScope::anyOpen()) return;
-    pushEntry(kind, std::move(build));
+    if (!_entries.empty() && _entries.back()->kind == kind) return;
+    // Also a child, so the screen's controllers show in the object tree under the navigator.
+    auto scope = std::make_unique<ScreenScope>(this);
+    Builder build = route(*scope);
+    pushEntry(std::make_unique<Entry>(Entry{kind, std::move(scope), std::move(build)}));
 }
 
-void Navigator::pushEntry(const QString& kind, Builder build) {
-    if (!_entries.empty() && _entries.back()->kind == kind) return;
-    _entries.push_back(std::make_unique<Entry>(Entry{kind, std::move(build), nullptr}));
+void Navigator::pushEntry(std::unique_ptr<Entry> pushed) {
+    _entries.push_back(std::move(pushed));
     Entry& entry = *_entries.back();
     entry.widget = buildIn(entry);
     addWidget(entry.widget);
@@ -64,14 +64,12 @@ void Navigator::pop() {
     removeWidget(top->widget);
     delete top->widget;
     // Screens first, then the controllers they observed.
-    _registry.disposeScope(top.get());
-    _registry.setCurrentScope(_entries.size() > 1 ? _entries.back().get() : nullptr);
+    top->scope.reset();
     setCurrentWidget(_entries.back()->widget);
     Q_EMIT changed();
 }
 
 void Navigator::rebuildAll() {
-    const auto scope = _registry.currentScope();
     for (auto& entry : _entries) {
         QWidget* old = entry->widget;
         entry->widget = buildIn(*entry);
@@ -79,7 +77,6 @@ void Navigator::rebuildAll() {
         removeWidget(old);
         old->deleteLater();
     }
-    _registry.setCurrentScope(scope);
     setCurrentWidget(_entries.back()->widget);
     Q_EMIT changed();
 }

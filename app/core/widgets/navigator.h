@@ -9,30 +9,33 @@
 
 namespace zorbel {
 
-class ServiceRegistry;
+class ScreenScope;
 
 // One stack of screens over the home screen. Every screen is built by a function, so the whole
 // stack can be rebuilt (after a language change) without losing its place or its controllers.
-// Controllers first looked up while a pushed screen is on top are disposed when it is removed.
+// A pushed screen's controllers live in its ScreenScope and go when it is removed.
 class Navigator : public QStackedWidget {
     Q_OBJECT
 public:
     using Builder = std::function<QWidget*(Navigator& navigator)>;
+    // Makes the screen's controllers in its scope, once, and answers how to build its widgets.
+    using Route = std::function<Builder(ScreenScope& scope)>;
 
-    explicit Navigator(ServiceRegistry& registry, QWidget* parent = nullptr);
+    explicit Navigator(QWidget* parent = nullptr);
     ~Navigator() override;
 
+    // The home screen's controllers live as long as the program, outside any scope.
     void setHome(const QString& kind, Builder build);
-    // Pushing the kind already on top does nothing (a double click opens a screen once). Neither
-    // this nor back moves while a modal dialog is open (ModalDialogScope): what the dialog was
-    // opened for, and the controllers it will answer to, stay.
-    void push(const QString& kind, Builder build);
+    // Pushing the kind already on top does nothing (a double click opens a screen once, and
+    // makes its controllers once). Neither this nor back moves while a modal dialog is open
+    // (ModalDialogScope): what the dialog was opened for, and the controllers it will answer
+    // to, stay.
+    void push(const QString& kind, Route route);
     // Removes the top screen; the home screen stays. Escape does the same.
     void back();
     // Rebuilds every screen in place, bottom to top.
     void rebuildAll();
 
-    ServiceRegistry& registry() const { return _registry; }
     int depth() const { return static_cast<int>(_entries.size()); }
     QString topKind() const { return _entries.empty() ? QString() : _entries.back()->kind; }
 
@@ -42,14 +45,14 @@ Q_SIGNALS:
 private:
     struct Entry {
         QString kind;
+        std::unique_ptr<ScreenScope> scope;
         Builder build;
         QWidget* widget = nullptr;
     };
     QWidget* buildIn(Entry& entry);
-    void pushEntry(const QString& kind, Builder build);
+    void pushEntry(std::unique_ptr<Entry> entry);
     void pop();
 
-    ServiceRegistry& _registry;
     std::vector<std::unique_ptr<Entry>> _entries;
 };
 

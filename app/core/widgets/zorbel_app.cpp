@@ -10,31 +10,29 @@
 namespace zorbel {
 
 ZorbelApp::ZorbelApp(std::unique_ptr<RootBindings> bindings, QString languageCode, QWidget* parent)
-    : QWidget(parent), _bindings(std::move(bindings)) {
+    : QWidget(parent), _languageSwitcher(std::make_unique<LanguageSwitcher>()), _bindings(std::move(bindings)) {
     setObjectName(QStringLiteral("zorbelApp"));
     setAutoFillBackground(true);
     setPalette(AppTheme::palette());
-    // Registered first and for good, so any controller may switch the language.
-    _languageSwitcher = &_registry.put(std::make_unique<LanguageSwitcher>());
     _languageSwitcher->apply(languageCode);
     _localizations = &_languageSwitcher->localizations();
     window()->setWindowTitle(_localizations->appTitle());
 
-    // The registry is filled before the home screen is built, so the home screen's lookups
-    // find everything (and the tracking controller has recovered any checkpoint).
-    _bindings->dependencies(_registry);
+    // Everything is built before the home screen, so the home screen finds it all (and the
+    // tracking controller has recovered any checkpoint).
+    _bindings->dependencies(*_languageSwitcher);
 
-    _navigator = new Navigator(_registry, this);
+    _navigator = new Navigator(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_navigator);
     _navigator->setHome(QStringLiteral("tracker"),
-                        [this](Navigator&) { return _bindings->homeScreen(_registry, *_localizations); });
-    connect(_languageSwitcher, &LanguageSwitcher::languageChanged, this, &ZorbelApp::onLanguageChanged);
+                        [this](Navigator&) { return _bindings->homeScreen(*_localizations); });
+    connect(_languageSwitcher.get(), &LanguageSwitcher::languageChanged, this, &ZorbelApp::onLanguageChanged);
 }
 
 ZorbelApp::~ZorbelApp() {
-    // Screens go before the registry whose controllers they observe.
+    // Screens go before the controllers they observe.
     delete _navigator;
     _navigator = nullptr;
 }

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "core/di/root_bindings.h"
-#include "core/di/service_registry.h"
 
 namespace zorbel {
 
@@ -14,9 +13,9 @@ class AppLocalizations;
 class LanguageSwitcher;
 class Navigator;
 
-// The root view: theme, language, the service registry and the navigation stack with the
-// home screen at its root. The language is switched at run time through the LanguageSwitcher
-// in the registry: every screen is then rebuilt, nothing restarts.
+// The root view: theme, language, what the composition root built, and the navigation stack
+// with the home screen at its root. The language is switched at run time through its
+// LanguageSwitcher: every screen is then rebuilt, nothing restarts.
 class ZorbelApp : public QWidget {
     Q_OBJECT
 public:
@@ -27,15 +26,15 @@ public:
     static const AppLocalizations& localizationsOf(const QWidget* widget);
     const AppLocalizations& localizations() const { return *_localizations; }
 
-    ServiceRegistry& registry() { return _registry; }
+    LanguageSwitcher& languages() { return *_languageSwitcher; }
     Navigator& navigator() { return *_navigator; }
 
 private:
     void onLanguageChanged();
 
+    // Before the bindings, which may hand it to what they build.
+    std::unique_ptr<LanguageSwitcher> _languageSwitcher;
     std::unique_ptr<RootBindings> _bindings;
-    ServiceRegistry _registry;
-    LanguageSwitcher* _languageSwitcher = nullptr;
     const AppLocalizations* _localizations = nullptr;
     Navigator* _navigator = nullptr;
 };

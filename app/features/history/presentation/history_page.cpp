@@ -48,9 +48,9 @@ QString clock(DateTime t) {
 
 }  // namespace
 
-HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryController> history,
-                         std::function<void()> back, QWidget* parent)
-    : QWidget(parent), _l10n(l10n), _history(std::move(history)) {
+HistoryPage::HistoryPage(const AppLocalizations& l10n, HistoryController& history, std::function<void()> back,
+                         QWidget* parent)
+    : QWidget(parent), _l10n(l10n), _history(&history) {
     setObjectName(QStringLiteral("historyPage"));
 
     auto* add = materialIconButton(MaterialIcon::add, l10n.addSession(), QStringLiteral("addSessionButton"), nullptr);
@@ -88,8 +88,8 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryCo
     outer->setContentsMargins(24, 24, 24, 24);
     outer->addWidget(column, 1);
 
-    connect(_history.get(), &HistoryController::changed, this, &HistoryPage::_rebuild);
-    connect(_history.get(), &HistoryController::loadErrorChanged, this, &HistoryPage::_rebuild);
+    connect(_history, &HistoryController::changed, this, &HistoryPage::_rebuild);
+    connect(_history, &HistoryController::loadErrorChanged, this, &HistoryPage::_rebuild);
     _rebuild();
     startDetached(_history->load(), "loading the session history");
 }

@@ -26,7 +26,7 @@ class HistoryController;
 class HistoryPage : public QWidget {
     Q_OBJECT
 public:
-    HistoryPage(const AppLocalizations& l10n, std::unique_ptr<HistoryController> history, std::function<void()> back,
+    HistoryPage(const AppLocalizations& l10n, HistoryController& history, std::function<void()> back,
                 QWidget* parent = nullptr);
     ~HistoryPage() override;
 
@@ -42,7 +42,7 @@ private:
     QString _titleText(const QLocale& locale) const;
 
     const AppLocalizations& _l10n;
-    std::unique_ptr<HistoryController> _history;
+    HistoryController* _history;
     QVBoxLayout* _list = nullptr;
     QVBoxLayout* _undoBars = nullptr;
     ElidedLabel* _title = nullptr;
