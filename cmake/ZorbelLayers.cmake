@@ -219,30 +219,47 @@ function(_zorbel_check_layer_picture layers)
 endfunction()
 
 # The folder rules inside each feature (cmake/ZorbelWalls.cmake), checked before any feature
-# layer compiles and again whenever one of their sources changes.
+# layer compiles and again whenever one of their sources changes; and the theme's rule over every
+# layer (cmake/ZorbelTheme.cmake): no colour or radius typed out of app/core/theme.
 function(_zorbel_check_walls layers)
-  set(sources "")
+  set(feature_sources "")
   set(features "")
+  set(all_sources "")
+  set(all "")
   foreach(name IN LISTS layers)
     get_property(dir GLOBAL PROPERTY ZORBEL_LAYER_DIR_${name})
+    get_target_property(files zorbel_${name} SOURCES)
+    set(sources "")
+    foreach(file IN LISTS files)
+      list(APPEND sources ${PROJECT_SOURCE_DIR}/app/${dir}/${file})
+    endforeach()
+    list(APPEND all zorbel_${name})
+    list(APPEND all_sources ${sources})
     if(dir MATCHES "^features/")
       list(APPEND features zorbel_${name})
-      get_target_property(files zorbel_${name} SOURCES)
-      foreach(file IN LISTS files)
-        list(APPEND sources ${PROJECT_SOURCE_DIR}/app/${dir}/${file})
-      endforeach()
+      list(APPEND feature_sources ${sources})
     endif()
   endforeach()
-  set(stamp ${CMAKE_BINARY_DIR}/layer-probes/walls.stamp)
+  _zorbel_source_check(zorbel_walls ZorbelWalls "Checking the walls inside the features"
+    TARGETS ${features} SOURCES ${feature_sources})
+  _zorbel_source_check(zorbel_theme ZorbelTheme "Checking that the screens' colours come from the theme"
+    TARGETS ${all} SOURCES ${all_sources} ${PROJECT_SOURCE_DIR}/app/main.cpp)
+endfunction()
+
+# A check of the sources (cmake/<script>.cmake) run as a build step before <TARGETS> compile, and
+# again whenever one of <SOURCES> or the script changes.
+function(_zorbel_source_check name script comment)
+  cmake_parse_arguments(ARG "" "" "TARGETS;SOURCES" ${ARGN})
+  set(stamp ${CMAKE_BINARY_DIR}/layer-probes/${name}.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DAPP_DIR=${PROJECT_SOURCE_DIR}/app -DSTAMP=${stamp}
-            -P ${PROJECT_SOURCE_DIR}/cmake/ZorbelWalls.cmake
-    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/ZorbelWalls.cmake
-    COMMENT "Checking the walls inside the features"
+            -P ${PROJECT_SOURCE_DIR}/cmake/${script}.cmake
+    DEPENDS ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/${script}.cmake
+    COMMENT "${comment}"
     VERBATIM)
-  add_custom_target(zorbel_walls DEPENDS ${stamp})
-  foreach(target IN LISTS features)
-    add_dependencies(${target} zorbel_walls)
+  add_custom_target(${name} DEPENDS ${stamp})
+  foreach(target IN LISTS ARG_TARGETS)
+    add_dependencies(${target} ${name})
   endforeach()
 endfunction()
 

@@ -37,8 +37,6 @@ namespace {
 
 constexpr int kColumnWidth = 460;
 constexpr int kGap = 32;
-constexpr QRgb kOrange = 0xFFFF9F0A;
-constexpr QRgb kBackgroundGlow = 0xFF202026;
 
 struct StatusLook {
     const char* label;  // the same in every language
@@ -47,11 +45,11 @@ struct StatusLook {
 
 StatusLook lookOf(TrackingStatus status) {
     switch (status) {
-    case TrackingStatus::running: return {"REC", 0xFF32D74B};
-    case TrackingStatus::paused: return {"PAUSE", kOrange};
+    case TrackingStatus::running: return {"REC", AppTheme::Color::tracked};
+    case TrackingStatus::paused: return {"PAUSE", AppTheme::Color::warning};
     case TrackingStatus::stopped: break;
     }
-    return {"IDLE", AppTheme::kCaption};
+    return {"IDLE", AppTheme::Color::caption};
 }
 
 QLabel* makeLabel(const QString& text, TextRole role, const char* name, QWidget* parent, QRgb color = 0) {
@@ -77,7 +75,7 @@ TabularLabel* makeTime(TextRole role, const char* name, QWidget* parent) {
 QToolButton* iconButton(MaterialIcon icon, const QString& tip, const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(materialIcon(icon, QColor::fromRgba(0xB3FFFFFF)));
+    button->setIcon(materialIcon(icon, QColor::fromRgba(AppTheme::Color::icon)));
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -126,13 +124,13 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     auto* running = makeTime(TextRole::displayLarge, "runningTime", body);
     auto* pill = new StatusPill(body);
     pill->setObjectName(QStringLiteral("statusPill"));
-    auto* reminder = makeLabel(QString(), TextRole::labelSmall, "reminderLine", body, 0xFFFFFFFF);
+    auto* reminder = makeLabel(QString(), TextRole::labelSmall, "reminderLine", body, AppTheme::Color::onSurfaceBright);
     auto* todayCaption = makeLabel(l10n.today().toUpper(), TextRole::labelSmall, "todayCaption", body);
     auto* todayTotal = makeTime(TextRole::titleMedium, "todayTotal", body);
     todayTotal->setAccessibleDescription(l10n.today());
-    auto* unreadable = makeLabel(QString(), TextRole::labelSmall, "unreadableToday", body, kOrange);
+    auto* unreadable = makeLabel(QString(), TextRole::labelSmall, "unreadableToday", body, AppTheme::Color::warning);
     unreadable->setWordWrap(true);
-    auto* autoPause = makeLabel(QString(), TextRole::labelSmall, "autoPauseLine", body, kOrange);
+    auto* autoPause = makeLabel(QString(), TextRole::labelSmall, "autoPauseLine", body, AppTheme::Color::warning);
     auto* goal = new QWidget(body);
     goal->setObjectName(QStringLiteral("goal"));
     auto* goalLayout = new QVBoxLayout(goal);
@@ -152,7 +150,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     button->setCursor(Qt::PointingHandCursor);
     // Said plainly and kept until it no longer holds: a session that could not be saved, or
     // one that a crash would lose.
-    auto* storageWarning = makeLabel(QString(), TextRole::labelSmall, "storageWarning", body, kOrange);
+    auto* storageWarning = makeLabel(QString(), TextRole::labelSmall, "storageWarning", body, AppTheme::Color::warning);
     storageWarning->setWordWrap(true);
 
     panel->addWidget(title);
@@ -188,7 +186,7 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(kGap, kGap, kGap, kGap);
     columnLayout->setSpacing(0);
-    columnLayout->addWidget(new GlassPanel(body, kGap, 24, 24, column));
+    columnLayout->addWidget(new GlassPanel(body, kGap, AppTheme::Radius::glassPanel, 24, column));
     columnLayout->addWidget(new TimeAwayBar(l10n, tracking, column));
     columnLayout->addSpacing(kGap);
     columnLayout->addWidget(boardHeader);
@@ -239,10 +237,11 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
         const bool tracking = status != TrackingStatus::stopped;
         button->setText(tracking ? l10n.stop() : l10n.startTracking());
         // Dark while tracking, white with dark text while stopped.
-        button->setStyleSheet(tracking ? QStringLiteral("QPushButton { background: #1E1E22; color: #F5F5F7; "
-                                                        "border: none; border-radius: 16px; }")
-                                       : QStringLiteral("QPushButton { background: #FFFFFF; color: #0B0B0D; "
-                                                        "border: none; border-radius: 16px; }"));
+        button->setStyleSheet(
+            tracking ? AppTheme::sheet(u"QPushButton { background: {stopButtonSurface}; color: {onSurface}; "
+                                       "border: none; border-radius: {radius.button}; }")
+                     : AppTheme::sheet(u"QPushButton { background: {primary}; color: {onPrimary}; "
+                                       "border: none; border-radius: {radius.button}; }"));
     };
     const auto showAutoPause = [autoPause, &l10n](Duration idle) {
         showText(autoPause,
@@ -316,8 +315,8 @@ void TrackerPage::paintEvent(QPaintEvent* event) {
         _background.setDevicePixelRatio(ratio);
         QPainter painter(&_background);
         QRadialGradient glow(QPointF(0, 0), std::max(width(), height()) * 0.9);
-        glow.setColorAt(0, QColor::fromRgba(kBackgroundGlow));
-        glow.setColorAt(1, QColor::fromRgba(AppTheme::kBackground));
+        glow.setColorAt(0, QColor::fromRgba(AppTheme::Color::backgroundGlow));
+        glow.setColorAt(1, QColor::fromRgba(AppTheme::Color::background));
         painter.fillRect(rect(), glow);
     }
     QPainter painter(this);

@@ -6,6 +6,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/platform/tray_service.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
 #include "features/projects/application/project_board_controller.h"
@@ -52,7 +53,7 @@ QIcon TrackingTray::withDot(const QIcon& plain) {
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal d = pixmap.width() * 0.38;
         const QRectF dot(pixmap.width() - d - 1, pixmap.height() - d - 1, d, d);
-        painter.setPen(QPen(QColor(0x0B, 0x0B, 0x0D), pixmap.width() * 0.05));
+        painter.setPen(QPen(QColor::fromRgba(AppTheme::Color::background), pixmap.width() * 0.05));
         painter.setBrush(QColor::fromRgba(kDotColor));
         painter.drawEllipse(dot);
         painter.end();

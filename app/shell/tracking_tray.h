@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QObject>
 
+#include "core/theme/app_theme.h"
+
 class QAction;
 
 namespace zorbel {
@@ -22,7 +24,7 @@ class TrayService;
 class TrackingTray : public QObject {
     Q_OBJECT
 public:
-    static constexpr QRgb kDotColor = 0xFF32D74B;
+    static constexpr QRgb kDotColor = AppTheme::Color::tracked;
 
     TrackingTray(TrayService& tray, TrackingController& tracking, ProjectBoardController& board,
                  QObject* parent = nullptr);

@@ -8,18 +8,18 @@
 namespace zorbel {
 
 void styleDialog(QDialog& dialog) {
-    dialog.setStyleSheet(QStringLiteral(
-        "QDialog { background: #1C1C1F; }"
-        "QLabel { color: #F5F5F7; }"
-        "QLineEdit, QComboBox, QDateEdit, QTimeEdit { background: #1FFFFFFF; color: #F5F5F7; "
-        "border: 1px solid transparent; border-radius: 10px; padding: 6px 10px; min-height: 22px; }"
-        "QLineEdit:focus, QComboBox:focus, QDateEdit:focus, QTimeEdit:focus { border: 1px solid #99FFFFFF; }"
-        "QComboBox QAbstractItemView { background: #1E1E22; color: #F5F5F7; "
-        "selection-background-color: #33FFFFFF; border: none; outline: none; }"
-        "QPushButton { background: #1FFFFFFF; color: #F5F5F7; border: 1px solid transparent; border-radius: 12px; "
-        "padding: 8px 18px; min-width: 64px; }"
-        "QPushButton:focus { border: 1px solid #99FFFFFF; }"
-        "QPushButton:default { background: #FFFFFF; color: #0B0B0D; }"));
+    dialog.setStyleSheet(AppTheme::sheet(
+        u"QDialog { background: {raisedSurface}; }"
+        "QLabel { color: {onSurface}; }"
+        "QLineEdit, QComboBox, QDateEdit, QTimeEdit { background: {fieldFill}; color: {onSurface}; "
+        "border: 1px solid transparent; border-radius: {radius.field}; padding: 6px 10px; min-height: 22px; }"
+        "QLineEdit:focus, QComboBox:focus, QDateEdit:focus, QTimeEdit:focus { border: 1px solid {focusRing}; }"
+        "QComboBox QAbstractItemView { background: {popupSurface}; color: {onSurface}; "
+        "selection-background-color: {selectionFill}; border: none; outline: none; }"
+        "QPushButton { background: {fieldFill}; color: {onSurface}; border: 1px solid transparent; "
+        "border-radius: {radius.card}; padding: 8px 18px; min-width: 64px; }"
+        "QPushButton:focus { border: 1px solid {focusRing}; }"
+        "QPushButton:default { background: {primary}; color: {onPrimary}; }"));
 }
 
 QLabel* dialogHeading(const QString& text, QDialog& dialog) {

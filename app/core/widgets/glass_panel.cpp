@@ -9,14 +9,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/painted_behind.h"
 
 namespace zorbel {
 namespace {
 
-constexpr QRgb kFill = 0x14FFFFFF;  // white at 8 %
-constexpr QRgb kSheenStart = 0x0DFFFFFF;  // white at 5 %
-constexpr QRgb kBorder = 0x24FFFFFF;  // white at 14 %
 constexpr qreal kBorderWidth = 0.8;
 
 // One pass of a box blur of width 2 * radius + 1 along `count` pixels `step` apart; what lies
@@ -149,12 +147,12 @@ QPixmap GlassPanel::_renderFace(qreal ratio) const {
         painter.drawImage(QPointF(0, 0), _backdrop);
         painter.restore();
     }
-    painter.fillPath(path, QColor::fromRgba(kFill));
+    painter.fillPath(path, QColor::fromRgba(AppTheme::Color::faintFill));
     QLinearGradient sheen(outline.topLeft(), outline.bottomRight());
-    sheen.setColorAt(0, QColor::fromRgba(kSheenStart));
+    sheen.setColorAt(0, QColor::fromRgba(AppTheme::Color::glassSheen));
     sheen.setColorAt(1, Qt::transparent);
     painter.fillPath(path, sheen);
-    painter.setPen(QPen(QColor::fromRgba(kBorder), kBorderWidth));
+    painter.setPen(QPen(QColor::fromRgba(AppTheme::Color::glassBorder), kBorderWidth));
     painter.drawPath(path);
     return face;
 }

@@ -23,7 +23,8 @@ LoadErrorView::LoadErrorView(const QString& message, const QString& retryLabel, 
     setAccessibleName(message);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(materialIcon(MaterialIcon::errorOutline, QColor::fromRgba(0xFFFF9F0A), 28).pixmap(28, 28));
+    icon->setPixmap(
+        materialIcon(MaterialIcon::errorOutline, QColor::fromRgba(AppTheme::Color::warning), 28).pixmap(28, 28));
     icon->setAlignment(Qt::AlignCenter);
 
     _message->setObjectName(QStringLiteral("loadErrorMessage"));
@@ -31,7 +32,7 @@ LoadErrorView::LoadErrorView(const QString& message, const QString& retryLabel, 
     _message->setAlignment(Qt::AlignCenter);
     _message->setWordWrap(true);
     _message->setFont(AppTheme::font(TextRole::bodyMedium));
-    setTextColor(*_message, AppTheme::kOnSurface);
+    setTextColor(*_message, AppTheme::Color::onSurface);
 
     // SQLite's reasons name files and can be long: wrapped, never widening the screen.
     _reason->setObjectName(QStringLiteral("loadErrorReason"));
@@ -40,7 +41,7 @@ LoadErrorView::LoadErrorView(const QString& message, const QString& retryLabel, 
     _reason->setFont(AppTheme::font(TextRole::labelSmall));
     _reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _reason->setMinimumWidth(0);
-    setTextColor(*_reason, AppTheme::kCaption);
+    setTextColor(*_reason, AppTheme::Color::caption);
 
     _retry->setObjectName(QStringLiteral("retryButton"));
     _retry->setAccessibleName(retryLabel);

@@ -1,4 +1,5 @@
 #include "core/widgets/material_icon.h"
+#include "core/theme/app_theme.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -72,7 +73,8 @@ QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const ch
 }
 
 QToolButton* materialIconButton(MaterialIcon icon, const QString& name, const QString& objectName, QWidget* parent) {
-    return materialIconButton(icon, name, objectName.toLatin1().constData(), QColor::fromRgba(0xB3FFFFFF), 24, parent);
+    return materialIconButton(icon, name, objectName.toLatin1().constData(), QColor::fromRgba(AppTheme::Color::icon),
+                              24, parent);
 }
 
 }  // namespace zorbel

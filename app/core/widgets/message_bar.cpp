@@ -18,8 +18,8 @@ constexpr int kMargin = 16;
 MessageBar::MessageBar(QWidget* window) : QFrame(window), _label(new QLabel(this)), _timer(new QTimer(this)) {
     setObjectName(QStringLiteral("messageBar"));
     // Light on the dark theme, so it stands out from every screen beneath it.
-    setStyleSheet(QStringLiteral("#messageBar { background: #E6E6EA; border-radius: 8px; }"
-                                 "#messageBar QLabel { color: #0B0B0D; }"));
+    setStyleSheet(AppTheme::sheet(u"#messageBar { background: {inverseSurface}; border-radius: {radius.chip}; }"
+                                  "#messageBar QLabel { color: {onInverseSurface}; }"));
     _label->setObjectName(QStringLiteral("messageText"));
     _label->setFont(AppTheme::font(TextRole::bodyMedium));
     _label->setWordWrap(true);

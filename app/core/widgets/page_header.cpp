@@ -17,7 +17,7 @@ QWidget* pageHeader(const QString& backLabel, const QString& title, std::functio
     row->setSpacing(8);
     auto* arrow = new QToolButton(bar);
     arrow->setObjectName(QStringLiteral("backButton"));
-    arrow->setIcon(materialIcon(MaterialIcon::arrowBack, QColor::fromRgba(0xB3FFFFFF), 24));
+    arrow->setIcon(materialIcon(MaterialIcon::arrowBack, QColor::fromRgba(AppTheme::Color::icon), 24));
     arrow->setIconSize(QSize(24, 24));
     arrow->setAutoRaise(true);
     arrow->setCursor(Qt::PointingHandCursor);

@@ -11,16 +11,14 @@ namespace zorbel {
 namespace {
 
 constexpr int kPadding = 4;
-constexpr int kGlassRadius = 16;
-constexpr int kFieldRadius = 14;
 
 // The segments' corners follow the frame's, inset by the padding between them.
 QString segmentStyle(int frameRadius, bool focusRing) {
-    QString style = QStringLiteral("QPushButton { background: transparent; color: #8CFFFFFF; border: none; "
-                                   "border-radius: %1px; }"
-                                   "QPushButton:checked { background: #FFFFFF; color: #0B0B0D; }")
+    QString style = AppTheme::sheet(u"QPushButton { background: transparent; color: {segmentText}; border: none; "
+                                    "border-radius: %1px; }"
+                                    "QPushButton:checked { background: {primary}; color: {onPrimary}; }")
                         .arg(frameRadius - kPadding);
-    if (focusRing) style += QStringLiteral("QPushButton:focus { border: 1px solid #99FFFFFF; }");
+    if (focusRing) style += AppTheme::sheet(u"QPushButton:focus { border: 1px solid {focusRing}; }");
     return style;
 }
 
@@ -32,18 +30,19 @@ SegmentedControl::SegmentedControl(const QList<Segment>& segments, Frame frame, 
         row = new QWidget;
         auto* frameLayout = new QHBoxLayout(this);
         frameLayout->setContentsMargins(0, 0, 0, 0);
-        frameLayout->addWidget(new GlassPanel(row, kPadding, kGlassRadius, 24, this));
+        frameLayout->addWidget(new GlassPanel(row, kPadding, AppTheme::Radius::segmentedGlass, 24, this));
     } else {
-        setStyleSheet(QStringLiteral("zorbel--SegmentedControl { background: #14FFFFFF; border: 1px solid #1FFFFFFF; "
-                                     "border-radius: %1px; }")
-                          .arg(kFieldRadius));
+        setStyleSheet(
+            AppTheme::sheet(u"zorbel--SegmentedControl { background: {faintFill}; border: 1px solid {hairline}; "
+                            "border-radius: {radius.segmentedField}; }"));
         setAttribute(Qt::WA_StyledBackground, true);
     }
     auto* layout = new QHBoxLayout(row);
     const int margin = frame == Frame::glass ? 0 : kPadding;
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(kPadding);
-    const QString style = frame == Frame::glass ? segmentStyle(kGlassRadius, false) : segmentStyle(kFieldRadius, true);
+    const QString style = frame == Frame::glass ? segmentStyle(AppTheme::Radius::segmentedGlass, false)
+                                                : segmentStyle(AppTheme::Radius::segmentedField, true);
     for (const Segment& segment : segments) {
         const auto index = static_cast<int>(_segments.size());
         auto* button = new QPushButton(segment.label, row);

@@ -21,11 +21,11 @@ void makeOutlinedButton(QPushButton& button) {
     button.setCursor(Qt::PointingHandCursor);
     button.setMinimumHeight(40);
     button.setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: #F5F5F7; border: 1px solid #5CFFFFFF;"
-                       " border-radius: 20px; padding: 0 24px; }"
-                       "QPushButton:hover { background: #14FFFFFF; }"
-                       "QPushButton:pressed { background: #29FFFFFF; }"
-                       "QPushButton:focus { border-color: #F5F5F7; }"));
+        AppTheme::sheet(u"QPushButton { background: transparent; color: {onSurface}; border: 1px solid {outline};"
+                        " border-radius: {radius.outlineButton}; padding: 0 24px; }"
+                        "QPushButton:hover { background: {hoverFill}; }"
+                        "QPushButton:pressed { background: {pressedFill}; }"
+                        "QPushButton:focus { border-color: {onSurface}; }"));
 }
 
 QString literalText(const QString& text) {
@@ -43,11 +43,7 @@ void makeTransparent(QScrollArea& scroll) {
     scroll.viewport()->setAutoFillBackground(false);
     if (QWidget* content = scroll.widget()) content->setAutoFillBackground(false);
     // On the bar alone, so the rows inside keep the plain style.
-    scroll.verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: #24FFFFFF; border-radius: 3px; min-height: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    scroll.verticalScrollBar()->setStyleSheet(AppTheme::scrollBarSheet(Qt::Vertical));
 }
 
 }  // namespace zorbel

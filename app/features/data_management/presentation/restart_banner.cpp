@@ -16,7 +16,7 @@ RestartBanner::RestartBanner(const AppLocalizations& l10n, PendingRestart& resta
     text->setObjectName(QStringLiteral("restartText"));
     text->setAccessibleName(l10n.restartToFinishRestore());
     text->setFont(AppTheme::font(TextRole::labelLarge));
-    text->setStyleSheet(QStringLiteral("color: #FFFF9F0A"));
+    text->setStyleSheet(AppTheme::sheet(u"color: {warning}"));
     text->setWordWrap(true);
     auto* button = new QPushButton(l10n.restartNow(), this);
     button->setObjectName(QStringLiteral("restartNowButton"));
@@ -24,9 +24,10 @@ RestartBanner::RestartBanner(const AppLocalizations& l10n, PendingRestart& resta
     button->setFont(AppTheme::font(TextRole::labelLarge));
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(36);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #FFFFFF; color: #0B0B0D; border: none; border-radius: 18px; padding: 0 20px; }"
-        "QPushButton:focus { border: 2px solid #FF9F0A; }"));
+    button->setStyleSheet(AppTheme::sheet(
+        u"QPushButton { background: {primary}; color: {onPrimary}; border: none; border-radius: {radius.bannerButton}; "
+        "padding: 0 20px; }"
+        "QPushButton:focus { border: 2px solid {warning}; }"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);

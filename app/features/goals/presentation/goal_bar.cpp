@@ -1,4 +1,5 @@
 #include "features/goals/presentation/goal_bar.h"
+#include "core/theme/app_theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +28,11 @@ void GoalBar::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const qreal r = height() / 2.0;
-    painter.setBrush(QColor::fromRgba(0x24FFFFFF));
+    painter.setBrush(QColor::fromRgba(AppTheme::Color::track));
     painter.drawRoundedRect(rect(), r, r);
     const int filled = _filledWidth(_fraction);
     if (filled <= 0) return;
-    painter.setBrush(Qt::white);
+    painter.setBrush(QColor::fromRgba(AppTheme::Color::primary));
     painter.drawRoundedRect(QRectF(0, 0, std::max<qreal>(filled, height()), height()), r, r);
 }
 

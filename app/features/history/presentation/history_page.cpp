@@ -103,7 +103,7 @@ void HistoryPage::_rebuild() {
     }
     const QLocale locale(_l10n.languageName());
     _title->setFullText(_titleText(locale));
-    const QColor caption = QColor::fromRgba(AppTheme::kCaption);
+    const QColor caption = QColor::fromRgba(AppTheme::Color::caption);
     if (!_history->loadError().isEmpty()) {
         auto* failed = new LoadErrorView(_l10n.couldNotReadSessions(), _l10n.retry(),
                                          [this] { startDetached(_history->load(), "loading the session history"); });
@@ -150,7 +150,7 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
     const QLocale locale(_l10n.languageName());
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("sessionRow"));
-    row->setStyleSheet(QStringLiteral("#sessionRow { background: #1C1C1F; border-radius: 12px; }"));
+    row->setStyleSheet(AppTheme::sheet(u"#sessionRow { background: {raisedSurface}; border-radius: {radius.card}; }"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 8, 4, 8);
 
@@ -170,12 +170,12 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* spanLabel = text(span, TextRole::bodyMedium, row, QColor::fromRgba(AppTheme::kOnSurface));
+    auto* spanLabel = text(span, TextRole::bodyMedium, row, QColor::fromRgba(AppTheme::Color::onSurface));
     spanLabel->setObjectName(QStringLiteral("sessionSpan"));
     // A long name is cut, never widening the row past the times and the menu button.
     auto* namesLabel = new ElidedLabel(names, row);
     namesLabel->setFont(AppTheme::font(TextRole::labelSmall));
-    setTextColor(*namesLabel, AppTheme::kCaption);
+    setTextColor(*namesLabel, AppTheme::Color::caption);
     namesLabel->setObjectName(QStringLiteral("sessionNames"));
     namesLabel->setAccessibleDescription(names);
     texts->addWidget(spanLabel);
@@ -185,7 +185,8 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
     if (session.id && _history->overlapping().contains(*session.id)) {
         auto* mark = new QLabel(row);
         mark->setObjectName(QStringLiteral("overlapMark"));
-        mark->setPixmap(materialIcon(MaterialIcon::errorOutline, QColor::fromRgba(0xFFFF9F0A), 18).pixmap(18, 18));
+        mark->setPixmap(
+            materialIcon(MaterialIcon::errorOutline, QColor::fromRgba(AppTheme::Color::warning), 18).pixmap(18, 18));
         mark->setToolTip(_l10n.overlapsAnother());
         mark->setAccessibleName(_l10n.overlapsAnother());
         layout->addWidget(mark);
@@ -193,11 +194,11 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
     auto* times = new QVBoxLayout;
     times->setSpacing(2);
     auto* active = text(formatHms(session.activeDuration), TextRole::bodyMedium, row,
-                        QColor::fromRgba(AppTheme::kOnSurface));
+                        QColor::fromRgba(AppTheme::Color::onSurface));
     active->setObjectName(QStringLiteral("sessionActive"));
     active->setAlignment(Qt::AlignRight);
     auto* idle = text(formatHms(session.idleDuration) + u' ' + _l10n.idleWord(), TextRole::labelSmall, row,
-                      QColor::fromRgba(AppTheme::kCaption));
+                      QColor::fromRgba(AppTheme::Color::caption));
     idle->setAlignment(Qt::AlignRight);
     times->addWidget(active);
     times->addWidget(idle);
@@ -260,9 +261,10 @@ QWidget* HistoryPage::_offerUndo(const WorkSession& session) {
     // away the first one's undo.
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("undoBar"));
-    bar->setStyleSheet(QStringLiteral("#undoBar { background: #2C2C30; border-radius: 12px; }"));
+    bar->setStyleSheet(AppTheme::sheet(u"#undoBar { background: {toastSurface}; border-radius: {radius.card}; }"));
     auto* row = new QHBoxLayout(bar);
-    auto* message = text(_l10n.sessionDeleted(), TextRole::bodyMedium, bar, QColor::fromRgba(AppTheme::kOnSurface));
+    auto* message = text(_l10n.sessionDeleted(), TextRole::bodyMedium, bar,
+                         QColor::fromRgba(AppTheme::Color::onSurface));
     message->setAccessibleName(_l10n.sessionDeleted());
     auto* undo = new QPushButton(_l10n.undo(), bar);
     undo->setObjectName(QStringLiteral("undoButton"));

@@ -99,7 +99,7 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
     _error = new QLabel(this);
     _error->setObjectName(QStringLiteral("dialogError"));
     _error->setWordWrap(true);
-    _error->setStyleSheet(QStringLiteral("color: #FF453A"));
+    _error->setStyleSheet(AppTheme::sheet(u"color: {error}"));
     _error->hide();
 
     auto* form = new QFormLayout;

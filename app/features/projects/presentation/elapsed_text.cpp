@@ -12,7 +12,7 @@ ElapsedText::ElapsedText(std::function<bool()> isTracked, std::function<Duration
     : TabularLabel(parent), _isTracked(std::move(isTracked)), _base(std::move(base)), _tracking(tracking) {
     setObjectName(QStringLiteral("elapsed"));
     setTextFont(AppTheme::font(TextRole::bodyMedium));
-    setTextColor(QColor::fromRgba(kPlainColor));
+    setTextColor(QColor::fromRgba(AppTheme::Color::bodyText));
     _refresh();
     connect(&tracking, &TrackingController::statusChanged, this, &ElapsedText::_refresh);
     connect(&tracking, &TrackingController::currentTargetChanged, this, &ElapsedText::_refresh);
@@ -23,7 +23,7 @@ void ElapsedText::_refresh() {
     const bool tracked = _isTracked();
     if (tracked != _tracked) {
         _tracked = tracked;
-        setTextColor(QColor::fromRgba(tracked ? kTrackedColor : kPlainColor));
+        setTextColor(QColor::fromRgba(tracked ? AppTheme::Color::tracked : AppTheme::Color::bodyText));
         if (tracked)
             _ticking = connect(&_tracking, &TrackingController::activeElapsedChanged, this, &ElapsedText::_refresh);
         else

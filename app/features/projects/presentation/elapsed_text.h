@@ -16,9 +16,6 @@ class TrackingController;
 class ElapsedText : public TabularLabel {
     Q_OBJECT
 public:
-    static constexpr QRgb kTrackedColor = 0xFF32D74B;
-    static constexpr QRgb kPlainColor = 0x99FFFFFF;
-
     ElapsedText(std::function<bool()> isTracked, std::function<Duration()> base, TrackingController& tracking,
                 ProjectBoardController& board, QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/popup_menu.h"
 
@@ -10,7 +11,7 @@ namespace zorbel {
 MoreMenu::MoreMenu(std::vector<MenuEntry> entries, const QString& owner, const QString& name, QWidget* parent)
     : QToolButton(parent), _entries(std::move(entries)) {
     setObjectName(QStringLiteral("moreMenu"));
-    setIcon(materialIcon(MaterialIcon::moreVert, QColor::fromRgba(0xB3FFFFFF), 20));
+    setIcon(materialIcon(MaterialIcon::moreVert, QColor::fromRgba(AppTheme::Color::icon), 20));
     setIconSize(QSize(20, 20));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);

@@ -2,17 +2,12 @@
 
 #include <QPainter>
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/material_icon.h"
 #include "features/time_tracking/application/tracking_controller.h"
 
 namespace zorbel {
-namespace {
-
-constexpr QRgb kStopDisc = 0xFF32D74B;
-constexpr QRgb kPlayDisc = 0xFFFFFFFF;
-constexpr QRgb kGlyph = 0xFF0B0B0D;
-
-}  // namespace
+namespace {}  // namespace
 
 PlayButton::PlayButton(std::function<bool()> isTracked, std::function<void()> action, QString startTip, QString stopTip,
                        TrackingController& tracking, QWidget* parent)
@@ -43,18 +38,18 @@ void PlayButton::_refresh() {
 void PlayButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor disc = QColor::fromRgba(_stop ? kStopDisc : kPlayDisc);
+    QColor disc = QColor::fromRgba(_stop ? AppTheme::Color::tracked : AppTheme::Color::primary);
     if (isDown()) disc = disc.darker(115);
     painter.setPen(Qt::NoPen);
     painter.setBrush(disc);
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     if (hasFocus()) {
-        painter.setPen(QPen(QColor::fromRgba(0x99FFFFFF), 1.5));
+        painter.setPen(QPen(QColor::fromRgba(AppTheme::Color::focusRing), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
     painter.setFont(materialIconFont(20));
-    painter.setPen(QColor::fromRgba(kGlyph));
+    painter.setPen(QColor::fromRgba(AppTheme::Color::onPrimary));
     const MaterialIcon glyph = _stop ? MaterialIcon::stop : MaterialIcon::playArrow;
     painter.drawText(rect(), Qt::AlignCenter, QString(QChar(static_cast<char16_t>(glyph))));
 }

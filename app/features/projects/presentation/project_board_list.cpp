@@ -74,7 +74,7 @@ void ProjectBoardList::_showProjects() {
         none->setAlignment(Qt::AlignCenter);
         none->setFont(AppTheme::font(TextRole::bodyMedium));
         none->setContentsMargins(16, 16, 16, 16);
-        setTextColor(*none, AppTheme::kCaption);
+        setTextColor(*none, AppTheme::Color::caption);
         _cardsLayout->addWidget(none);
         return;
     }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/page_header.h"
@@ -22,7 +23,7 @@ constexpr int kMaxWidth = 640;
 QToolButton* addButton(const AppLocalizations& l10n, ProjectBoardController& board) {
     auto* button = new QToolButton;
     button->setObjectName(QStringLiteral("addProjectButton"));
-    button->setIcon(materialIcon(MaterialIcon::add, QColor::fromRgba(0xE6FFFFFF), 22));
+    button->setIcon(materialIcon(MaterialIcon::add, QColor::fromRgba(AppTheme::Color::iconStrong), 22));
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);

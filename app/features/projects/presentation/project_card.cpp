@@ -24,8 +24,6 @@
 namespace zorbel {
 namespace {
 
-constexpr QRgb kCardColor = 0xFF1A1A1E;
-
 bool sameTasks(const std::vector<Task>& a, const std::vector<Task>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const Task& x, const Task& y) { return x.id == y.id && x.name == y.name; });
@@ -110,15 +108,15 @@ void ProjectCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kCardColor));
-    painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    painter.setBrush(QColor::fromRgba(AppTheme::Color::cardSurface));
+    painter.drawRoundedRect(QRectF(rect()), AppTheme::Radius::projectCard, AppTheme::Radius::projectCard);
 }
 
 void ProjectCard::setExpanded(bool expanded) {
     if (expanded == _expanded) return;
     _expanded = expanded;
     _expandButton->setIcon(materialIcon(expanded ? MaterialIcon::expandMore : MaterialIcon::chevronRight,
-                                        QColor::fromRgba(0xB3FFFFFF), 20));
+                                        QColor::fromRgba(AppTheme::Color::icon), 20));
     _expandButton->setChecked(expanded);
     _tasksBox->setVisible(expanded);
     if (expanded && !_tasksShown) _showTasks();
@@ -146,7 +144,7 @@ void ProjectCard::_showTasks() {
         auto* none = new QLabel(_l10n.noTasksYet(), _tasksBox);
         none->setObjectName(QStringLiteral("noTasks"));
         none->setFont(AppTheme::font(TextRole::bodyMedium));
-        setTextColor(*none, AppTheme::kCaption);
+        setTextColor(*none, AppTheme::Color::caption);
         _tasksLayout->addWidget(none);
         return;
     }

@@ -27,7 +27,8 @@ TaskRowView::TaskRowView(const Task& task, const AppLocalizations& l10n, Project
     row->setSpacing(8);
     auto* marker = new QLabel(this);
     marker->setPixmap(
-        materialIcon(MaterialIcon::subdirectoryArrowRight, QColor::fromRgba(0x66FFFFFF), 16).pixmap(16, 16));
+        materialIcon(MaterialIcon::subdirectoryArrowRight, QColor::fromRgba(AppTheme::Color::iconFaint), 16)
+            .pixmap(16, 16));
     marker->setFixedSize(16, 16);
     row->addWidget(marker);
     auto* name = new ElidedLabel(task.name, this);

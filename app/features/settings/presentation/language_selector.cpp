@@ -28,13 +28,14 @@ LanguageSelector::LanguageSelector(const AppLocalizations& l10n, std::function<v
     addItem(l10n.languageFrench(), QStringLiteral("fr"));
     addItem(l10n.languageEnglish(), QStringLiteral("en"));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    setStyleSheet(QStringLiteral(
-        "QComboBox { background: #1FFFFFFF; color: #F5F5F7; border: none; border-radius: 10px; "
+    setStyleSheet(AppTheme::sheet(
+        u"QComboBox { background: {fieldFill}; color: {onSurface}; border: none; border-radius: {radius.field}; "
         "padding: 6px 4px 6px 10px; }"
-        "QComboBox:focus { border: 1px solid #99FFFFFF; }"
+        "QComboBox:focus { border: 1px solid {focusRing}; }"
         "QComboBox::drop-down { border: none; width: 24px; }"
         "QComboBox::down-arrow { image: none; }"
-        "QComboBox QAbstractItemView { background: #1E1E22; color: #F5F5F7; selection-background-color: #33FFFFFF; "
+        "QComboBox QAbstractItemView { background: {popupSurface}; color: {onSurface}; "
+        "selection-background-color: {selectionFill}; "
         "border: none; outline: none; }"));
     // activated, not currentIndexChanged: choosing the entry already shown counts too.
     connect(this, &QComboBox::activated, this,
@@ -59,8 +60,9 @@ void LanguageSelector::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);
     QPainter painter(this);
     const QRect arrow(width() - kArrowSize - 6, (height() - kArrowSize) / 2, kArrowSize, kArrowSize);
-    painter.drawPixmap(arrow, materialIcon(MaterialIcon::arrowDropDown, QColor::fromRgba(0xB3FFFFFF), kArrowSize)
-                                  .pixmap(QSize(kArrowSize, kArrowSize), devicePixelRatioF()));
+    painter.drawPixmap(arrow,
+                       materialIcon(MaterialIcon::arrowDropDown, QColor::fromRgba(AppTheme::Color::icon), kArrowSize)
+                           .pixmap(QSize(kArrowSize, kArrowSize), devicePixelRatioF()));
 }
 
 }  // namespace zorbel

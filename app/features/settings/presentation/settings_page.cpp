@@ -34,7 +34,7 @@ QLabel* heading(const QString& text, const char* name) {
     auto* label = new QLabel(text);
     label->setObjectName(QLatin1String(name));
     label->setFont(AppTheme::font(TextRole::titleMedium));
-    label->setStyleSheet(QStringLiteral("color: %1; padding-top: 12px").arg(colorName(AppTheme::kOnSurface)));
+    label->setStyleSheet(QStringLiteral("color: %1; padding-top: 12px").arg(colorName(AppTheme::Color::onSurface)));
     return label;
 }
 
@@ -44,7 +44,7 @@ QLabel* reminderHint(const QString& text) {
     hint->setObjectName(QStringLiteral("reminderHint"));
     hint->setWordWrap(true);
     hint->setFont(AppTheme::font(TextRole::bodyMedium));
-    hint->setStyleSheet(QStringLiteral("color: %1; padding: 0 4px").arg(colorName(AppTheme::kCaption)));
+    hint->setStyleSheet(QStringLiteral("color: %1; padding: 0 4px").arg(colorName(AppTheme::Color::caption)));
     return hint;
 }
 
@@ -221,11 +221,8 @@ SettingsPage::SettingsPage(const AppLocalizations& l10n, SettingsController& set
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#settingsList { background: transparent; }"
-                       "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: #24FFFFFF; border-radius: 3px; min-height: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#settingsList { background: transparent; }") +
+        AppTheme::scrollBarSheet(Qt::Vertical));
     scroll->viewport()->setAutoFillBackground(false);
 
     auto* column = new QWidget;

@@ -15,15 +15,16 @@ constexpr int kValueWidth = 64;
 
 QToolButton* stepButton(MaterialIcon icon, const QString& name, std::function<void()> action, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setIcon(materialIcon(icon, QColor::fromRgba(0xE6FFFFFF), 20));
+    button->setIcon(materialIcon(icon, QColor::fromRgba(AppTheme::Color::iconStrong), 20));
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(32, 32);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(name);
     button->setAccessibleName(name);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: #1FFFFFFF; border: none; border-radius: 16px; }"
-                                         "QToolButton:hover { background: #33FFFFFF; }"
-                                         "QToolButton:focus { border: 1px solid #99FFFFFF; }"));
+    button->setStyleSheet(
+        AppTheme::sheet(u"QToolButton { background: {fieldFill}; border: none; border-radius: {radius.button}; }"
+                        "QToolButton:hover { background: {fieldFillHover}; }"
+                        "QToolButton:focus { border: 1px solid {focusRing}; }"));
     QObject::connect(button, &QToolButton::clicked, parent, [action = std::move(action)] { action(); });
     return button;
 }
@@ -43,7 +44,7 @@ Stepper::Stepper(const QString& settingName, const AppLocalizations& l10n, std::
     _value->setAlignment(Qt::AlignCenter);
     _value->setFont(AppTheme::font(TextRole::labelLarge));
     _value->setStyleSheet(
-        QStringLiteral("color: %1").arg(QColor::fromRgba(AppTheme::kOnSurface).name(QColor::HexArgb)));
+        QStringLiteral("color: %1").arg(QColor::fromRgba(AppTheme::Color::onSurface).name(QColor::HexArgb)));
     _value->setAccessibleName(settingName);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

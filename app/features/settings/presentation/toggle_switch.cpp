@@ -30,15 +30,17 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const qreal radius = kTrackHeight / 2.0;
     const bool on = isChecked();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? QColor::fromRgba(AppTheme::kPrimary) : QColor::fromRgba(0x33FFFFFF));
+    painter.setBrush(on ? QColor::fromRgba(AppTheme::Color::primary)
+                        : QColor::fromRgba(AppTheme::Color::switchTrackOff));
     painter.drawRoundedRect(track, radius, radius);
     const qreal knob = kTrackHeight - 2 * kKnobMargin;
     const qreal x = on ? track.right() - kKnobMargin - knob : track.left() + kKnobMargin;
-    painter.setBrush(on ? QColor::fromRgba(AppTheme::kBackground) : QColor::fromRgba(0xB3FFFFFF));
+    painter.setBrush(on ? QColor::fromRgba(AppTheme::Color::onPrimary)
+                        : QColor::fromRgba(AppTheme::Color::switchKnobOff));
     painter.drawEllipse(QRectF(x, track.top() + kKnobMargin, knob, knob));
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor::fromRgba(0x99FFFFFF), 1.5));
+        painter.setPen(QPen(QColor::fromRgba(AppTheme::Color::focusRing), 1.5));
         painter.drawRoundedRect(track.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
     }
 }

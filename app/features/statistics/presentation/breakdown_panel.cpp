@@ -33,10 +33,11 @@ QPushButton* actionButton(const QString& text, const char* name, QWidget* parent
     button->setAccessibleName(text);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(AppTheme::font(TextRole::labelSmall));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #B3FFFFFF; background: #14FFFFFF; border: none;"
-                                         " border-radius: 8px; padding: 4px 10px; }"
-                                         "QPushButton:hover { background: #24FFFFFF; }"
-                                         "QPushButton:focus { background: #33FFFFFF; }"));
+    button->setStyleSheet(
+        AppTheme::sheet(u"QPushButton { color: {secondaryText}; background: {faintFill}; border: none;"
+                        " border-radius: {radius.chip}; padding: 4px 10px; }"
+                        "QPushButton:hover { background: {faintFillHover}; }"
+                        "QPushButton:focus { background: {faintFillFocus}; }"));
     return button;
 }
 
@@ -63,27 +64,28 @@ void BreakdownRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (isEnabled() && (underMouse() || hasFocus())) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(0x14FFFFFF));
-        painter.drawRoundedRect(rect(), 8, 8);
+        painter.setBrush(QColor::fromRgba(AppTheme::Color::hoverFill));
+        painter.drawRoundedRect(rect(), AppTheme::Radius::chip, AppTheme::Radius::chip);
     }
     const QRect inner = rect().adjusted(8, 0, -8, 0);
     const QRect figures(inner.right() - kFiguresWidth, inner.top(), kFiguresWidth, inner.height() - kBarHeight - 2);
     const QRect nameRect(inner.left(), inner.top(), inner.width() - kFiguresWidth - 8, figures.height());
 
     painter.setFont(AppTheme::font(TextRole::bodyMedium));
-    painter.setPen(QColor::fromRgba(AppTheme::kOnSurface));
+    painter.setPen(QColor::fromRgba(AppTheme::Color::onSurface));
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(_name, Qt::ElideRight, nameRect.width()));
     painter.setFont(AppTheme::font(TextRole::labelSmall));
-    painter.setPen(QColor::fromRgba(0xB3FFFFFF));
+    painter.setPen(QColor::fromRgba(AppTheme::Color::secondaryText));
     painter.drawText(figures, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1  %2 %").arg(_time).arg(_share));
 
     const QRectF track(inner.left(), inner.bottom() - kBarHeight - 1, inner.width(), kBarHeight);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0x14FFFFFF));
-    painter.drawRoundedRect(track, 1.5, 1.5);
-    painter.setBrush(QColor::fromRgba(0xCCFFFFFF));
-    painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * _share / 100.0, track.height())), 1.5, 1.5);
+    painter.setBrush(QColor::fromRgba(AppTheme::Color::faintFill));
+    painter.drawRoundedRect(track, AppTheme::Radius::shareBar, AppTheme::Radius::shareBar);
+    painter.setBrush(QColor::fromRgba(AppTheme::Color::shareBar));
+    painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * _share / 100.0, track.height())),
+                            AppTheme::Radius::shareBar, AppTheme::Radius::shareBar);
 }
 
 BreakdownPanel::BreakdownPanel(const AppLocalizations& l10n, StatsController& stats, FileDialogService& dialogs,
@@ -202,9 +204,9 @@ QCoro::Task<void> BreakdownPanel::exportSummary() {
 void BreakdownPanel::_setStatus(const QString& text, bool failure) {
     _status->setText(text);
     _status->setAccessibleName(text);
-    _status->setStyleSheet(
-        QStringLiteral("color: %1")
-            .arg(failure ? QColor::fromRgba(AppTheme::kError).name(QColor::HexArgb) : QStringLiteral("#B3FFFFFF")));
+    _status->setStyleSheet(QStringLiteral("color: %1")
+                               .arg(failure ? QColor::fromRgba(AppTheme::Color::error).name(QColor::HexArgb)
+                                            : AppTheme::sheetColor(AppTheme::Color::secondaryText)));
     _status->setVisible(!text.isEmpty());
 }
 

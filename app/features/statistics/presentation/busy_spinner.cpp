@@ -1,4 +1,5 @@
 #include "features/statistics/presentation/busy_spinner.h"
+#include "core/theme/app_theme.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -25,9 +26,9 @@ void BusySpinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = QRectF(rect()).adjusted(4, 4, -4, -4);
-    painter.setPen(QPen(QColor(255, 255, 255, 36), 3));
+    painter.setPen(QPen(QColor::fromRgba(AppTheme::Color::track), 3));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QColor::fromRgba(AppTheme::Color::primary), 3, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(ring, -_angle * 16, 90 * 16);
 }
 

@@ -1,4 +1,5 @@
 #include "features/statistics/presentation/heatmap_card.h"
+#include "core/theme/app_theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace {
 constexpr int kStep = HeatmapCard::kCell + HeatmapCard::kGap;
 
 QColor towardWhite(double fraction) {
-    const QColor empty = QColor::fromRgba(HeatmapCard::kEmpty);
+    const QColor empty = QColor::fromRgba(AppTheme::Color::heatmapEmpty);
     const auto channel = [fraction](int from) { return qRound(from + (255 - from) * fraction); };
     return QColor(channel(empty.red()), channel(empty.green()), channel(empty.blue()));
 }
@@ -30,7 +31,7 @@ QString HeatmapCard::_key(const LocalDate& date) {
 }
 
 QColor HeatmapCard::_color(Duration active, Duration peak) {
-    if (active == Duration::zero() || peak == Duration::zero()) return QColor::fromRgba(kEmpty);
+    if (active == Duration::zero() || peak == Duration::zero()) return QColor::fromRgba(AppTheme::Color::heatmapEmpty);
     const auto activeSeconds = std::chrono::duration_cast<std::chrono::seconds>(active).count();
     const auto peakSeconds = std::chrono::duration_cast<std::chrono::seconds>(peak).count();
     // Below one second of peak the ratio is not a number, which no step below takes: white.
@@ -39,7 +40,7 @@ QColor HeatmapCard::_color(Duration active, Duration peak) {
     if (r < 0.25) return towardWhite(0.30);
     if (r < 0.5) return towardWhite(0.50);
     if (r < 0.75) return towardWhite(0.75);
-    return QColor(Qt::white);
+    return QColor::fromRgba(AppTheme::Color::primary);
 }
 
 HeatmapCard::Grid HeatmapCard::grid(const std::vector<DayActivity>& days) {
@@ -84,7 +85,8 @@ void HeatmapCard::paintEvent(QPaintEvent* event) {
             const std::optional<QColor> color = _grid.colorAt(column, row);
             if (!color) continue;
             painter.setBrush(*color);
-            painter.drawRoundedRect(QRectF(column * kStep, row * kStep, kCell, kCell), 2, 2);
+            painter.drawRoundedRect(QRectF(column * kStep, row * kStep, kCell, kCell), AppTheme::Radius::heatmapCell,
+                                    AppTheme::Radius::heatmapCell);
         }
     }
 }

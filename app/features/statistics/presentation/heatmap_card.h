@@ -19,7 +19,6 @@ class HeatmapCard : public QWidget {
 public:
     static constexpr int kCell = 11;
     static constexpr int kGap = 3;
-    static constexpr QRgb kEmpty = 0xFF1E1E22;
 
     // Where the list's days sit: columns of weeks from the Monday on or before the first day to
     // the week of the last day; cells outside the list stay transparent.

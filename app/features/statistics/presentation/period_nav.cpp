@@ -12,7 +12,7 @@ namespace zorbel {
 namespace {
 
 QToolButton* arrow(MaterialIcon icon, const QString& name, const char* objectName, QWidget* parent) {
-    return materialIconButton(icon, name, objectName, Qt::white, 28, parent);
+    return materialIconButton(icon, name, objectName, QColor::fromRgba(AppTheme::Color::iconBright), 28, parent);
 }
 
 }  // namespace

@@ -16,18 +16,19 @@ ProjectFilter::ProjectFilter(StatsController& stats, ProjectsController& project
                              QWidget* parent)
     : QToolButton(parent), _stats(stats), _projects(projects), _l10n(l10n), _menu(new QMenu(this)) {
     setObjectName(QStringLiteral("projectFilter"));
-    setIcon(materialIcon(MaterialIcon::filterList, QColor::fromRgba(0xB3FFFFFF), 18));
+    setIcon(materialIcon(MaterialIcon::filterList, QColor::fromRgba(AppTheme::Color::icon), 18));
     setIconSize(QSize(18, 18));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setFont(AppTheme::font(TextRole::labelSmall));
-    setStyleSheet(QStringLiteral("QToolButton { color: #B3FFFFFF; border: none; padding: 6px; }"));
+    setStyleSheet(AppTheme::sheet(u"QToolButton { color: {secondaryText}; border: none; padding: 6px; }"));
     _menu->setObjectName(QStringLiteral("projectFilterMenu"));
-    _menu->setStyleSheet(QStringLiteral("QMenu { background: #1E1E22; color: #F5F5F7; border: 1px solid #24FFFFFF; }"
-                                        "QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
-                                        "QMenu::item:selected { background: #24FFFFFF; }")
-                             .arg(kEntryHeight));
+    _menu->setStyleSheet(
+        AppTheme::sheet(u"QMenu { background: {popupSurface}; color: {onSurface}; border: 1px solid {glassBorder}; }"
+                        "QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
+                        "QMenu::item:selected { background: {menuSelectionFill}; }")
+            .arg(kEntryHeight));
     // Opened by hand rather than as the button's own menu, so it lines up with the button's
     // right edge inside the window.
     connect(this, &QToolButton::clicked, this, [this] { popUpUnder(*_menu, *this); });

@@ -33,7 +33,7 @@ StatCard::StatCard(const QString& label, QWidget* parent) : QWidget(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new GlassPanel(content, 16, 18, 24, this));
+    layout->addWidget(new GlassPanel(content, 16, AppTheme::Radius::statCard, 24, this));
     setAccessibleName(label);
 }
 

@@ -25,7 +25,8 @@ StatsBody::StatsBody(const AppLocalizations& l10n, QWidget* parent) : QWidget(pa
     _empty->setObjectName(QStringLiteral("emptyMessage"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setFont(AppTheme::font(TextRole::bodyMedium));
-    _empty->setStyleSheet(QStringLiteral("color: %1").arg(QColor::fromRgba(AppTheme::kCaption).name(QColor::HexArgb)));
+    _empty->setStyleSheet(
+        QStringLiteral("color: %1").arg(QColor::fromRgba(AppTheme::Color::caption).name(QColor::HexArgb)));
     _chartOrEmpty->addWidget(_chart);
     _chartOrEmpty->addWidget(_empty);
 
@@ -44,14 +45,14 @@ StatsBody::StatsBody(const AppLocalizations& l10n, QWidget* parent) : QWidget(pa
     _unreadable = new QLabel(this);
     _unreadable->setObjectName(QStringLiteral("unreadableSessions"));
     _unreadable->setFont(AppTheme::font(TextRole::labelSmall));
-    _unreadable->setStyleSheet(QStringLiteral("color: #FFFF9F0A"));
+    _unreadable->setStyleSheet(AppTheme::sheet(u"color: {warning}"));
     _unreadable->setWordWrap(true);
     _unreadable->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new GlassPanel(chartArea, 16, 24, 24, this), 1);
+    layout->addWidget(new GlassPanel(chartArea, 16, AppTheme::Radius::glassPanel, 24, this), 1);
     layout->addLayout(cards);
     layout->addWidget(_unreadable);
 }

@@ -11,11 +11,7 @@
 #include "core/theme/app_theme.h"
 
 namespace zorbel {
-namespace {
-
-constexpr QRgb kGrid = 0x1FFFFFFF;  // thin and faint
-
-}  // namespace
+namespace {}  // namespace
 
 StatsChart::StatsChart(QWidget* parent) : QWidget(parent), _animation(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("statsChart"));
@@ -85,8 +81,7 @@ void StatsChart::paintEvent(QPaintEvent*) {
     const double top = axisTop(_max);
     const int count = static_cast<int>(_shown.size());
 
-    QFont small = AppTheme::font(TextRole::labelSmall);
-    small.setPixelSize(kLabelPixels);
+    const QFont small = AppTheme::font(TextRole::chartLabel);
     painter.setFont(small);
     // Label boxes follow the font actually used, whichever family the system fell back to.
     const QFontMetrics metrics(small);
@@ -100,11 +95,11 @@ void StatsChart::paintEvent(QPaintEvent*) {
     const QRectF plot(plotLeft, 6, width() - plotLeft - rightInset, height() - bottomHeight - 6);
     const auto yOf = [&](double value) { return plot.bottom() - value / top * plot.height(); };
 
-    const QColor dim = QColor::fromRgba(AppTheme::kCaption);
+    const QColor dim = QColor::fromRgba(AppTheme::Color::caption);
     const double values[] = {top / 2, top};
     for (int i = 0; i < 2; ++i) {
         const double y = yOf(values[i]);
-        painter.setPen(QPen(QColor::fromRgba(kGrid), 1));
+        painter.setPen(QPen(QColor::fromRgba(AppTheme::Color::gridLine), 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(dim);
         painter.drawText(QRectF(0, y - metrics.height() / 2.0, leftWidth, metrics.height()),
@@ -124,7 +119,7 @@ void StatsChart::paintEvent(QPaintEvent*) {
             path.addRoundedRect(bar, corner, corner);
             if (bar.height() > corner) path.addRect(bar.adjusted(0, corner, 0, 0));
             path.setFillRule(Qt::WindingFill);
-            painter.fillPath(path, Qt::white);
+            painter.fillPath(path, QColor::fromRgba(AppTheme::Color::primary));
         }
         const QString label = _bottomLabel(*_stats, i, _locale);
         if (!label.isEmpty()) {

@@ -20,7 +20,6 @@ class StatsChart : public QWidget {
 public:
     static constexpr int kLeftReserved = 40;
     static constexpr int kBottomReserved = 22;
-    static constexpr int kLabelPixels = 10;
     static constexpr int kLabelGap = 6;
     static constexpr int kAnimationMs = 150;
 

@@ -67,7 +67,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     trailingRow->setSpacing(4);
     auto* sessionsButton = new QToolButton(trailing);
     sessionsButton->setObjectName(QStringLiteral("sessionsButton"));
-    sessionsButton->setIcon(materialIcon(MaterialIcon::list, QColor::fromRgba(0xB3FFFFFF), 20));
+    sessionsButton->setIcon(materialIcon(MaterialIcon::list, QColor::fromRgba(AppTheme::Color::icon), 20));
     // An icon alone, so the screen's title keeps its room.
     sessionsButton->setIconSize(QSize(20, 20));
     sessionsButton->setAutoRaise(true);
@@ -99,7 +99,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     busyNotice->setAlignment(Qt::AlignCenter);
     busyNotice->setWordWrap(true);
     busyNotice->setFont(AppTheme::font(TextRole::bodyMedium));
-    setTextColor(*busyNotice, AppTheme::kOnSurface);
+    setTextColor(*busyNotice, AppTheme::Color::onSurface);
     busyNotice->hide();
     spinnerLayout->addWidget(busyNotice);
     spinnerLayout->addStretch(1);
@@ -122,11 +122,8 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     heatmapScroll->setFixedHeight(kHeatmapHeight);
     heatmapScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     heatmapScroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                       "QScrollBar:horizontal { background: transparent; height: 6px; margin: 0; }"
-                       "QScrollBar::handle:horizontal { background: #24FFFFFF; border-radius: 3px; min-width: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
+        AppTheme::scrollBarSheet(Qt::Horizontal));
     heatmapScroll->setAccessibleName(l10n.activityHeatmap());
 
     auto* column = new QWidget;
@@ -141,7 +138,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     // Below the navigation the screen scrolls when the window is too short for the chart, the
     // split by project and the heatmap together.
     auto* breakdown = new BreakdownPanel(l10n, stats, dialogs, unfinished);
-    auto* breakdownCard = new GlassPanel(breakdown, 16, 24, 24);
+    auto* breakdownCard = new GlassPanel(breakdown, 16, AppTheme::Radius::glassPanel, 24);
     breakdownCard->setObjectName(QStringLiteral("breakdownCard"));
     auto* scrolled = new QWidget;
     auto* scrolledLayout = new QVBoxLayout(scrolled);
@@ -149,7 +146,7 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     scrolledLayout->setSpacing(16);
     scrolledLayout->addWidget(bodyStack, 1);
     scrolledLayout->addWidget(breakdownCard);
-    scrolledLayout->addWidget(new GlassPanel(heatmapScroll, 12, 20, 24, scrolled));
+    scrolledLayout->addWidget(new GlassPanel(heatmapScroll, 12, AppTheme::Radius::heatmapPanel, 24, scrolled));
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("statsScroll"));
     scroll->setWidget(scrolled);

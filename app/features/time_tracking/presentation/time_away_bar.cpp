@@ -42,15 +42,16 @@ TimeAwayBar::TimeAwayBar(const AppLocalizations& l10n, TrackingController& track
     setObjectName(QStringLiteral("timeAwayBar"));
     _text->setObjectName(QStringLiteral("timeAwayText"));
     _text->setFont(AppTheme::font(TextRole::labelLarge));
-    _text->setStyleSheet(QStringLiteral("color: #FFFFFFFF"));
+    _text->setStyleSheet(AppTheme::sheet(u"color: {onSurfaceBright}"));
     _text->setWordWrap(true);
-    _primary->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #FFFFFF; color: #0B0B0D; border: none; border-radius: 16px; padding: 0 16px; }"
-        "QPushButton:focus { border: 2px solid #0A84FF; }"));
-    _dismiss->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; color: #FFFFFFFF; border: 1px solid #66FFFFFF; border-radius: 16px;"
-        " padding: 0 16px; }"
-        "QPushButton:focus { border: 2px solid #0A84FF; }"));
+    _primary->setStyleSheet(AppTheme::sheet(
+        u"QPushButton { background: {primary}; color: {onPrimary}; border: none; border-radius: {radius.button}; "
+        "padding: 0 16px; }"
+        "QPushButton:focus { border: 2px solid {focusRingAccent}; }"));
+    _dismiss->setStyleSheet(AppTheme::sheet(
+        u"QPushButton { background: transparent; color: {onSurfaceBright}; border: 1px solid {outlineBright}; "
+        "border-radius: {radius.button}; padding: 0 16px; }"
+        "QPushButton:focus { border: 2px solid {focusRingAccent}; }"));
     setButtonText(_dismiss, l10n.dismissAway());
     // The text on a line of its own: the French labels leave no room beside the buttons.
     auto* buttons = new QHBoxLayout;
