@@ -18,10 +18,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/desktop_shell.h"
-#include "core/platform/instance_status.h"
 #include "core/platform/preferences_store.h"
-#include "core/platform/single_instance.h"
-#include "core/platform/tracker_bus_service.h"
 #include "core/platform/tray_service.h"
 #include "core/platform/window_service.h"
 #include "core/theme/app_theme.h"
@@ -30,12 +27,15 @@
 #include "engine/app_context.h"
 #include "features/data_management/data/staged_restore.h"
 #include "features/projects/application/project_board_controller.h"
+#include "features/remote_control/application/command_launch.h"
+#include "features/remote_control/application/tracking_commands.h"
+#include "features/remote_control/data/single_instance.h"
+#include "features/remote_control/data/tracker_bus_service.h"
+#include "features/remote_control/domain/tracker_status.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "shell/app_bindings.h"
-#include "shell/command_launch.h"
-#include "shell/tracking_commands.h"
 #include "shell/tracking_tray.h"
 
 namespace zorbel {
@@ -127,9 +127,9 @@ bool AppRuntime::claimSingleInstance() {
 
 // A command ends the launch with one line and its exit code; it never shows a window here.
 void AppRuntime::askOrLaunchForCommand() {
-    const auto command = _options.start ? SingleInstance::Command::start : SingleInstance::Command::toggle;
+    const auto command = _options.start ? RemoteCommand::start : RemoteCommand::toggle;
     const QString argument = _options.start.value_or(QString());
-    std::optional<SingleInstance::Answer> answer;
+    std::optional<CommandAnswer> answer;
     try {
         answer = _singleInstance->ask(command, argument);
     } catch (const InstanceUnreachableError& e) {
@@ -166,14 +166,14 @@ std::optional<qint64> AppRuntime::launchForCommand() const {
 }
 
 void AppRuntime::askRunningInstance() {
-    std::optional<SingleInstance::Answer> answer;
+    std::optional<CommandAnswer> answer;
     try {
-        answer = _singleInstance->ask(_options.stop ? SingleInstance::Command::stop : SingleInstance::Command::status);
+        answer = _singleInstance->ask(_options.stop ? RemoteCommand::stop : RemoteCommand::status);
     } catch (const InstanceUnreachableError& e) {
         std::fprintf(stderr, "zorbel: %s\n", e.what());
         // A status bar polls: a Zorbel that does not answer is a state to show, not a failure.
         if (_options.status) {
-            printStatus(InstanceStatus::notAnswering());
+            printStatus(TrackerStatus::notAnswering());
             return;
         }
         leaveWithoutWindow(1);
@@ -185,9 +185,9 @@ void AppRuntime::askRunningInstance() {
         leaveWithoutWindow(answer && !answer->ok ? 1 : 0);
         return;
     }
-    std::optional<InstanceStatus> status = InstanceStatus{};
+    std::optional<TrackerStatus> status = TrackerStatus{};
     if (answer) {
-        status = answer->ok ? InstanceStatus::fromJson(answer->text.toUtf8()) : std::nullopt;
+        status = answer->ok ? TrackerStatus::fromJson(answer->text.toUtf8()) : std::nullopt;
         if (!status) {
             std::fprintf(stderr, "zorbel: %s\n",
                          answer->ok ? "the running Zorbel sent a status this version cannot read"
@@ -199,7 +199,7 @@ void AppRuntime::askRunningInstance() {
     printStatus(*status);
 }
 
-void AppRuntime::printStatus(const InstanceStatus& status) {
+void AppRuntime::printStatus(const TrackerStatus& status) {
     const QByteArray line = _options.json ? status.toJson() : status.humanLine().toUtf8();
     std::fputs(line.constData(), stdout);
     std::fputc('\n', stdout);
@@ -228,25 +228,25 @@ void AppRuntime::followInstanceRequests() {
     });
     connect(_singleInstance.get(), &SingleInstance::toggleTrackingRequested, this, [this] { toggleTracking(); });
     _singleInstance->setCommandHandler(
-        [this](SingleInstance::Command command, const QString& argument) { return answerCommand(command, argument); });
+        [this](RemoteCommand command, const QString& argument) { return answerCommand(command, argument); });
 }
 
-SingleInstance::Answer AppRuntime::answerCommand(SingleInstance::Command command, const QString& argument) {
+CommandAnswer AppRuntime::answerCommand(RemoteCommand command, const QString& argument) {
     if (!_commands) return {false, QStringLiteral("Zorbel is still starting: try again"), true};
     switch (command) {
-    case SingleInstance::Command::start: {
-        const TrackingCommands::Outcome outcome = _commands->start(argument);
-        if (_options.launchedByCommand && !outcome.later) {
+    case RemoteCommand::start: {
+        const CommandAnswer answer = _commands->start(argument);
+        if (_options.launchedByCommand && !answer.later) {
             // Started only for that start: when it is refused, nothing was asked of this instance
             // but to track, and it goes (once its answer is out).
-            if (!outcome.ok && !_servedLaunchingCommand) QTimer::singleShot(0, this, [this] { leaveWithoutWindow(1); });
+            if (!answer.ok && !_servedLaunchingCommand) QTimer::singleShot(0, this, [this] { leaveWithoutWindow(1); });
             _servedLaunchingCommand = true;
         }
-        return {outcome.ok, outcome.problem, outcome.later};
+        return answer;
     }
-    case SingleInstance::Command::stop: _commands->stop(); return {};
-    case SingleInstance::Command::status: return {true, QString::fromUtf8(_commands->status().toJson())};
-    case SingleInstance::Command::toggle: toggleTracking(); return {};
+    case RemoteCommand::stop: _commands->stop(); return {};
+    case RemoteCommand::status: return {true, QString::fromUtf8(_commands->status().toJson())};
+    case RemoteCommand::toggle: toggleTracking(); return {};
     }
     return {};
 }
@@ -334,7 +334,9 @@ bool AppRuntime::pinStartedAt() {
 void AppRuntime::publishOnTheBus() {
     if (!_bus || !_root) return;
     pinStartedAt();
-    _bus->publish(_commands->busState(_busStartedAt.ms()));
+    TrackerStatus state = _commands->status();
+    state.startedAtMs = state.tracking ? _busStartedAt.ms() : 0;
+    _bus->publish(state);
 }
 
 void AppRuntime::reportUnreachableInstance() {

@@ -8,9 +8,10 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "core/platform/launch_options.h"
-#include "core/platform/single_instance.h"
-#include "core/platform/tracker_bus_service.h"
+#include "features/remote_control/data/single_instance.h"
+#include "features/remote_control/data/tracker_bus_service.h"
+#include "features/remote_control/domain/launch_options.h"
+#include "features/remote_control/domain/started_at_pin.h"
 
 class QWidget;
 
@@ -21,7 +22,7 @@ class AppContext;
 }  // namespace engine
 
 class AppLocalizations;
-struct InstanceStatus;
+struct TrackerStatus;
 class DesktopShell;
 class LaunchAtStartupAutostartService;
 class PreferencesStore;
@@ -76,7 +77,7 @@ private:
     bool claimSingleInstance();
     // --stop and --status: asked of the running instance, never starting one.
     void askRunningInstance();
-    void printStatus(const InstanceStatus& status);
+    void printStatus(const TrackerStatus& status);
     // --start and --toggle: asked of the running instance, or of one started for them.
     void askOrLaunchForCommand();
     std::optional<qint64> launchForCommand() const;
@@ -105,7 +106,7 @@ private:
     void publishOnTheBus();
     // Whether StartedAt moved.
     bool pinStartedAt();
-    SingleInstance::Answer answerCommand(SingleInstance::Command command, const QString& argument);
+    CommandAnswer answerCommand(RemoteCommand command, const QString& argument);
 
     engine::AppContext& _context;
     StepObserver _observer;
