@@ -1,26 +1,18 @@
 #include "shell/app_runtime.h"
 
 #include <cstdio>
-#include <optional>
 #include <utility>
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDateTime>
-#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "core/l10n/app_localizations.h"
 #include "core/platform/desktop_shell.h"
-#include "core/platform/instance_status.h"
 #include "core/platform/preferences_store.h"
-#include "core/platform/single_instance.h"
-#include "core/platform/tracker_bus_service.h"
 #include "core/platform/tray_service.h"
 #include "core/platform/window_service.h"
 #include "core/theme/app_theme.h"
@@ -29,13 +21,12 @@
 #include "engine/app_context.h"
 #include "features/data_management/data/staged_restore.h"
 #include "features/projects/application/project_board_controller.h"
+#include "features/remote_control/application/remote_control.h"
 #include "features/settings/data/launch_at_startup_autostart_service.h"
 #include "features/settings/data/shared_prefs_settings_repository.h"
 #include "features/time_tracking/application/tracking_controller.h"
 #include "shell/app_bindings.h"
 #include "shell/app_modules.h"
-#include "shell/command_launch.h"
-#include "shell/tracking_commands.h"
 #include "shell/tracking_tray.h"
 
 namespace zorbel {
@@ -51,16 +42,14 @@ AppRuntime::AppRuntime(engine::AppContext& context, StepObserver observer)
 
 AppRuntime::~AppRuntime() {
     _trackingTray.reset();  // it follows controllers that go with the root view
-    _bus.reset();
-    _commands.reset();
-    if (_singleInstance) _singleInstance->setCommandHandler({});
+    if (_remote) _remote->stopServing();
     delete _root;
     if (_restartRequested) {
         // What the next instance must find free goes before it starts: the lock and the
         // instance socket, and the tray icon (the shortcut went with the root view).
         _shell.reset();
         _tray.reset();
-        _singleInstance.reset();
+        _remote.reset();
         startAgain();
     }
 }
@@ -101,110 +90,10 @@ bool AppRuntime::readCommandLine() {
 bool AppRuntime::claimSingleInstance() {
     enter(StartupStep::singleInstance);
     _window = std::make_unique<WindowService>(hostWindow());
-
-    _singleInstance = std::make_unique<SingleInstance>(
-        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    if (_options.stop || _options.status) {
-        askRunningInstance();
-        return false;
-    }
-    if (_options.start || _options.toggle) {
-        askOrLaunchForCommand();
-        return false;
-    }
-    // On Wayland the launcher hands this launch a token that lets a window take focus; it is
-    // the running instance's window that should.
-    const SingleInstance::Role role = _singleInstance->claim(SingleInstance::Request::show,
-                                                             qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
-    if (role == SingleInstance::Role::secondary) {
-        // The running instance shows itself (or toggles tracking, staying where it is); this
-        // one leaves without ever showing a window.
-        _window->destroy();
-        return false;
-    }
-    return true;
-}
-
-// A command ends the launch with one line and its exit code; it never shows a window here.
-void AppRuntime::askOrLaunchForCommand() {
-    const auto command = _options.start ? SingleInstance::Command::start : SingleInstance::Command::toggle;
-    const QString argument = _options.start.value_or(QString());
-    std::optional<SingleInstance::Answer> answer;
-    try {
-        answer = _singleInstance->ask(command, argument);
-    } catch (const InstanceUnreachableError& e) {
-        std::fprintf(stderr, "zorbel: %s\n", e.what());
-        leaveWithoutWindow(1);
-        return;
-    }
-    if (answer) {
-        if (!answer->ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(answer->text));
-        leaveWithoutWindow(answer->ok ? 0 : 1);
-        return;
-    }
-    // None runs: one is started on its own, as any launch would start it, and asked; this launch
-    // returns once it tracks, so a script may go on.
-    const LaunchOutcome outcome = launchAndAsk(*_singleInstance, command, argument,
-                                               [this] { return launchForCommand(); });
-    if (outcome.exitCode != 0) std::fprintf(stderr, "zorbel: %s\n", qPrintable(outcome.problem));
-    leaveWithoutWindow(outcome.exitCode);
-}
-
-std::optional<qint64> AppRuntime::launchForCommand() const {
-    QProcess process;
-    process.setProgram(QCoreApplication::applicationFilePath());
-    process.setArguments(LaunchOptions::withoutCommands(_arguments)
-                         << QStringLiteral("--") + LaunchOptions::launchedByCommandOption());
-    // The new instance outlives this launch: it holds neither end of a pipe that a script reads
-    // this one's output through.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    if (!process.startDetached(&pid)) return std::nullopt;
-    return pid;
-}
-
-void AppRuntime::askRunningInstance() {
-    std::optional<SingleInstance::Answer> answer;
-    try {
-        answer = _singleInstance->ask(_options.stop ? SingleInstance::Command::stop : SingleInstance::Command::status);
-    } catch (const InstanceUnreachableError& e) {
-        std::fprintf(stderr, "zorbel: %s\n", e.what());
-        // A status bar polls: a Zorbel that does not answer is a state to show, not a failure.
-        if (_options.status) {
-            printStatus(InstanceStatus::notAnswering());
-            return;
-        }
-        leaveWithoutWindow(1);
-        return;
-    }
-    if (_options.stop) {
-        // Nothing runs, so nothing tracks: what was asked holds.
-        if (answer && !answer->ok) std::fprintf(stderr, "zorbel: %s\n", qPrintable(answer->text));
-        leaveWithoutWindow(answer && !answer->ok ? 1 : 0);
-        return;
-    }
-    std::optional<InstanceStatus> status = InstanceStatus{};
-    if (answer) {
-        status = answer->ok ? InstanceStatus::fromJson(answer->text.toUtf8()) : std::nullopt;
-        if (!status) {
-            std::fprintf(stderr, "zorbel: %s\n",
-                         answer->ok ? "the running Zorbel sent a status this version cannot read"
-                                    : qPrintable(answer->text));
-            leaveWithoutWindow(1);
-            return;
-        }
-    }
-    printStatus(*status);
-}
-
-void AppRuntime::printStatus(const InstanceStatus& status) {
-    const QByteArray line = _options.json ? status.toJson() : status.humanLine().toUtf8();
-    std::fputs(line.constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    leaveWithoutWindow(0);
+    _remote = std::make_unique<RemoteControl>(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                                              _options, _arguments, *_window,
+                                              [this](int code) { leaveWithoutWindow(code); });
+    return _remote->claim();
 }
 
 void AppRuntime::putStagedRestoreInPlace() {
@@ -222,33 +111,7 @@ void AppRuntime::refuseIncompatibleDatabase() {
 
 void AppRuntime::followInstanceRequests() {
     enter(StartupStep::instanceRequests);
-    connect(_singleInstance.get(), &SingleInstance::showRequested, this, [this](const QString& activationToken) {
-        _window->show();
-        _window->focus(activationToken);
-    });
-    connect(_singleInstance.get(), &SingleInstance::toggleTrackingRequested, this, [this] { toggleTracking(); });
-    _singleInstance->setCommandHandler(
-        [this](SingleInstance::Command command, const QString& argument) { return answerCommand(command, argument); });
-}
-
-SingleInstance::Answer AppRuntime::answerCommand(SingleInstance::Command command, const QString& argument) {
-    if (!_commands) return {false, QStringLiteral("Zorbel is still starting: try again"), true};
-    switch (command) {
-    case SingleInstance::Command::start: {
-        const TrackingCommands::Outcome outcome = _commands->start(argument);
-        if (_options.launchedByCommand && !outcome.later) {
-            // Started only for that start: when it is refused, nothing was asked of this instance
-            // but to track, and it goes (once its answer is out).
-            if (!outcome.ok && !_servedLaunchingCommand) QTimer::singleShot(0, this, [this] { leaveWithoutWindow(1); });
-            _servedLaunchingCommand = true;
-        }
-        return {outcome.ok, outcome.problem, outcome.later};
-    }
-    case SingleInstance::Command::stop: _commands->stop(); return {};
-    case SingleInstance::Command::status: return {true, QString::fromUtf8(_commands->status().toJson())};
-    case SingleInstance::Command::toggle: toggleTracking(); return {};
-    }
-    return {};
+    _remote->followRequests();
 }
 
 void AppRuntime::openSettings() {
@@ -298,47 +161,14 @@ void AppRuntime::showWindow() {
 void AppRuntime::createTrackingTray() {
     enter(StartupStep::trackingTray);
     AppModules& modules = _bindings->modules();
-    _commands = std::make_unique<TrackingCommands>(modules.tracking.controller, modules.projects.board);
     _trackingTray = std::make_unique<TrackingTray>(*_tray, modules.tracking.controller, modules.projects.board);
-    offerOnTheBus();
-}
-
-void AppRuntime::offerOnTheBus() {
-    _bus = std::make_unique<TrackerBusService>(*_commands, QDBusConnection::sessionBus());
-    if (!_bus->problem().isEmpty())
-        qWarning("zorbel: the tracker is not on the session bus: %s", qPrintable(_bus->problem()));
-    auto& tracking = _bindings->modules().tracking.controller;
-    auto& board = _bindings->modules().projects.board;
-    connect(&tracking, &TrackingController::statusChanged, this, [this] { publishOnTheBus(); });
-    connect(&tracking, &TrackingController::currentTargetChanged, this, [this] { publishOnTheBus(); });
-    connect(&tracking, &TrackingController::todayActiveChanged, this, [this] { publishOnTheBus(); });
-    // Every second: announced only when the running time jumped against the wall clock.
-    connect(&tracking, &TrackingController::activeElapsedChanged, this, [this] {
-        if (pinStartedAt()) publishOnTheBus();
-    });
-    connect(&board, &ProjectBoardController::projectsChanged, this, [this] { publishOnTheBus(); });
-    connect(&board, &ProjectBoardController::tasksChanged, this, [this] { publishOnTheBus(); });
-    publishOnTheBus();
-}
-
-bool AppRuntime::pinStartedAt() {
-    if (!_bus || !_root) return false;
-    const auto& tracking = _bindings->modules().tracking.controller;
-    return _busStartedAt.follow(
-        tracking.isRunning(), QDateTime::currentMSecsSinceEpoch(),
-        std::chrono::duration_cast<std::chrono::milliseconds>(tracking.activeElapsed()).count());
-}
-
-void AppRuntime::publishOnTheBus() {
-    if (!_bus || !_root) return;
-    pinStartedAt();
-    _bus->publish(_commands->busState(_busStartedAt.ms()));
+    // Commands from outside and the tracker on the session bus, from now on.
+    _remote->serve(modules.tracking.controller, modules.projects.board);
 }
 
 void AppRuntime::reportUnreachableInstance() {
     enter(StartupStep::unreachableInstance);
-    if (!_singleInstance->listenError().isEmpty())
-        showUnreachable(_root->localizations(), _singleInstance->listenError());
+    _remote->reportUnreachable(_root->localizations());
 }
 
 void AppRuntime::enter(StartupStep step) {
@@ -365,19 +195,6 @@ void AppRuntime::startAgain() const {
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), LaunchOptions::withoutCommands(_arguments))) {
         std::fprintf(stderr, "zorbel: could not start again: start Zorbel to finish the restore\n");
     }
-}
-
-// Later launches would fail with nothing shown here: the user hears it from this one.
-void AppRuntime::showUnreachable(const AppLocalizations& l10n, const QString& reason) {
-    auto* box = new QMessageBox(QMessageBox::Warning, l10n.appTitle(), l10n.instanceUnreachable(reason),
-                                QMessageBox::Ok, _context.view()->window());
-    box->setWindowModality(Qt::NonModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-}
-
-void AppRuntime::toggleTracking() {
-    if (_commands) _commands->toggle();
 }
 
 }  // namespace zorbel

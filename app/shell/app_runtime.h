@@ -2,15 +2,12 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
-#include "core/platform/launch_options.h"
-#include "core/platform/single_instance.h"
-#include "core/platform/tracker_bus_service.h"
+#include "features/remote_control/domain/launch_options.h"
 
 class QWidget;
 
@@ -21,14 +18,11 @@ class AppContext;
 }  // namespace engine
 
 class AppBindings;
-class AppLocalizations;
-struct InstanceStatus;
 class DesktopShell;
 class LaunchAtStartupAutostartService;
 class PreferencesStore;
+class RemoteControl;
 class SharedPrefsSettingsRepository;
-class TrackingCommands;
-class TrackerBusService;
 class TrackingTray;
 class TrayService;
 class WindowService;
@@ -75,12 +69,6 @@ private:
     // Each answers whether the start-up goes on.
     bool readCommandLine();
     bool claimSingleInstance();
-    // --stop and --status: asked of the running instance, never starting one.
-    void askRunningInstance();
-    void printStatus(const InstanceStatus& status);
-    // --start and --toggle: asked of the running instance, or of one started for them.
-    void askOrLaunchForCommand();
-    std::optional<qint64> launchForCommand() const;
 
     void putStagedRestoreInPlace();
     void refuseIncompatibleDatabase();
@@ -99,33 +87,20 @@ private:
 
     void restart();
     void startAgain() const;
-    void showUnreachable(const AppLocalizations& l10n, const QString& reason);
-    void toggleTracking();
-    // The tracker on the session bus, its state followed from the controllers.
-    void offerOnTheBus();
-    void publishOnTheBus();
-    // Whether StartedAt moved.
-    bool pinStartedAt();
-    SingleInstance::Answer answerCommand(SingleInstance::Command command, const QString& argument);
 
     engine::AppContext& _context;
     StepObserver _observer;
     QStringList _arguments;
     LaunchOptions _options;
     bool _restartRequested = false;
-    // Launched for a command: whether its start was answered yet.
-    bool _servedLaunchingCommand = false;
     std::unique_ptr<WindowService> _window;
-    std::unique_ptr<SingleInstance> _singleInstance;
+    std::unique_ptr<RemoteControl> _remote;
     std::unique_ptr<PreferencesStore> _preferences;
     std::unique_ptr<SharedPrefsSettingsRepository> _settings;
     std::unique_ptr<LaunchAtStartupAutostartService> _autostart;
     std::unique_ptr<TrayService> _tray;
     std::unique_ptr<DesktopShell> _shell;
     std::unique_ptr<TrackingTray> _trackingTray;
-    std::unique_ptr<TrackingCommands> _commands;
-    std::unique_ptr<TrackerBusService> _bus;
-    StartedAtPin _busStartedAt;
     QPointer<ZorbelApp> _root;
     // Owned by the root view.
     AppBindings* _bindings = nullptr;

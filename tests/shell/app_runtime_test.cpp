@@ -20,12 +20,12 @@
 
 #include "await.h"
 #include "core/platform/preferences_store.h"
-#include "core/platform/single_instance.h"
 #include "core/widgets/zorbel_app.h"
 #include "database/app_database.h"
 #include "engine/app_context.h"
 #include "engine/binary_messenger.h"
 #include "features/data_management/data/staged_restore.h"
+#include "features/remote_control/data/single_instance.h"
 #include "shell/app_bindings.h"
 #include "shell/app_runtime.h"
 

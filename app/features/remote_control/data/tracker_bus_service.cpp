@@ -1,6 +1,4 @@
-#include "core/platform/tracker_bus_service.h"
-
-#include <cstdlib>
+#include "features/remote_control/data/tracker_bus_service.h"
 
 #include <QVariantMap>
 
@@ -27,14 +25,15 @@ TrackerBusService::~TrackerBusService() {
     if (_ownsName) _connection.unregisterService(QString::fromLatin1(serviceName));
 }
 
-void TrackerBusService::publish(const TrackerState& state) {
+void TrackerBusService::publish(const TrackerStatus& state) {
     QVariantMap changed;
     if (state.tracking != _state.tracking) changed.insert(QStringLiteral("Tracking"), state.tracking);
     if (state.paused != _state.paused) changed.insert(QStringLiteral("Paused"), state.paused);
     if (state.project != _state.project) changed.insert(QStringLiteral("Project"), state.project);
     if (state.task != _state.task) changed.insert(QStringLiteral("Task"), state.task);
     if (state.startedAtMs != _state.startedAtMs) changed.insert(QStringLiteral("StartedAt"), state.startedAtMs);
-    if (state.todaySeconds != _state.todaySeconds) changed.insert(QStringLiteral("TodaySeconds"), state.todaySeconds);
+    if (state.storedTodaySeconds != _state.storedTodaySeconds)
+        changed.insert(QStringLiteral("TodaySeconds"), state.storedTodaySeconds);
     _state = state;
     if (changed.isEmpty() || !_problem.isEmpty()) return;
     QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(objectPath),
@@ -42,14 +41,6 @@ void TrackerBusService::publish(const TrackerState& state) {
                                                      QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(interfaceName) << changed << QStringList();
     _connection.send(signal);
-}
-
-bool StartedAtPin::follow(bool tracking, qint64 wallNowMs, qint64 elapsedMs) {
-    const qint64 pinned = tracking ? wallNowMs - elapsedMs : 0;
-    if (pinned == _ms) return false;
-    if (tracking && _ms != 0 && std::abs(pinned - _ms) < kSlackMs) return false;
-    _ms = pinned;
-    return true;
 }
 
 TrackerAdaptor::TrackerAdaptor(TrackerBusService& service) : QDBusAbstractAdaptor(&service), _service(service) {}

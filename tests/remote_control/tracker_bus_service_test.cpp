@@ -9,7 +9,8 @@
 #include <QTimer>
 
 #include "await.h"
-#include "core/platform/tracker_bus_service.h"
+#include "features/remote_control/data/tracker_bus_service.h"
+#include "features/remote_control/domain/started_at_pin.h"
 
 using namespace zorbel;
 using namespace std::chrono_literals;
@@ -80,8 +81,11 @@ TEST(TrackerBusService, MethodsPropertiesAndOneAnnouncementPerChange) {
               (QStringList{QStringLiteral("start Writing/Chapter 3"), QStringLiteral("start Nowhere/"),
                            QStringLiteral("stop"), QStringLiteral("toggle")}));
 
-    const TrackerState running{true, false, QStringLiteral("Writing"), QStringLiteral("Chapter 3"), 1'700'000'000'000,
-                               60};
+    const TrackerStatus running{.tracking = true,
+                                .project = QStringLiteral("Writing"),
+                                .task = QStringLiteral("Chapter 3"),
+                                .startedAtMs = 1'700'000'000'000,
+                                .storedTodaySeconds = 60};
     service.publish(running);
     EXPECT_TRUE(zorbel::testing::waitUntil([&] { return client.changes.size() == 1; }));
     EXPECT_EQ(client.changes.value(0).keys(),
@@ -93,7 +97,7 @@ TEST(TrackerBusService, MethodsPropertiesAndOneAnnouncementPerChange) {
 
     // The same state again is no change; a pause changes one property.
     service.publish(running);
-    TrackerState paused = running;
+    TrackerStatus paused = running;
     paused.paused = true;
     service.publish(paused);
     EXPECT_TRUE(zorbel::testing::waitUntil([&] { return client.changes.size() == 2; }));
@@ -152,7 +156,8 @@ TEST(TrackerBusService, StartedAtIsAnnouncedWhenTheRunningTimeJumpsAndNotEverySe
     constexpr qint64 start = 1'700'000'000'000;
     StartedAtPin pin;
     const auto reading = [&](qint64 wallMs, qint64 elapsedMs) {
-        if (pin.follow(true, wallMs, elapsedMs)) service.publish(TrackerState{true, false, {}, {}, pin.ms(), 0});
+        if (pin.follow(true, wallMs, elapsedMs))
+            service.publish(TrackerStatus{.tracking = true, .startedAtMs = pin.ms()});
     };
     reading(start, 0);
     ASSERT_TRUE(zorbel::testing::waitUntil([&] { return client.changes.size() == 1; }));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "shell/tracking_commands.h"
+#include "features/remote_control/application/tracking_commands.h"
 
 namespace zorbel {
 namespace {
@@ -16,10 +16,10 @@ TEST_F(TrackingCommandsTest, ANameAskedBeforeTheBoardHasLoadedIsNotCalledUnknown
     ProjectBoardController early{projectStore, taskStore, sessions, tracking, clock, scheduler};
     TrackingCommands commands{tracking, early};
 
-    const TrackingCommands::Outcome beforeLoad = commands.start(QStringLiteral("Writing"));
+    const CommandAnswer beforeLoad = commands.start(QStringLiteral("Writing"));
     EXPECT_FALSE(beforeLoad.ok);
-    EXPECT_EQ(beforeLoad.problem, QStringLiteral("Zorbel is still loading its projects: try again"));
-    EXPECT_EQ(commands.start(QStringLiteral("Writing"), QString()), beforeLoad.problem) << "the bus call alike";
+    EXPECT_EQ(beforeLoad.text, QStringLiteral("Zorbel is still loading its projects: try again"));
+    EXPECT_EQ(commands.start(QStringLiteral("Writing"), QString()), beforeLoad.text) << "the bus call alike";
     EXPECT_FALSE(tracking.isRunning());
 
     await(early.load());

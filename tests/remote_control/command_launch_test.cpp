@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "await.h"
-#include "core/platform/single_instance.h"
-#include "shell/command_launch.h"
+#include "features/remote_control/application/command_launch.h"
+#include "features/remote_control/data/single_instance.h"
 
 using namespace zorbel;
 
@@ -22,7 +22,7 @@ namespace {
 // moment after the spawn, answers "still starting" to the first command, then as `handler` says.
 class SpawnedInstance {
 public:
-    using Handler = std::function<SingleInstance::Answer(SingleInstance::Command, const QString&)>;
+    using Handler = std::function<CommandAnswer(RemoteCommand, const QString&)>;
 
     SpawnedInstance(QString lockDirectory, Handler handler)
         : _lockDirectory(std::move(lockDirectory)), _handler(std::move(handler)) {}
@@ -38,16 +38,15 @@ public:
             SingleInstance instance(_lockDirectory);
             if (instance.claim() != SingleInstance::Role::primary) return;
             bool first = true;
-            instance.setCommandHandler([&](SingleInstance::Command command, const QString& argument) {
-                if (command != SingleInstance::Command::status) {
+            instance.setCommandHandler([&](RemoteCommand command, const QString& argument) {
+                if (command != RemoteCommand::status) {
                     const std::lock_guard lock(_mutex);
                     _asked << argument;
                 }
-                if (std::exchange(first, false))
-                    return SingleInstance::Answer{false, QStringLiteral("still starting"), true};
-                const SingleInstance::Answer answer = _handler(command, argument);
+                if (std::exchange(first, false)) return CommandAnswer{false, QStringLiteral("still starting"), true};
+                const CommandAnswer answer = _handler(command, argument);
                 // A refused launch leaves, as the real one does.
-                if (!answer.ok && command == SingleInstance::Command::start) _stop = true;
+                if (!answer.ok && command == RemoteCommand::start) _stop = true;
                 return answer;
             });
             zorbel::testing::waitUntil([this] { return _stop.load(); }, std::chrono::seconds(60));
@@ -71,7 +70,7 @@ private:
     QStringList _asked;
 };
 
-SingleInstance::Answer trackingStatus(bool tracking) {
+CommandAnswer trackingStatus(bool tracking) {
     return {true, tracking ? QStringLiteral(R"({"running":true,"tracking":true,"paused":false,"elapsed_seconds":0,)"
                                             R"("today_seconds":0})")
                            : QStringLiteral(R"({"running":true,"tracking":false,"paused":false,"elapsed_seconds":0,)"
@@ -85,13 +84,13 @@ SingleInstance::Answer trackingStatus(bool tracking) {
 TEST(CommandLaunch, AStartReturnsOnceTheStartedInstanceTracks) {
     QTemporaryDir dir;
     std::atomic<bool> tracking = false;
-    SpawnedInstance spawned(dir.path(), [&](SingleInstance::Command command, const QString&) {
-        if (command == SingleInstance::Command::status) return trackingStatus(tracking);
+    SpawnedInstance spawned(dir.path(), [&](RemoteCommand command, const QString&) {
+        if (command == RemoteCommand::status) return trackingStatus(tracking);
         tracking = true;
-        return SingleInstance::Answer{};
+        return CommandAnswer{};
     });
     SingleInstance launch(dir.path());
-    const LaunchOutcome outcome = launchAndAsk(launch, SingleInstance::Command::start, QStringLiteral("Writing"),
+    const LaunchOutcome outcome = launchAndAsk(launch, RemoteCommand::start, QStringLiteral("Writing"),
                                                [&] { return spawned.spawn(); });
     EXPECT_EQ(outcome.exitCode, 0) << outcome.problem.toStdString();
     EXPECT_TRUE(tracking);
@@ -101,18 +100,18 @@ TEST(CommandLaunch, AStartReturnsOnceTheStartedInstanceTracks) {
 
 TEST(CommandLaunch, ARefusedNameOrAFailedStartIsOneLineAndExitCodeOne) {
     QTemporaryDir dir;
-    SpawnedInstance spawned(dir.path(), [](SingleInstance::Command command, const QString&) {
-        if (command == SingleInstance::Command::status) return trackingStatus(false);
-        return SingleInstance::Answer{false, QStringLiteral("no project or task is named \"Reading\"")};
+    SpawnedInstance spawned(dir.path(), [](RemoteCommand command, const QString&) {
+        if (command == RemoteCommand::status) return trackingStatus(false);
+        return CommandAnswer{false, QStringLiteral("no project or task is named \"Reading\"")};
     });
     SingleInstance launch(dir.path());
-    const LaunchOutcome refused = launchAndAsk(launch, SingleInstance::Command::start, QStringLiteral("Reading"),
+    const LaunchOutcome refused = launchAndAsk(launch, RemoteCommand::start, QStringLiteral("Reading"),
                                                [&] { return spawned.spawn(); });
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.problem, QStringLiteral("no project or task is named \"Reading\""));
-    EXPECT_FALSE(launch.ask(SingleInstance::Command::status)) << "the instance started for it is gone";
+    EXPECT_FALSE(launch.ask(RemoteCommand::status)) << "the instance started for it is gone";
 
-    const LaunchOutcome notStarted = launchAndAsk(launch, SingleInstance::Command::toggle, QString(),
+    const LaunchOutcome notStarted = launchAndAsk(launch, RemoteCommand::toggle, QString(),
                                                   [] { return std::optional<qint64>(); });
     EXPECT_EQ(notStarted.exitCode, 1);
     EXPECT_EQ(notStarted.problem, QStringLiteral("Zorbel could not be started"));

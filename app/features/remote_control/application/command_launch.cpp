@@ -1,9 +1,9 @@
-#include "shell/command_launch.h"
+#include "features/remote_control/application/command_launch.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include "core/platform/instance_status.h"
+#include "features/remote_control/domain/tracker_status.h"
 
 namespace zorbel {
 namespace {
@@ -12,10 +12,10 @@ constexpr unsigned long kPollMs = 100;
 constexpr std::chrono::seconds kLeaveWait{5};
 
 // What the instance says of its tracking; none while it cannot say (not listening yet, busy).
-std::optional<InstanceStatus> statusOf(SingleInstance& instance) {
+std::optional<TrackerStatus> statusOf(SingleInstance& instance) {
     try {
-        const auto answer = instance.ask(SingleInstance::Command::status);
-        if (answer && answer->ok) return InstanceStatus::fromJson(answer->text.toUtf8());
+        const auto answer = instance.ask(RemoteCommand::status);
+        if (answer && answer->ok) return TrackerStatus::fromJson(answer->text.toUtf8());
     } catch (const InstanceUnreachableError&) {}
     return std::nullopt;
 }
@@ -23,7 +23,7 @@ std::optional<InstanceStatus> statusOf(SingleInstance& instance) {
 bool nothingRuns(SingleInstance& instance, qint64 pid) {
     if (!processIsRunning(pid)) return true;
     try {
-        return !instance.ask(SingleInstance::Command::status);
+        return !instance.ask(RemoteCommand::status);
     } catch (const InstanceUnreachableError&) {
         return false;
     }
@@ -31,7 +31,7 @@ bool nothingRuns(SingleInstance& instance, qint64 pid) {
 
 }  // namespace
 
-LaunchOutcome launchAndAsk(SingleInstance& instance, SingleInstance::Command command, const QString& argument,
+LaunchOutcome launchAndAsk(SingleInstance& instance, RemoteCommand command, const QString& argument,
                            const std::function<std::optional<qint64>()>& spawn, std::chrono::milliseconds patience) {
     const std::optional<qint64> pid = spawn();
     if (!pid) return {1, QStringLiteral("Zorbel could not be started")};
@@ -42,7 +42,7 @@ LaunchOutcome launchAndAsk(SingleInstance& instance, SingleInstance::Command com
                               .arg(std::chrono::duration_cast<std::chrono::seconds>(patience).count());
         return LaunchOutcome{1, lastProblem.isEmpty() ? problem : problem + QStringLiteral(": ") + lastProblem};
     };
-    std::optional<SingleInstance::Answer> answer;
+    std::optional<CommandAnswer> answer;
     while (!answer || answer->later) {
         if (deadline.hasExpired()) return tooLate();
         try {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/platform/instance_status.h"
-#include "core/platform/launch_options.h"
+#include "features/remote_control/domain/launch_options.h"
+#include "features/remote_control/domain/tracker_status.h"
 
 namespace zorbel {
 namespace {
@@ -45,9 +45,9 @@ TEST(LaunchOptions, ReadsEachVerb) {
     }
 }
 
-TEST(InstanceStatus, EachStateAsJsonAndAsALine) {
+TEST(TrackerStatus, EachStateAsJsonAndAsALine) {
     struct Case {
-        InstanceStatus status;
+        TrackerStatus status;
         const char* json;
         const char* line;
     };
@@ -55,7 +55,7 @@ TEST(InstanceStatus, EachStateAsJsonAndAsALine) {
         {{},
          R"({"answering":false,"elapsed_seconds":0,"paused":false,"project":null,"running":false,"task":null,"today_seconds":0,"tracking":false})",
          "Zorbel is not running"},
-        {InstanceStatus::notAnswering(),
+        {TrackerStatus::notAnswering(),
          R"({"answering":false,"elapsed_seconds":0,"paused":false,"project":null,"running":true,"task":null,"today_seconds":0,"tracking":false})",
          "Zorbel is running but not answering"},
         {{true, true, false, false, {}, {}, 0, 15000},
@@ -81,17 +81,17 @@ TEST(InstanceStatus, EachStateAsJsonAndAsALine) {
         EXPECT_EQ(c.status.toJson().toStdString(), c.json);
         EXPECT_EQ(c.status.humanLine().toStdString(), c.line);
         // What the running instance sends reads back the same on the other side.
-        const auto back = InstanceStatus::fromJson(c.status.toJson());
+        const auto back = TrackerStatus::fromJson(c.status.toJson());
         ASSERT_TRUE(back);
         EXPECT_EQ(back->toJson(), c.status.toJson());
     }
     // An older instance says nothing of answering: that it answered is the answer.
-    const auto older = InstanceStatus::fromJson(
+    const auto older = TrackerStatus::fromJson(
         R"({"elapsed_seconds":0,"paused":false,"project":null,"running":true,"task":null,"today_seconds":0,"tracking":false})");
     ASSERT_TRUE(older);
     EXPECT_TRUE(older->answering);
     for (const char* garbage : {"", "ok", "[]", R"({"running":"yes"})"})
-        EXPECT_FALSE(InstanceStatus::fromJson(garbage)) << garbage;
+        EXPECT_FALSE(TrackerStatus::fromJson(garbage)) << garbage;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include "features/remote_control/domain/remote_command.h"
+
 namespace zorbel {
 
 // The instance that holds the lock did not take a later launch's request: it does not answer
@@ -47,17 +49,9 @@ public:
     enum class Role { primary, secondary };
     // What a later launch asks of the running instance.
     enum class Request { show, toggleTracking };
-    // What a later launch asks and expects an answer to; the first instance answers itself
-    // (a toggle only with "ok", as Request::toggleTracking).
-    enum class Command { start, stop, status, toggle };
-    struct Answer {
-        bool ok = true;
-        // One line, for the later launch to print.
-        QString text;
-        // Not taken because the instance is still starting: asking again a little later may work.
-        bool later = false;
-    };
-    using CommandHandler = std::function<Answer(Command command, const QString& argument)>;
+    // How the first instance answers a command (a toggle only with "ok", as
+    // Request::toggleTracking).
+    using CommandHandler = std::function<CommandAnswer(RemoteCommand command, const QString& argument)>;
 
     // Takes the lock (recovering a stale one left by a crash) or, when another instance holds
     // it, hands that one the request, with `activationToken` for a show request (a token that is
@@ -69,7 +63,7 @@ public:
     // answer, without ever taking this instance's place: none when no instance runs (nor when the
     // lock's owner has ended). Throws InstanceUnreachableError when one runs but does not answer,
     // and when the request would not fit one line.
-    std::optional<Answer> ask(Command command, const QString& argument = QString());
+    std::optional<CommandAnswer> ask(RemoteCommand command, const QString& argument = QString());
     // The first instance answers commands with this; until it is set, it answers that it is
     // still starting.
     void setCommandHandler(CommandHandler handler) { _commands = std::move(handler); }

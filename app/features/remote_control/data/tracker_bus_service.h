@@ -6,49 +6,15 @@
 #include <QObject>
 #include <QString>
 
+#include "features/remote_control/domain/remote_command.h"
+#include "features/remote_control/domain/tracker_status.h"
+
 namespace zorbel {
 
-// What the tracker shows on the session bus; StartedAt is 0 when stopped, and a client counts
-// the running time from it, so nothing changes from one second to the next.
-struct TrackerState {
-    bool tracking = false;
-    bool paused = false;
-    QString project;
-    QString task;
-    qint64 startedAtMs = 0;
-    qint64 todaySeconds = 0;
-
-    bool operator==(const TrackerState&) const = default;
-};
-
-// StartedAt for a running time: now minus the running time, pinned, so that it stays put while
-// the running time keeps pace with the wall clock, and moves only when the two part (time
-// counted as work, the split at midnight, a pause and its end, the wall clock stepped).
-class StartedAtPin {
-public:
-    // Less than this is the moment between the tick's reading of the clocks and this one.
-    static constexpr qint64 kSlackMs = 1000;
-
-    // Follows a new reading of the running time; whether the pin moved. Zero when not tracking.
-    bool follow(bool tracking, qint64 wallNowMs, qint64 elapsedMs);
-    qint64 ms() const { return _ms; }
-
-private:
-    qint64 _ms = 0;
-};
-
-// What a bus call does: the same operations as a click in the tray.
-class TrackerOperations {
-public:
-    virtual ~TrackerOperations() = default;
-    // Why nothing was started, one line; empty when it was.
-    virtual QString start(const QString& project, const QString& task) = 0;
-    virtual void stop() = 0;
-    virtual void toggle() = 0;
-};
-
 // dev.zorbel.Zorbel on the session bus: /dev/zorbel/Zorbel with the dev.zorbel.Tracker
-// interface. The owner publishes each new state; only properties that differ are announced.
+// interface. The owner publishes each new state; only the properties the bus shows (tracking,
+// paused, project, task, StartedAt and the stored TodaySeconds) are compared, and those that
+// differ announced.
 class TrackerBusService : public QObject {
     Q_OBJECT
 public:
@@ -61,8 +27,8 @@ public:
 
     // Why the service is not on the bus; empty when it is.
     QString problem() const { return _problem; }
-    const TrackerState& state() const { return _state; }
-    void publish(const TrackerState& state);
+    const TrackerStatus& state() const { return _state; }
+    void publish(const TrackerStatus& state);
 
     TrackerOperations& operations() { return _operations; }
     QDBusConnection& connection() { return _connection; }
@@ -70,7 +36,7 @@ public:
 private:
     TrackerOperations& _operations;
     QDBusConnection _connection;
-    TrackerState _state;
+    TrackerStatus _state;
     QString _problem;
     bool _ownsName = false;
 };
@@ -92,7 +58,7 @@ public:
     QString project() const { return _service.state().project; }
     QString task() const { return _service.state().task; }
     qlonglong startedAt() const { return _service.state().startedAtMs; }
-    qlonglong todaySeconds() const { return _service.state().todaySeconds; }
+    qlonglong todaySeconds() const { return _service.state().storedTodaySeconds; }
 
 public Q_SLOTS:
     void Start(const QString& project, const QString& task, const QDBusMessage& message);

@@ -1,4 +1,4 @@
-#include "core/platform/single_instance.h"
+#include "features/remote_control/data/single_instance.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -148,19 +148,18 @@ QString socketFolderProblem(const QString& serverPath) {
     return {};
 }
 
-const char* commandWord(SingleInstance::Command command) {
+const char* commandWord(RemoteCommand command) {
     switch (command) {
-    case SingleInstance::Command::start: return kStart;
-    case SingleInstance::Command::stop: return kStop;
-    case SingleInstance::Command::status: return kStatus;
-    case SingleInstance::Command::toggle: return kToggle;
+    case RemoteCommand::start: return kStart;
+    case RemoteCommand::stop: return kStop;
+    case RemoteCommand::status: return kStatus;
+    case RemoteCommand::toggle: return kToggle;
     }
     return kStatus;
 }
 
-std::optional<SingleInstance::Command> commandIn(const QByteArray& word) {
-    for (const auto command :
-         {SingleInstance::Command::start, SingleInstance::Command::stop, SingleInstance::Command::status})
+std::optional<RemoteCommand> commandIn(const QByteArray& word) {
+    for (const auto command : {RemoteCommand::start, RemoteCommand::stop, RemoteCommand::status})
         if (word == commandWord(command)) return command;
     return std::nullopt;
 }
@@ -304,11 +303,12 @@ void SingleInstance::handleRequest(const QList<QByteArray>& words) {
 }
 
 QByteArray SingleInstance::answerCommand(const QList<QByteArray>& words) const {
-    const Command command = *commandIn(words.first());
+    const RemoteCommand command = *commandIn(words.first());
     const QString argument = words.size() > 1 ? QString::fromUtf8(QByteArray::fromPercentEncoding(words[1]))
                                               : QString();
-    const Answer answer = _commands ? _commands(command, argument)
-                                    : Answer{false, QStringLiteral("Zorbel is still starting: try again"), true};
+    const CommandAnswer answer = _commands ? _commands(command, argument)
+                                           : CommandAnswer{false, QStringLiteral("Zorbel is still starting: try again"),
+                                                           true};
     // One line, whole: a name may hold any character, and no answer is ever cut.
     QString text = answer.text;
     for (QChar& c : text)
@@ -317,9 +317,9 @@ QByteArray SingleInstance::answerCommand(const QList<QByteArray>& words) const {
     return QByteArray(word) + ' ' + text.toUtf8() + '\n';
 }
 
-std::optional<SingleInstance::Answer> SingleInstance::ask(Command command, const QString& argument) {
+std::optional<CommandAnswer> SingleInstance::ask(RemoteCommand command, const QString& argument) {
     QByteArray message = commandWord(command);
-    if (command == Command::start) message += ' ' + argument.toUtf8().toPercentEncoding();
+    if (command == RemoteCommand::start) message += ' ' + argument.toUtf8().toPercentEncoding();
     if (message.size() + kUntilBytes + 1 > maxRequestBytes)
         throw InstanceUnreachableError("the name is too long to be sent to the running Zorbel");
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -335,9 +335,9 @@ std::optional<SingleInstance::Answer> SingleInstance::ask(Command command, const
             const qsizetype space = answer.indexOf(' ');
             const QByteArray word = space < 0 ? answer : answer.left(space);
             const QString text = space < 0 ? QString() : QString::fromUtf8(answer.mid(space + 1)).trimmed();
-            if (word == kOk || word.trimmed() == kOk) return Answer{true, text};
-            if (word == kError) return Answer{false, text};
-            if (word == kLater) return Answer{false, text, true};
+            if (word == kOk || word.trimmed() == kOk) return CommandAnswer{true, text};
+            if (word == kError) return CommandAnswer{false, text};
+            if (word == kLater) return CommandAnswer{false, text, true};
             throw InstanceUnreachableError("the running Zorbel gave an answer this version does not understand");
         }
         case Delivery::refused: throw InstanceUnreachableError(why.toStdString());

@@ -1,4 +1,4 @@
-#include "core/platform/instance_status.h"
+#include "features/remote_control/domain/tracker_status.h"
 
 #include <chrono>
 
@@ -26,7 +26,7 @@ QString onOneLine(QString name) {
 
 }  // namespace
 
-QByteArray InstanceStatus::toJson() const {
+QByteArray TrackerStatus::toJson() const {
     const QJsonObject object{
         {QStringLiteral("running"), running},
         {QStringLiteral("answering"), answering},
@@ -40,7 +40,7 @@ QByteArray InstanceStatus::toJson() const {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<InstanceStatus> InstanceStatus::fromJson(const QByteArray& json) {
+std::optional<TrackerStatus> TrackerStatus::fromJson(const QByteArray& json) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
@@ -49,7 +49,7 @@ std::optional<InstanceStatus> InstanceStatus::fromJson(const QByteArray& json) {
         if (!object.value(QLatin1String(key)).isBool()) return std::nullopt;
     for (const char* key : {"elapsed_seconds", "today_seconds"})
         if (!object.value(QLatin1String(key)).isDouble()) return std::nullopt;
-    InstanceStatus status;
+    TrackerStatus status;
     status.running = object.value(QStringLiteral("running")).toBool();
     // An older instance does not say; that it answered at all is the answer.
     status.answering = object.value(QStringLiteral("answering")).toBool(true);
@@ -62,7 +62,7 @@ std::optional<InstanceStatus> InstanceStatus::fromJson(const QByteArray& json) {
     return status;
 }
 
-QString InstanceStatus::humanLine() const {
+QString TrackerStatus::humanLine() const {
     if (!running) return QStringLiteral("Zorbel is not running");
     if (!answering) return QStringLiteral("Zorbel is running but not answering");
     const QString today = QStringLiteral("today ") + hms(todaySeconds);
@@ -75,8 +75,8 @@ QString InstanceStatus::humanLine() const {
     return line + (paused ? QStringLiteral(" (paused; %1)").arg(today) : QStringLiteral(" (%1)").arg(today));
 }
 
-InstanceStatus InstanceStatus::notAnswering() {
-    InstanceStatus status;
+TrackerStatus TrackerStatus::notAnswering() {
+    TrackerStatus status;
     status.running = true;
     return status;
 }

@@ -1,4 +1,4 @@
-#include "shell/tracking_commands.h"
+#include "features/remote_control/application/tracking_commands.h"
 
 #include <chrono>
 
@@ -12,27 +12,27 @@ namespace zorbel {
 TrackingCommands::TrackingCommands(TrackingController& tracking, ProjectBoardController& board)
     : _tracking(tracking), _board(board) {}
 
-TrackingCommands::Outcome TrackingCommands::start(const QString& name) {
+CommandAnswer TrackingCommands::start(const QString& name) {
     if (const auto notReady = boardNotReady()) return *notReady;
     return startResolved(TargetName::resolve(name, _board.projects(), _board.tasksByProject()), name);
 }
 
 QString TrackingCommands::start(const QString& project, const QString& task) {
-    if (const auto notReady = boardNotReady()) return notReady->problem;
+    if (const auto notReady = boardNotReady()) return notReady->text;
     const QString typed = task.trimmed().isEmpty() ? project : project + u'/' + task;
-    return startResolved(TargetName::resolve(project, task, _board.projects(), _board.tasksByProject()), typed).problem;
+    return startResolved(TargetName::resolve(project, task, _board.projects(), _board.tasksByProject()), typed).text;
 }
 
 // Early in a start, or when the store could not be read, an empty board would make every name
 // look unknown.
-std::optional<TrackingCommands::Outcome> TrackingCommands::boardNotReady() const {
+std::optional<CommandAnswer> TrackingCommands::boardNotReady() const {
     if (_board.hasLoaded()) return std::nullopt;
     if (!_board.loadError().isEmpty())
-        return Outcome{false, QStringLiteral("the projects could not be read: ") + _board.loadError()};
-    return Outcome{false, QStringLiteral("Zorbel is still loading its projects: try again"), true};
+        return CommandAnswer{false, QStringLiteral("the projects could not be read: ") + _board.loadError()};
+    return CommandAnswer{false, QStringLiteral("Zorbel is still loading its projects: try again"), true};
 }
 
-TrackingCommands::Outcome TrackingCommands::startResolved(const TargetName& target, const QString& typed) {
+CommandAnswer TrackingCommands::startResolved(const TargetName& target, const QString& typed) {
     if (target.problem != TargetName::Problem::none) return {false, TargetName::describe(target.problem, typed)};
     // A play on what runs would stop it, as a second click does; asked by name, it goes on.
     if (_tracking.isTrackingTarget(target.projectId, target.taskId)) return {};
@@ -61,10 +61,10 @@ QString TrackingCommands::taskName() const {
     return {};
 }
 
-InstanceStatus TrackingCommands::status() const {
+TrackerStatus TrackingCommands::status() const {
     using std::chrono::duration_cast;
     using std::chrono::seconds;
-    InstanceStatus status;
+    TrackerStatus status;
     status.running = true;
     status.answering = true;
     status.tracking = _tracking.isRunning();
@@ -75,15 +75,9 @@ InstanceStatus TrackingCommands::status() const {
         status.elapsedSeconds = duration_cast<seconds>(_tracking.activeElapsed()).count();
     }
     status.todaySeconds = duration_cast<seconds>(_tracking.todayTotal()).count();
-    return status;
-}
-
-TrackerState TrackingCommands::busState(qint64 startedAtMs) const {
-    const InstanceStatus now = status();
-    TrackerState state{now.tracking, now.paused, now.project, now.task, now.tracking ? startedAtMs : 0, 0};
     // Stored sessions only: the running one counts from StartedAt on the client's side.
-    state.todaySeconds = std::chrono::duration_cast<std::chrono::seconds>(_tracking.todayActive()).count();
-    return state;
+    status.storedTodaySeconds = duration_cast<seconds>(_tracking.todayActive()).count();
+    return status;
 }
 
 }  // namespace zorbel

@@ -25,7 +25,7 @@
 #include <unistd.h>
 
 #include "await.h"
-#include "core/platform/single_instance.h"
+#include "features/remote_control/data/single_instance.h"
 
 using namespace zorbel;
 
@@ -364,12 +364,12 @@ TEST(SingleInstance, ACommandCarriesItsArgumentAndReturnsTheAnswer) {
     QTemporaryDir dir;
     {
         SingleInstance alone(dir.path());
-        EXPECT_FALSE(alone.ask(SingleInstance::Command::status));
+        EXPECT_FALSE(alone.ask(RemoteCommand::status));
     }
     SingleInstance first(dir.path());
     ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
-    const auto askFromAnotherThread = [&](SingleInstance::Command command, const QString& argument) {
-        std::optional<SingleInstance::Answer> answer;
+    const auto askFromAnotherThread = [&](RemoteCommand command, const QString& argument) {
+        std::optional<CommandAnswer> answer;
         std::string failure;
         std::atomic<bool> done = false;
         std::thread launcher([&] {
@@ -388,7 +388,7 @@ TEST(SingleInstance, ACommandCarriesItsArgumentAndReturnsTheAnswer) {
 
     // Before the instance can answer, it says so rather than leaving the launch waiting, and
     // that asking again may work.
-    auto [early, earlyFailure] = askFromAnotherThread(SingleInstance::Command::stop, QString());
+    auto [early, earlyFailure] = askFromAnotherThread(RemoteCommand::stop, QString());
     ASSERT_TRUE(early) << earlyFailure;
     EXPECT_FALSE(early->ok);
     EXPECT_TRUE(early->later);
@@ -398,39 +398,39 @@ TEST(SingleInstance, ACommandCarriesItsArgumentAndReturnsTheAnswer) {
     const QString longStatus = QStringLiteral("{\"project\":\"") + QString(1200, u'\u65e5') +
                                QStringLiteral("\",\"task\":\"") + QStringLiteral("\\u0001").repeated(1200) +
                                QStringLiteral("\"}");
-    first.setCommandHandler([&](SingleInstance::Command command, const QString& argument) -> SingleInstance::Answer {
+    first.setCommandHandler([&](RemoteCommand command, const QString& argument) -> CommandAnswer {
         received << argument;
-        if (command == SingleInstance::Command::status) return {true, longStatus};
+        if (command == RemoteCommand::status) return {true, longStatus};
         if (argument == QStringLiteral("Nowhere")) return {false, QStringLiteral("no such\nproject")};
         return {};
     });
     const QString name = QStringLiteral(" Écriture/Chapitre 3 ");
-    auto [started, startFailure] = askFromAnotherThread(SingleInstance::Command::start, name);
+    auto [started, startFailure] = askFromAnotherThread(RemoteCommand::start, name);
     ASSERT_TRUE(started) << startFailure;
     EXPECT_TRUE(started->ok);
-    auto [refused, refusedFailure] = askFromAnotherThread(SingleInstance::Command::start, QStringLiteral("Nowhere"));
+    auto [refused, refusedFailure] = askFromAnotherThread(RemoteCommand::start, QStringLiteral("Nowhere"));
     ASSERT_TRUE(refused) << refusedFailure;
     EXPECT_FALSE(refused->ok);
     EXPECT_EQ(refused->text, QStringLiteral("no such project"));
-    auto [status, statusFailure] = askFromAnotherThread(SingleInstance::Command::status, QString());
+    auto [status, statusFailure] = askFromAnotherThread(RemoteCommand::status, QString());
     ASSERT_TRUE(status) << statusFailure;
     EXPECT_EQ(status->text, longStatus) << "the answer was cut at " << status->text.toUtf8().size() << " bytes";
     // "Project/Task" of the longest names, in a script of three bytes a character.
     const QString longest = QString(200, u'\u65e5') + u'/' + QString(200, u'\u8a9e');
-    auto [longName, longNameFailure] = askFromAnotherThread(SingleInstance::Command::start, longest);
+    auto [longName, longNameFailure] = askFromAnotherThread(RemoteCommand::start, longest);
     ASSERT_TRUE(longName) << longNameFailure;
     EXPECT_EQ(received, (QStringList{name, QStringLiteral("Nowhere"), QString(), longest}));
 
     // A toggle asked as a command is the toggle request, answered the same.
     int toggles = 0;
     QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++toggles; });
-    auto [toggled, toggleFailure] = askFromAnotherThread(SingleInstance::Command::toggle, QString());
+    auto [toggled, toggleFailure] = askFromAnotherThread(RemoteCommand::toggle, QString());
     ASSERT_TRUE(toggled) << toggleFailure;
     EXPECT_TRUE(toggled->ok);
     EXPECT_TRUE(zorbel::testing::waitUntil([&] { return toggles == 1; }));
 
     // A name that does not fit one request is refused on this side, nothing sent.
-    auto [tooLong, tooLongFailure] = askFromAnotherThread(SingleInstance::Command::start, QString(3000, u'é'));
+    auto [tooLong, tooLongFailure] = askFromAnotherThread(RemoteCommand::start, QString(3000, u'é'));
     EXPECT_FALSE(tooLong);
     EXPECT_NE(tooLongFailure.find("too long"), std::string::npos);
     EXPECT_EQ(received.size(), 4);
@@ -446,7 +446,7 @@ TEST(SingleInstance, ARequestTheLaterLaunchGaveUpOnIsNeverCarriedOut) {
     int toggles = 0;
     QStringList commands;
     QObject::connect(&first, &SingleInstance::toggleTrackingRequested, [&] { ++toggles; });
-    first.setCommandHandler([&](SingleInstance::Command, const QString& argument) -> SingleInstance::Answer {
+    first.setCommandHandler([&](RemoteCommand, const QString& argument) -> CommandAnswer {
         commands << argument;
         return {};
     });
@@ -455,9 +455,8 @@ TEST(SingleInstance, ARequestTheLaterLaunchGaveUpOnIsNeverCarriedOut) {
         std::function<void(SingleInstance&)> ask;
     } cases[] = {
         {"--toggle", [](SingleInstance& later) { later.claim(SingleInstance::Request::toggleTracking); }},
-        {"toggle command", [](SingleInstance& later) { later.ask(SingleInstance::Command::toggle); }},
-        {"--start",
-         [](SingleInstance& later) { later.ask(SingleInstance::Command::start, QStringLiteral("Writing")); }},
+        {"toggle command", [](SingleInstance& later) { later.ask(RemoteCommand::toggle); }},
+        {"--start", [](SingleInstance& later) { later.ask(RemoteCommand::start, QStringLiteral("Writing")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-#include "core/platform/launch_options.h"
+#include "features/remote_control/domain/launch_options.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "core/platform/single_instance.h"
+#include "features/remote_control/data/single_instance.h"
 
 namespace zorbel {
 
@@ -22,7 +22,7 @@ struct LaunchOutcome {
 // a request it did not take in time is dropped on its side, so it is never done twice. Returns
 // once the new instance tracks, or says why not. An instance that refused a start (an unknown
 // name) leaves by itself, and this waits a little for it to be gone.
-LaunchOutcome launchAndAsk(SingleInstance& instance, SingleInstance::Command command, const QString& argument,
+LaunchOutcome launchAndAsk(SingleInstance& instance, RemoteCommand command, const QString& argument,
                            const std::function<std::optional<qint64>()>& spawn,
                            std::chrono::milliseconds patience = std::chrono::seconds(20));
 
