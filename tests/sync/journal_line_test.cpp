@@ -33,9 +33,9 @@ TEST(JournalLine, RoundTripKeepsEveryFieldAndStampExactly) {
                                 {QStringLiteral("task"), FieldValue{}},
                                 {QStringLiteral("note"), QStringLiteral("\"Écrire\"\n\\ 😀")}});
     session.fields.at(QStringLiteral("active")).clock = kToday - 1;
-    const Operation project = upsert(OperationType::ProjectUpsert, uuid(2), kToday, kLaptop,
-                                     {{QStringLiteral("name"), QString(kMaxNameLength, QChar(0x00E9))},
-                                      {QStringLiteral("archived"), true}});
+    const Operation project = upsert(
+        OperationType::ProjectUpsert, uuid(2), kToday, kLaptop,
+        {{QStringLiteral("name"), QString(kMaxNameLength, QChar(0x00E9))}, {QStringLiteral("archived"), true}});
     const Operation gone = remove(OperationType::TaskDelete, uuid(3), kToday + 1, kLaptop);
 
     for (const Operation& operation : {session, project, gone}) {
@@ -76,8 +76,10 @@ TEST(JournalLine, RefusesEachBadLineWithItsFault) {
         {"checksum in capitals", good.left(2) + good.mid(2, 8).toUpper() + good.mid(10), LineFault::WrongChecksum, {}},
         {"one byte changed", flipped, LineFault::WrongChecksum, {}},
         {"cut short", good.chopped(5), LineFault::WrongChecksum, {}},
-        {"over the cap", framed(1, envelope(stamp + "1,\"pad\":\"" + QByteArray(kMaxJournalLineBytes, 'x') + "\"")),
-         LineFault::TooLong, {}},
+        {"over the cap",
+         framed(1, envelope(stamp + "1,\"pad\":\"" + QByteArray(kMaxJournalLineBytes, 'x') + "\"")),
+         LineFault::TooLong,
+         {}},
         {"not json", framed(1, "{\"v\":1,"), LineFault::NotJson, {}},
         {"an array", framed(1, "[1,2]"), LineFault::NotJson, {}},
         {"no version", framed(1, "{\"type\":\"task.delete\"}"), LineFault::BadEnvelope, "v"},
@@ -91,9 +93,11 @@ TEST(JournalLine, RefusesEachBadLineWithItsFault) {
         {"id not a uuid", framed(1, "{\"v\":1,\"id\":\"../../etc\",\"type\":\"task.delete\",\"stamp\":1}"),
          LineFault::BadEnvelope, "id"},
         {"id in capitals",
-         framed(1, "{\"v\":1,\"id\":\"" + uuid(0xABC).toUpper().toLatin1() + "\",\"type\":\"task.delete\",\"stamp\":1}"),
+         framed(1,
+                "{\"v\":1,\"id\":\"" + uuid(0xABC).toUpper().toLatin1() + "\",\"type\":\"task.delete\",\"stamp\":1}"),
          LineFault::BadEnvelope, "id"},
-        {"device missing", framed(1, "{\"v\":1,\"id\":\"" + uuid(1).toLatin1() + "\",\"type\":\"task.delete\",\"stamp\":1}"),
+        {"device missing",
+         framed(1, "{\"v\":1,\"id\":\"" + uuid(1).toLatin1() + "\",\"type\":\"task.delete\",\"stamp\":1}"),
          LineFault::BadEnvelope, "device"},
         {"upsert without fields", framed(1, envelope(stamp + "1")), LineFault::BadEnvelope, "fields"},
         {"stamps not an object", framed(1, envelope(upsert + "\"fields\":{},\"stamps\":[]")), LineFault::BadEnvelope,
@@ -104,14 +108,16 @@ TEST(JournalLine, RefusesEachBadLineWithItsFault) {
         {"name a number", framed(1, envelope(stamp + "1,\"fields\":{\"name\":7}")), LineFault::BadField, "fields.name"},
         {"archived as text", framed(1, envelope(stamp + "1,\"fields\":{\"archived\":\"yes\"}")), LineFault::BadField,
          "fields.archived"},
-        {"start after 9999", framed(1, envelope(upsert + "\"fields\":{\"start\":253402300800000}")), LineFault::BadField,
+        {"start after 9999", framed(1, envelope(upsert + "\"fields\":{\"start\":253402300800000}")),
+         LineFault::BadField, "fields.start"},
+        {"start null", framed(1, envelope(upsert + "\"fields\":{\"start\":null}")), LineFault::BadField,
          "fields.start"},
-        {"start null", framed(1, envelope(upsert + "\"fields\":{\"start\":null}")), LineFault::BadField, "fields.start"},
         {"active negative", framed(1, envelope(upsert + "\"fields\":{\"active\":-1}")), LineFault::BadField,
          "fields.active"},
-        {"idle a fraction", framed(1, envelope(upsert + "\"fields\":{\"idle\":0.5}")), LineFault::BadField, "fields.idle"},
-        {"project not a uuid", framed(1, envelope(upsert + "\"fields\":{\"project\":\"Writing\"}")), LineFault::BadField,
-         "fields.project"},
+        {"idle a fraction", framed(1, envelope(upsert + "\"fields\":{\"idle\":0.5}")), LineFault::BadField,
+         "fields.idle"},
+        {"project not a uuid", framed(1, envelope(upsert + "\"fields\":{\"project\":\"Writing\"}")),
+         LineFault::BadField, "fields.project"},
         {"task a number", framed(1, envelope(upsert + "\"fields\":{\"task\":3}")), LineFault::BadField, "fields.task"},
         {"note too long",
          framed(1, envelope(upsert + "\"fields\":{\"note\":\"" + QByteArray(kMaxNoteLength + 1, 'n') + "\"}")),
@@ -119,8 +125,9 @@ TEST(JournalLine, RefusesEachBadLineWithItsFault) {
         {"task's project null",
          framed(1, envelope("\"type\":\"task.upsert\",\"stamp\":1,\"fields\":{\"project\":null}")), LineFault::BadField,
          "fields.project"},
-        {"field set after its operation", framed(1, envelope(upsert + "\"fields\":{\"idle\":5},\"stamps\":{\"idle\":101}")),
-         LineFault::BadField, "stamps.idle"},
+        {"field set after its operation",
+         framed(1, envelope(upsert + "\"fields\":{\"idle\":5},\"stamps\":{\"idle\":101}")), LineFault::BadField,
+         "stamps.idle"},
     };
     for (const Case& c : cases) {
         const auto read = decodeJournalLine(c.line);
@@ -182,6 +189,14 @@ TEST(JournalLine, ALastLineNotYetWholeWaitsAndACorruptOneInTheMiddleIsSkipped) {
     EXPECT_EQ(chunk.corrupt[0].error.fault, LineFault::WrongChecksum);
     EXPECT_FALSE(chunk.tailPending);
     EXPECT_EQ(chunk.consumed, first.size() + damaged.size() + second.size());
+
+    // A last line already over the cap can never be whole: refused rather than waited for.
+    const JournalChunk endless = readJournalChunk(first + QByteArray(kMaxJournalLineBytes + 1, '7'));
+    EXPECT_EQ(endless.entries.size(), 1U);
+    ASSERT_EQ(endless.corrupt.size(), 1U);
+    EXPECT_EQ(endless.corrupt[0].error.fault, LineFault::TooLong);
+    EXPECT_FALSE(endless.tailPending);
+    EXPECT_EQ(endless.consumed, first.size() + kMaxJournalLineBytes + 1);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "features/sync/domain/journal_line.h"
 
 #include <array>
-#include <limits>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,7 +62,8 @@ bool isUuid(const QString& text) {
         const QChar c = text.at(i);
         if (i == 8 || i == 13 || i == 18 || i == 23) {
             if (c != QLatin1Char('-')) return false;
-        } else if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
+        } else if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                     (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
             return false;
         }
     }
@@ -85,27 +85,22 @@ std::optional<FieldValue> readField(FieldKind kind, const QJsonValue& value) {
         return value.toString();
     };
     switch (kind) {
-        case FieldKind::Name:
-            return text(kMaxNameLength);
-        case FieldKind::Note:
-            return text(kMaxNoteLength);
-        case FieldKind::OptionalColor:
-            return value.isNull() ? std::optional<FieldValue>(FieldValue{}) : text(kMaxColorLength);
-        case FieldKind::Flag:
-            if (!value.isBool()) return std::nullopt;
-            return value.toBool();
-        case FieldKind::Instant:
-            return number(WorkSessionRow::kMinInstantMs, WorkSessionRow::kMaxInstantMs);
-        case FieldKind::OptionalInstant:
-            if (value.isNull()) return FieldValue{};
-            return number(WorkSessionRow::kMinInstantMs, WorkSessionRow::kMaxInstantMs);
-        case FieldKind::Duration:
-            return number(0, kMaxDurationMs);
-        case FieldKind::Id:
-            return id();
-        case FieldKind::OptionalId:
-            if (value.isNull()) return FieldValue{};
-            return id();
+    case FieldKind::Name: return text(kMaxNameLength);
+    case FieldKind::Note: return text(kMaxNoteLength);
+    case FieldKind::OptionalColor:
+        return value.isNull() ? std::optional<FieldValue>(FieldValue{}) : text(kMaxColorLength);
+    case FieldKind::Flag:
+        if (!value.isBool()) return std::nullopt;
+        return value.toBool();
+    case FieldKind::Instant: return number(WorkSessionRow::kMinInstantMs, WorkSessionRow::kMaxInstantMs);
+    case FieldKind::OptionalInstant:
+        if (value.isNull()) return FieldValue{};
+        return number(WorkSessionRow::kMinInstantMs, WorkSessionRow::kMaxInstantMs);
+    case FieldKind::Duration: return number(0, kMaxDurationMs);
+    case FieldKind::Id: return id();
+    case FieldKind::OptionalId:
+        if (value.isNull()) return FieldValue{};
+        return id();
     }
     return std::nullopt;
 }
@@ -241,7 +236,14 @@ JournalChunk readJournalChunk(QByteArrayView bytes) {
     while (at < bytes.size()) {
         const qsizetype newline = bytes.indexOf('\n', at);
         if (newline < 0) {
-            chunk.tailPending = true;
+            // Already longer than any line may be, it can never become one: refused, and what
+            // follows it up to its newline will be refused in turn.
+            if (bytes.size() - at > kMaxJournalLineBytes) {
+                chunk.corrupt.push_back({at, fault(LineFault::TooLong, QString::number(bytes.size() - at))});
+                at = bytes.size();
+            } else {
+                chunk.tailPending = true;
+            }
             break;
         }
         auto read = decodeJournalLine(bytes.sliced(at, newline - at));

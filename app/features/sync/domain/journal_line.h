@@ -27,17 +27,17 @@ struct JournalEntry {
 };
 
 enum class LineFault {
-    TooLong,        // over kMaxJournalLineBytes
-    Malformed,      // not `<seq> <crc32> <json>`: a missing part, a sequence number or checksum misspelt
+    TooLong,  // over kMaxJournalLineBytes
+    Malformed,  // not `<seq> <crc32> <json>`: a missing part, a sequence number or checksum misspelt
     WrongChecksum,  // the checksum does not match the rest of the line
-    NotJson,        // the operation is not a JSON object
-    BadEnvelope,    // v, type, id, stamp or device missing, of the wrong type or out of range
-    BadField,       // a field of a known type missing its type or its range
+    NotJson,  // the operation is not a JSON object
+    BadEnvelope,  // v, type, id, stamp or device missing, of the wrong type or out of range
+    BadField,  // a field of a known type missing its type or its range
 };
 
 struct LineError {
     LineFault fault = LineFault::Malformed;
-    // Which part, for the report that names the computer ("stamp is -4", "fields.name is too long").
+    // Which part, for the report that names the computer: "seq", "stamp", "fields.name", ...
     QString detail;
 };
 
@@ -53,8 +53,9 @@ std::variant<Operation, LineError> decodeOperation(QByteArrayView json);
 // What the bytes of a journal from a given offset hold. `consumed` is how many of them were whole
 // lines, read or refused, and where the next read begins; the rest is a last line "not yet whole":
 // one without its newline, or the last line of the bytes with a wrong checksum or broken framing,
-// which a sync in progress leaves until it has written the line out. A bad line followed by others is corrupt: it
-// is reported with its position and skipped, and the lines after it are read.
+// which a sync in progress leaves until it has written the line out. A bad line followed by others
+// is corrupt: it is reported with its position and skipped, and the lines after it are read; so is
+// a last line already over the cap.
 struct JournalChunk {
     struct Bad {
         qsizetype offset = 0;  // of the line, in the bytes given

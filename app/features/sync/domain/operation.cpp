@@ -30,17 +30,13 @@ QJsonValue toJson(const FieldValue& value) {
 
 std::optional<EntityKind> Operation::entity() const {
     switch (type) {
-        case OperationType::ProjectUpsert:
-        case OperationType::ProjectDelete:
-            return EntityKind::Project;
-        case OperationType::TaskUpsert:
-        case OperationType::TaskDelete:
-            return EntityKind::Task;
-        case OperationType::SessionUpsert:
-        case OperationType::SessionDelete:
-            return EntityKind::Session;
-        case OperationType::Unknown:
-            break;
+    case OperationType::ProjectUpsert:
+    case OperationType::ProjectDelete: return EntityKind::Project;
+    case OperationType::TaskUpsert:
+    case OperationType::TaskDelete: return EntityKind::Task;
+    case OperationType::SessionUpsert:
+    case OperationType::SessionDelete: return EntityKind::Session;
+    case OperationType::Unknown: break;
     }
     return std::nullopt;
 }

@@ -31,7 +31,15 @@ enum class EntityKind { Project, Task, Session };
 
 // What one operation does. `Unknown` is a type a later version writes: it is kept as read, for
 // that version, and changes nothing here.
-enum class OperationType { ProjectUpsert, ProjectDelete, TaskUpsert, TaskDelete, SessionUpsert, SessionDelete, Unknown };
+enum class OperationType {
+    ProjectUpsert,
+    ProjectDelete,
+    TaskUpsert,
+    TaskDelete,
+    SessionUpsert,
+    SessionDelete,
+    Unknown
+};
 
 // A field's value as the journal carries it: null (no task, no end), a flag, a number of
 // milliseconds, or text (a name, a note, another entity's id).
