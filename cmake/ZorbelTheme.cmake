@@ -3,7 +3,8 @@
 # that another theme changes one file. Outside that folder, a colour typed out (#RRGGBB or
 # #AARRGGBB, 0xAARRGGBB, QColor or qRgb given numbers, one of Qt's named colours other than
 # transparent) or a radius typed into a style sheet fails the build with its file and line. The
-# stamp is written only when none is found.
+# folders that hold no screens (the database, a feature's domain/ and data/) are not read: bit
+# masks and checksums there look like colours. The stamp is written only when none is found.
 file(GLOB_RECURSE sources RELATIVE ${APP_DIR} ${APP_DIR}/*.h ${APP_DIR}/*.cpp)
 set(hex "[0-9A-Fa-f]")
 set(patterns
@@ -14,7 +15,7 @@ set(patterns
   "radius:[ \t]*[0-9]")
 set(refused "")
 foreach(source IN LISTS sources)
-  if(source MATCHES "^core/theme/")
+  if(source MATCHES "^core/theme/" OR source MATCHES "^database/" OR source MATCHES "/(domain|data)/")
     continue()
   endif()
   file(READ ${APP_DIR}/${source} text)
