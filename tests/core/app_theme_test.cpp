@@ -38,11 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Theme, ScrollBarSheetsFollowTheirOrientation) {
     const QString vertical = AppTheme::scrollBarSheet(Qt::Vertical);
     EXPECT_TRUE(vertical.startsWith(QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px;")));
-    EXPECT_TRUE(vertical.contains(
-        QStringLiteral("QScrollBar::handle:vertical { background: #24FFFFFF; border-radius: 3px; min-height: 24px; }")));
+    EXPECT_TRUE(vertical.contains(QStringLiteral(
+        "QScrollBar::handle:vertical { background: #24FFFFFF; border-radius: 3px; min-height: 24px; }")));
     const QString horizontal = AppTheme::scrollBarSheet(Qt::Horizontal);
-    EXPECT_TRUE(horizontal.contains(
-        QStringLiteral("QScrollBar::handle:horizontal { background: #24FFFFFF; border-radius: 3px; min-width: 24px; }")));
+    EXPECT_TRUE(horizontal.contains(QStringLiteral(
+        "QScrollBar::handle:horizontal { background: #24FFFFFF; border-radius: 3px; min-width: 24px; }")));
     EXPECT_FALSE(horizontal.contains(QLatin1Char('{') + QStringLiteral("scrollHandle}")));
 }
 
