@@ -21,17 +21,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <sys/resource.h>
 
 #include "await.h"
+#include "core/platform/file_dialog_service.h"
 #include "core/utils/clock.h"
 #include "database/app_database.h"
 #include "features/data_management/data/data_export_service.h"
+#include "features/data_management/presentation/data_management_controller.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/sessions/data/session_repository_impl.h"
 
@@ -96,7 +100,63 @@ struct Run {
     double writeMs = 0;
     double peakMb = 0;
     double sizeMb = 0;
+    double worstBlockMs = 0;
 };
+
+// The longest the calling thread's event loop went without running a 1 ms timer while it lived:
+// how long the UI thread would have been blocked.
+class BlockWatch {
+public:
+    BlockWatch() {
+        _timer.setInterval(1);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            _worst = std::max(_worst, std::chrono::duration<double, std::milli>(now - _last).count());
+            _last = now;
+        });
+        _timer.start();
+    }
+    double worstMs() const {
+        return std::max(_worst, std::chrono::duration<double, std::milli>(Clock::now() - _last).count());
+    }
+
+private:
+    QTimer _timer;
+    Clock::time_point _last = Clock::now();
+    double _worst = 0;
+};
+
+// The save dialog answered at once with one path.
+class FixedDialog final : public FileDialogService {
+public:
+    explicit FixedDialog(QString path) : _path(std::move(path)) {}
+    QCoro::Task<std::optional<QString>> saveFile(QString) override { co_return _path; }
+    QCoro::Task<std::optional<QString>> openFile() override { co_return std::nullopt; }
+
+private:
+    QString _path;
+};
+
+// The export as the data actions run it: streamed on the database worker into the file.
+Run measureStreamed(DataExportService exporter, AppDatabase& db, bool json, const QString& target) {
+    Run run;
+    FixedDialog dialog(target);
+    DataManagementController controller(std::move(exporter), BackupService(db), dialog);
+    resetPeak();
+    const long before = statusKb("VmRSS");
+    const auto started = Clock::now();
+    {
+        BlockWatch watch;
+        const DataOpResult result = testing::await(json ? controller.exportJson() : controller.exportCsv(),
+                                                   std::chrono::minutes(10));
+        if (result != DataOpResult::success) std::abort();
+        run.worstBlockMs = watch.worstMs();
+    }
+    run.writeMs = millisSince(started);
+    run.sizeMb = static_cast<double>(QFileInfo(target).size()) / 1e6;
+    run.peakMb = static_cast<double>(statusKb("VmHWM") - before) * 1024.0 / 1e6;
+    return run;
+}
 
 Run measure(const std::function<QCoro::Task<QByteArray>()>& produce, const QString& target) {
     Run run;
@@ -104,7 +164,12 @@ Run measure(const std::function<QCoro::Task<QByteArray>()>& produce, const QStri
         resetPeak();
         const long before = statusKb("VmRSS");
         const auto started = Clock::now();
-        QByteArray text = testing::await(produce(), std::chrono::minutes(10));
+        QByteArray text;
+        {
+            BlockWatch watch;
+            text = testing::await(produce(), std::chrono::minutes(10));
+            run.worstBlockMs = watch.worstMs();
+        }
         run.buildMs = millisSince(started);
         const auto writing = Clock::now();
         QSaveFile file(target);
@@ -158,20 +223,38 @@ void benchmarkCount(const QString& folder, std::int64_t count) {
         std::function<QCoro::Task<QByteArray>()> produce;
     };
     for (const Format& format :
-         {Format{"csv", [&] { return exporter.exportCsv(); }}, Format{"json", [&] { return exporter.exportJson(); }}}) {
-        std::vector<double> build, write, peak;
+         {Format{"csv", [&] { return exporter._oldCsv(); }}, Format{"json", [&] { return exporter._oldJson(); }}}) {
+        std::vector<double> build, write, peak, block;
         double size = 0;
         for (int i = 0; i < 3; ++i) {
             const Run run = measure(format.produce, out + QLatin1String(format.name));
             build.push_back(run.buildMs);
             write.push_back(run.writeMs);
             peak.push_back(run.peakMb);
+            block.push_back(run.worstBlockMs);
             size = run.sizeMb;
         }
-        std::printf("%-4s %8lld sessions: build %8.1f ms, write %7.1f ms, total %8.1f ms; %7.1f MB of text, "
-                    "peak +%7.1f MB (%.2fx the text)\n",
+        std::printf("whole    %-4s %8lld sessions: build %8.1f ms, write %7.1f ms, total %8.1f ms; %7.1f MB of text, "
+                    "peak +%7.1f MB (%.2fx the text); UI thread blocked up to %.1f ms\n",
                     format.name, static_cast<long long>(count), median(build), median(write),
-                    median(build) + median(write), size, median(peak), median(peak) / size);
+                    median(build) + median(write), size, median(peak), median(peak) / size, median(block));
+    }
+    for (const bool json : {false, true}) {
+        std::vector<double> total, peak, block;
+        double size = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Run run = measureStreamed(
+                DataExportService(sessions, projects, clock), db, json,
+                out + (json ? QStringLiteral("-streamed.json") : QStringLiteral("-streamed.csv")));
+            total.push_back(run.writeMs);
+            peak.push_back(run.peakMb);
+            block.push_back(run.worstBlockMs);
+            size = run.sizeMb;
+        }
+        std::printf("streamed %-4s %8lld sessions: total %8.1f ms to the file; %7.1f MB, peak +%7.1f MB; UI thread "
+                    "blocked up to %.1f ms\n",
+                    json ? "json" : "csv", static_cast<long long>(count), median(total), size, median(peak),
+                    median(block));
     }
     const auto [floorMs, floorPeakMb] = shellFloor(path, out + QStringLiteral("shell.csv"),
                                                    (clock.now() + std::chrono::hours(24)).millisSinceEpochFloor() - 1);

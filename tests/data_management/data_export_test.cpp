@@ -1,5 +1,8 @@
+#include <cstdio>
 #include <cstdlib>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +11,7 @@
 
 #include "await.h"
 #include "data_test_support.h"
+#include "features/data_management/presentation/data_management_controller.h"
 
 namespace zorbel {
 namespace {
@@ -74,6 +78,85 @@ TEST_F(DataExportTest, CsvReadsBackAsOneRecordPerSession) {
         EXPECT_EQ(record[1].toString(), name) << "session " << i;
     }
     EXPECT_TRUE(records.contains(QJsonArray{QStringLiteral("5"), QStringLiteral("Carriage\rReturn")}));
+}
+
+// Six thousand sessions over eight years, two at each start, of the fixture's awkward names (one
+// archived, one deleted), one in seven without a project and one in eleven without an end: more
+// than one chunk of either format.
+void generateSessions(const QString& path) {
+    testing::execFixture(path, QStringLiteral("export_fixture.sql"));
+    testing::execDirect(
+        path, {QStringLiteral("DELETE FROM work_sessions;"),
+               QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 5999) "
+                              "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, "
+                              "task_id, created_at) "
+                              "SELECT 1420070400000 + (i / 2) * 84123457, "
+                              "CASE WHEN i % 11 = 4 THEN NULL ELSE 1420070400000 + (i / 2) * 84123457 + 3599999 END, "
+                              "(i * 7919) % 3600000, (i * 104729) % 600000, "
+                              "CASE WHEN i % 7 = 2 THEN NULL ELSE 1 + i % 10 END, NULL, 0 FROM k;")});
+}
+
+QByteArray sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// Written to files through the data actions, chunk by chunk on the database worker, the export
+// holds the very bytes the whole-text writer gave for the same sessions.
+TEST_F(DataExportTest, StreamedFilesOfGeneratedSessionsHoldTheWholeTextsBytes) {
+    generateSessions(_stack.dir.path());
+    testing::FakeFileDialogs dialogs;
+    DataManagementController controller(DataExportService(_stack.sessions, _stack.projects, _stack.clock),
+                                        BackupService(_stack.database), dialogs);
+    const QString csv = _stack.dir.path() + QStringLiteral(".csv");
+    const QString json = _stack.dir.path() + QStringLiteral(".json");
+    dialogs.answers = {csv, json};
+    ASSERT_EQ(await(controller.exportCsv()), DataOpResult::success);
+    ASSERT_EQ(await(controller.exportJson()), DataOpResult::success);
+    const QByteArray oldCsv = await(_stack.exporter._oldCsv());
+    const QByteArray oldJson = await(_stack.exporter._oldJson());
+    EXPECT_GT(oldCsv.size(), 256 * 1024);
+    EXPECT_EQ(testing::readFile(csv), oldCsv);
+    EXPECT_EQ(testing::readFile(json), oldJson);
+    EXPECT_EQ(await(_stack.exporter.exportCsv()), oldCsv);
+    EXPECT_EQ(await(_stack.exporter.exportJson()), oldJson);
+    std::printf("csv %s %lld\njson %s %lld\n", sha256(oldCsv).constData(), static_cast<long long>(oldCsv.size()),
+                sha256(oldJson).constData(), static_cast<long long>(oldJson.size()));
+}
+
+// Counts what reaches it, and asks the export to stop once the first chunk has.
+class StoppingSink final : public ExportSink {
+public:
+    explicit StoppingSink(std::shared_ptr<ExportProgress> progress) : _progress(std::move(progress)) {}
+    void write(QByteArrayView chunk) override {
+        ++chunks;
+        bytes += chunk.size();
+        _progress->cancel();
+    }
+    void finish() override { finished = true; }
+    void abandon() override { abandoned = true; }
+
+    int chunks = 0;
+    qsizetype bytes = 0;
+    bool finished = false;
+    bool abandoned = false;
+
+private:
+    std::shared_ptr<ExportProgress> _progress;
+};
+
+// A cancel is seen at the next chunk: the export stops there, a few hundred kilobytes into more
+// than a megabyte, abandons what it wrote and fails as cancelled.
+TEST_F(DataExportTest, ACancelStopsTheExportAtTheNextChunk) {
+    generateSessions(_stack.dir.path());
+    auto progress = std::make_shared<ExportProgress>();
+    StoppingSink sink(progress);
+    EXPECT_THROW(await(_stack.exporter.exportTo(ExportFormat::json, sink, progress)), ExportCancelled);
+    EXPECT_EQ(sink.chunks, 1);
+    EXPECT_LT(sink.bytes, await(_stack.exporter.exportJson()).size() / 3);
+    EXPECT_TRUE(sink.abandoned);
+    EXPECT_FALSE(sink.finished);
+    EXPECT_GT(progress->percent(), 0);
+    EXPECT_LT(progress->percent(), 50);
 }
 
 TEST_F(DataExportTest, EmptyDatabaseExportsHeaderAndEmptyArray) {
