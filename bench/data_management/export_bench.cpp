@@ -1,9 +1,11 @@
 // The CSV and JSON exports of 100,000 and 1,000,000 generated sessions through the real
-// AppDatabase, stores and DataExportService, written to a file as the data actions write it, beside
-// the floor: the sqlite3 shell's ".mode csv" output of the same rows to a file (median of five runs
-// of its ".timer", and its peak resident memory). For each export: the time to build the text, the
-// time to write it, its size, and the peak resident memory above what the process held before the
-// export (Linux's VmHWM, reset through /proc/self/clear_refs before each run), median of three runs.
+// AppDatabase, stores, DataExportService and DataManagementController, streamed to a file on the
+// database worker as the data actions write it, beside the floor: the sqlite3 shell's ".mode csv"
+// output of the same rows to a file (median of five runs of its ".timer", and its peak resident
+// memory). For each export: the time from the action to the file in place, its size, the peak
+// resident memory above what the process held before the export (Linux's VmHWM, reset through
+// /proc/self/clear_refs before each run), and the longest the calling (UI) thread's event loop went
+// without turning; median of three runs.
 //
 //   export_bench [COUNT...]        (default 100000 1000000; TZ decides the local date-times)
 // Set ZORBEL_BENCH_DIR to keep the generated files; otherwise they live in a temporary directory.
@@ -13,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
@@ -96,8 +96,7 @@ void generate(const QString& path, std::int64_t count) {
 }
 
 struct Run {
-    double buildMs = 0;
-    double writeMs = 0;
+    double totalMs = 0;
     double peakMb = 0;
     double sizeMb = 0;
     double worstBlockMs = 0;
@@ -152,32 +151,9 @@ Run measureStreamed(DataExportService exporter, AppDatabase& db, bool json, cons
         if (result != DataOpResult::success) std::abort();
         run.worstBlockMs = watch.worstMs();
     }
-    run.writeMs = millisSince(started);
+    run.totalMs = millisSince(started);
     run.sizeMb = static_cast<double>(QFileInfo(target).size()) / 1e6;
     run.peakMb = static_cast<double>(statusKb("VmHWM") - before) * 1024.0 / 1e6;
-    return run;
-}
-
-Run measure(const std::function<QCoro::Task<QByteArray>()>& produce, const QString& target) {
-    Run run;
-    {
-        resetPeak();
-        const long before = statusKb("VmRSS");
-        const auto started = Clock::now();
-        QByteArray text;
-        {
-            BlockWatch watch;
-            text = testing::await(produce(), std::chrono::minutes(10));
-            run.worstBlockMs = watch.worstMs();
-        }
-        run.buildMs = millisSince(started);
-        const auto writing = Clock::now();
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) std::abort();
-        run.writeMs = millisSince(writing);
-        run.sizeMb = static_cast<double>(text.size()) / 1e6;
-        run.peakMb = static_cast<double>(statusKb("VmHWM") - before) * 1024.0 / 1e6;  // kB are KiB
-    }
     return run;
 }
 
@@ -218,27 +194,6 @@ void benchmarkCount(const QString& folder, std::int64_t count) {
     testing::await(db.execute(QStringLiteral("SELECT COUNT(*) FROM work_sessions;")));  // opened, pages cached
 
     const QString out = QDir(folder).filePath(QStringLiteral("out"));
-    struct Format {
-        const char* name;
-        std::function<QCoro::Task<QByteArray>()> produce;
-    };
-    for (const Format& format :
-         {Format{"csv", [&] { return exporter._oldCsv(); }}, Format{"json", [&] { return exporter._oldJson(); }}}) {
-        std::vector<double> build, write, peak, block;
-        double size = 0;
-        for (int i = 0; i < 3; ++i) {
-            const Run run = measure(format.produce, out + QLatin1String(format.name));
-            build.push_back(run.buildMs);
-            write.push_back(run.writeMs);
-            peak.push_back(run.peakMb);
-            block.push_back(run.worstBlockMs);
-            size = run.sizeMb;
-        }
-        std::printf("whole    %-4s %8lld sessions: build %8.1f ms, write %7.1f ms, total %8.1f ms; %7.1f MB of text, "
-                    "peak +%7.1f MB (%.2fx the text); UI thread blocked up to %.1f ms\n",
-                    format.name, static_cast<long long>(count), median(build), median(write),
-                    median(build) + median(write), size, median(peak), median(peak) / size, median(block));
-    }
     for (const bool json : {false, true}) {
         std::vector<double> total, peak, block;
         double size = 0;
@@ -246,12 +201,12 @@ void benchmarkCount(const QString& folder, std::int64_t count) {
             const Run run = measureStreamed(
                 DataExportService(sessions, projects, clock), db, json,
                 out + (json ? QStringLiteral("-streamed.json") : QStringLiteral("-streamed.csv")));
-            total.push_back(run.writeMs);
+            total.push_back(run.totalMs);
             peak.push_back(run.peakMb);
             block.push_back(run.worstBlockMs);
             size = run.sizeMb;
         }
-        std::printf("streamed %-4s %8lld sessions: total %8.1f ms to the file; %7.1f MB, peak +%7.1f MB; UI thread "
+        std::printf("%-4s %8lld sessions: total %8.1f ms to the file; %7.1f MB, peak +%7.1f MB; UI thread "
                     "blocked up to %.1f ms\n",
                     json ? "json" : "csv", static_cast<long long>(count), median(total), size, median(peak),
                     median(block));

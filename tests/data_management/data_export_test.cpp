@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstdlib>
 
 #include <QCryptographicHash>
@@ -101,7 +100,8 @@ QByteArray sha256(const QByteArray& bytes) {
 }
 
 // Written to files through the data actions, chunk by chunk on the database worker, the export
-// holds the very bytes the whole-text writer gave for the same sessions.
+// holds the very bytes the whole-text writer it replaced gave for the same sessions (their SHA-256
+// and sizes, taken from that writer's output before it went), and so does the text in memory.
 TEST_F(DataExportTest, StreamedFilesOfGeneratedSessionsHoldTheWholeTextsBytes) {
     generateSessions(_stack.dir.path());
     testing::FakeFileDialogs dialogs;
@@ -112,15 +112,21 @@ TEST_F(DataExportTest, StreamedFilesOfGeneratedSessionsHoldTheWholeTextsBytes) {
     dialogs.answers = {csv, json};
     ASSERT_EQ(await(controller.exportCsv()), DataOpResult::success);
     ASSERT_EQ(await(controller.exportJson()), DataOpResult::success);
-    const QByteArray oldCsv = await(_stack.exporter._oldCsv());
-    const QByteArray oldJson = await(_stack.exporter._oldJson());
-    EXPECT_GT(oldCsv.size(), 256 * 1024);
-    EXPECT_EQ(testing::readFile(csv), oldCsv);
-    EXPECT_EQ(testing::readFile(json), oldJson);
-    EXPECT_EQ(await(_stack.exporter.exportCsv()), oldCsv);
-    EXPECT_EQ(await(_stack.exporter.exportJson()), oldJson);
-    std::printf("csv %s %lld\njson %s %lld\n", sha256(oldCsv).constData(), static_cast<long long>(oldCsv.size()),
-                sha256(oldJson).constData(), static_cast<long long>(oldJson.size()));
+    struct Expected {
+        QString file;
+        QByteArray inMemory;
+        QByteArray sha256;
+        qsizetype size;
+    };
+    for (const Expected& e : {Expected{csv, await(_stack.exporter.exportCsv()),
+                                       "e7e6a5dca374a3840ca5e5ed44d3fe92ab890b30a6ebfef0956bffe6921497ee", 412834},
+                              Expected{json, await(_stack.exporter.exportJson()),
+                                       "9b5819bf72dfcaf8f084cbae3ca75c885e811f06bcb43c4bab7a016b93c9072a", 1248906}}) {
+        const QByteArray written = testing::readFile(e.file);
+        EXPECT_EQ(written.size(), e.size) << e.file.toStdString();
+        EXPECT_EQ(sha256(written), e.sha256) << e.file.toStdString();
+        EXPECT_EQ(e.inMemory, written);
+    }
 }
 
 // Counts what reaches it, and asks the export to stop once the first chunk has.

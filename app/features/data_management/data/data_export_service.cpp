@@ -277,10 +277,6 @@ QCoro::Task<QByteArray> DataExportService::exportJson() {
     co_return out;
 }
 
-QCoro::Task<std::vector<WorkSession>> DataExportService::_allSessions() {
-    return _sessions.sessionsBetween(DateTime::fromMicrosSinceEpoch(0), _clock.now() + std::chrono::hours(24));
-}
-
 QCoro::Task<DataExportService::ProjectNames> DataExportService::_projectNames() {
     auto job = _projects.activeProjects();
     const std::vector<Project> projects = co_await job;
@@ -333,93 +329,6 @@ QByteArray DataExportService::_jsonString(const QString& text) {
     flush(text.size());
     out.append('"');
     return out;
-}
-
-QCoro::Task<DataExportService::Contents> DataExportService::_contents(QByteArray (*writeName)(const QString&)) {
-    Contents contents;
-    auto sessionsJob = _allSessions();
-    contents.sessions = co_await sessionsJob;
-    auto namesJob = _projectNames();
-    const ProjectNames names = co_await namesJob;
-    for (const auto& [id, name] : names) contents.names.emplace(id, writeName(name));  // each name once
-    co_return contents;
-}
-
-QCoro::Task<QByteArray> DataExportService::_oldCsv() {
-    auto load = _contents(&DataExportService::_csv);
-    const Contents contents = co_await load;
-    const auto& fields = contents.names;  // quoted as the column needs
-
-    QByteArray out("id,project,started_at,ended_at,active_seconds,idle_seconds\n");
-    out.reserve(out.size() + static_cast<qsizetype>(contents.sessions.size()) * 80);
-    LocalIsoWriter dates;
-    for (const WorkSession& session : contents.sessions) {
-        if (session.id) appendNumber(out, *session.id);
-        out.append(',');
-        if (session.projectId) {
-            const auto field = fields.find(*session.projectId);
-            if (field != fields.end()) out.append(field->second);
-        }
-        out.append(',');
-        dates.append(out, session.startedAt);
-        out.append(',');
-        if (session.endedAt) dates.append(out, *session.endedAt);
-        out.append(',');
-        appendNumber(out, wholeSeconds(session.activeDuration));
-        out.append(',');
-        appendNumber(out, wholeSeconds(session.idleDuration));
-        out.append('\n');
-    }
-    co_return out;
-}
-
-QCoro::Task<QByteArray> DataExportService::_oldJson() {
-    auto load = _contents(&DataExportService::_jsonString);
-    const Contents contents = co_await load;
-    if (contents.sessions.empty()) co_return QByteArray("[]");
-    const auto& strings = contents.names;  // escaped string literals
-
-    QByteArray out("[\n");
-    out.reserve(static_cast<qsizetype>(contents.sessions.size()) * 220);
-    LocalIsoWriter dates;
-    bool first = true;
-    for (const WorkSession& session : contents.sessions) {
-        if (!first) out.append(",\n");
-        first = false;
-        out.append("  {\n    \"id\": ");
-        if (session.id)
-            appendNumber(out, *session.id);
-        else
-            out.append("null");
-        out.append(",\n    \"projectId\": ");
-        if (session.projectId)
-            appendNumber(out, *session.projectId);
-        else
-            out.append("null");
-        out.append(",\n    \"project\": ");
-        const auto name = session.projectId ? strings.find(*session.projectId) : strings.end();
-        if (name != strings.end())
-            out.append(name->second);
-        else
-            out.append("null");
-        out.append(",\n    \"startedAt\": \"");
-        dates.append(out, session.startedAt);
-        out.append("\",\n    \"endedAt\": ");
-        if (session.endedAt) {
-            out.append('"');
-            dates.append(out, *session.endedAt);
-            out.append('"');
-        } else {
-            out.append("null");
-        }
-        out.append(",\n    \"activeSeconds\": ");
-        appendNumber(out, wholeSeconds(session.activeDuration));
-        out.append(",\n    \"idleSeconds\": ");
-        appendNumber(out, wholeSeconds(session.idleDuration));
-        out.append("\n  }");
-    }
-    out.append("\n]");
-    co_return out;
 }
 
 }  // namespace zorbel

@@ -75,8 +75,6 @@ public:
     // The whole text in memory, for what is small enough to hold.
     QCoro::Task<QByteArray> exportCsv();
     QCoro::Task<QByteArray> exportJson();
-    QCoro::Task<QByteArray> _oldCsv();
-    QCoro::Task<QByteArray> _oldJson();
 
     // The project column of a CSV line: quoted only when the name holds a comma, a double quote, a
     // line feed or a carriage return, and kept from being read as a formula (csvField).
@@ -87,19 +85,9 @@ public:
 
 private:
     using ProjectNames = std::unordered_map<std::int64_t, QString>;
-    // What an export writes out: the sessions, read first, and each project's name as the format
-    // writes it.
-    struct Contents {
-        std::vector<WorkSession> sessions;
-        std::unordered_map<std::int64_t, QByteArray> names;
-    };
 
-    // From the epoch to a day after now, so a session started a little in the future (a clock
-    // set back) is still there, ascending by start.
-    QCoro::Task<std::vector<WorkSession>> _allSessions();
     // Active projects only: a session of an archived or deleted project exports without a name.
     QCoro::Task<ProjectNames> _projectNames();
-    QCoro::Task<Contents> _contents(QByteArray (*writeName)(const QString&));
 
     SessionRepository& _sessions;
     ProjectRepository& _projects;
