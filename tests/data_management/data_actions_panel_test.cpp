@@ -185,6 +185,7 @@ TEST_F(DataActionsPanelTest, AnExportUnderWayShowsItsProgressAndCancelStopsIt) {
             EXPECT_EQ(bar->accessibleDescription(), language.exporting);
             EXPECT_EQ(cancel->accessibleName(), language.cancelName);
             EXPECT_TRUE(cancel->focusPolicy() & Qt::TabFocus);
+            EXPECT_EQ(button("restoreButton")->nextInFocusChain(), cancel) << "after the buttons, as it shows";
 
             QTest::mouseClick(button("backupButton"), Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return barShows(language.refused); }));

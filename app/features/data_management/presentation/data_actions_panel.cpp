@@ -99,8 +99,10 @@ DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, DataManagementC
         _progressRow->hide();
         if (hadFocus) focusNextChild();
     });
+    QPushButton* lastButton = nullptr;
     const auto addButton = [&](const QString& text, const char* name, Action action) {
         auto* button = new QPushButton(text, buttons);
+        lastButton = button;
         button->setObjectName(QLatin1String(name));
         button->setAccessibleName(text);
         makeOutlinedButton(*button);
@@ -111,6 +113,8 @@ DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, DataManagementC
     addButton(l10n.exportJson(), "exportJsonButton", &DataManagementController::exportJson);
     addButton(l10n.backup(), "backupButton", &DataManagementController::backup);
     addButton(l10n.restore(), "restoreButton", &DataManagementController::restore);
+    // Cancel, made before the buttons, comes after them in the reading order, as it shows.
+    setTabOrder(lastButton, _cancelButton);
     if (restart) {
         auto* banner = new RestartBanner(l10n, *restart, this);
         // On a line of its own under the buttons, while it shows.
