@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "await.h"
+#include "core/platform/preferences_store.h"
+#include "core/platform/unfinished_writes.h"
 #include "data_test_support.h"
 #include "features/data_management/presentation/data_management_controller.h"
+#include "no_room_folder.h"
 
 namespace zorbel {
 namespace {
@@ -163,6 +166,36 @@ TEST_F(DataExportTest, ACancelStopsTheExportAtTheNextChunk) {
     EXPECT_FALSE(sink.finished);
     EXPECT_GT(progress->percent(), 0);
     EXPECT_LT(progress->percent(), 50);
+}
+
+// An export of several chunks into a folder with no room left fails with the system's reason as
+// its chunks are written, and leaves only the older file; its temporary file is remembered for the
+// next start while it exists, and forgotten once removed.
+TEST_F(DataExportTest, AStreamedExportToAFullDiskFailsAndLeavesTheOlderFileAlone) {
+    generateSessions(_stack.dir.path());
+    PreferencesStore preferences(_stack.dir.path() + QStringLiteral(".ini"));
+    UnfinishedWrites unfinished(preferences);
+    testing::FakeFileDialogs dialogs;
+    DataManagementController controller(DataExportService(_stack.sessions, _stack.projects, _stack.clock),
+                                        BackupService(_stack.database), dialogs, nullptr, &unfinished);
+    testing::NoRoomFolder full(_stack.dir.path() + QStringLiteral("-full"));
+    const QString json = _stack.dir.path() + QStringLiteral("-full/zorbel-export.json");
+    testing::writeFile(json, "an older export");
+    full.fill();
+    QStringList remembered;
+    QObject::connect(&controller, &DataManagementController::exportStarted, [&] {
+        remembered << preferences.getString(QLatin1String(UnfinishedWrites::kKey)).value_or(QString());
+    });
+    dialogs.answers = {json};
+    EXPECT_EQ(await(controller.exportJson()), DataOpResult::error);
+    EXPECT_TRUE(controller.lastError().contains(full.isFullFileSystem() ? QStringLiteral("No space left on device")
+                                                                        : QStringLiteral("File too large")))
+        << controller.lastError().toStdString();
+    EXPECT_EQ(testing::readFile(json), "an older export");
+    EXPECT_EQ(full.entries(), QStringList{QStringLiteral("zorbel-export.json")});
+    ASSERT_EQ(remembered.size(), 1);
+    EXPECT_TRUE(remembered[0].contains(QStringLiteral("zorbel-export.json."))) << remembered[0].toStdString();
+    EXPECT_FALSE(preferences.contains(QLatin1String(UnfinishedWrites::kKey)));
 }
 
 TEST_F(DataExportTest, EmptyDatabaseExportsHeaderAndEmptyArray) {
