@@ -187,6 +187,14 @@ TEST_F(DataActionsPanelTest, AnExportUnderWayShowsItsProgressAndCancelStopsIt) {
             EXPECT_TRUE(cancel->focusPolicy() & Qt::TabFocus);
             EXPECT_EQ(button("restoreButton")->nextInFocusChain(), cancel) << "after the buttons, as it shows";
 
+            // Built again over the same controller, as a change of language does, the panel
+            // shows the export it did not start.
+            auto* again = new DataActionsPanel(lookupAppLocalizations(QLatin1String(language.code)), *_controller,
+                                               nullptr, &_window);
+            again->show();
+            EXPECT_TRUE(again->findChild<QProgressBar*>(QStringLiteral("exportProgress"))->isVisible());
+            delete again;
+
             QTest::mouseClick(button("backupButton"), Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return barShows(language.refused); }));
             QTest::mouseClick(cancel, Qt::LeftButton);

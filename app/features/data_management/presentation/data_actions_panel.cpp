@@ -87,11 +87,14 @@ DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, DataManagementC
     connect(_cancelButton, &QPushButton::clicked, this, [this] { _controller.cancelExport(); });
     _progressTimer->setInterval(kProgressPollMs);
     connect(_progressTimer, &QTimer::timeout, this, &DataActionsPanel::_showProgress);
-    connect(&_controller, &DataManagementController::exportStarted, this, [this] {
+    const auto follow = [this] {
         _showProgress();
         _progressRow->show();
         _progressTimer->start();
-    });
+    };
+    connect(&_controller, &DataManagementController::exportStarted, this, follow);
+    // A panel built again over the same controller (the language changed) shows the export under way.
+    if (_controller.exportProgress()) follow();
     connect(&_controller, &DataManagementController::exportEnded, this, [this] {
         _progressTimer->stop();
         // The focus on Cancel would go nowhere with its row.
