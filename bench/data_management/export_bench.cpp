@@ -1,9 +1,11 @@
 // The CSV and JSON exports of 100,000 and 1,000,000 generated sessions through the real
-// AppDatabase, stores and DataExportService, written to a file as the data actions write it, beside
-// the floor: the sqlite3 shell's ".mode csv" output of the same rows to a file (median of five runs
-// of its ".timer", and its peak resident memory). For each export: the time to build the text, the
-// time to write it, its size, and the peak resident memory above what the process held before the
-// export (Linux's VmHWM, reset through /proc/self/clear_refs before each run), median of three runs.
+// AppDatabase, stores, DataExportService and DataManagementController, streamed to a file on the
+// database worker as the data actions write it, beside the floor: the sqlite3 shell's ".mode csv"
+// output of the same rows to a file (median of five runs of its ".timer", and its peak resident
+// memory). For each export: the time from the action to the file in place, its size, the peak
+// resident memory above what the process held before the export (Linux's VmHWM, reset through
+// /proc/self/clear_refs before each run), and the longest the calling (UI) thread's event loop went
+// without turning; median of three runs.
 //
 //   export_bench [COUNT...]        (default 100000 1000000; TZ decides the local date-times)
 // Set ZORBEL_BENCH_DIR to keep the generated files; otherwise they live in a temporary directory.
@@ -13,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,17 +22,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <sys/resource.h>
 
 #include "await.h"
+#include "core/platform/file_dialog_service.h"
 #include "core/utils/clock.h"
 #include "database/app_database.h"
 #include "features/data_management/data/data_export_service.h"
+#include "features/data_management/presentation/data_management_controller.h"
 #include "features/projects/data/project_repository_impl.h"
 #include "features/sessions/data/session_repository_impl.h"
 
@@ -92,27 +96,64 @@ void generate(const QString& path, std::int64_t count) {
 }
 
 struct Run {
-    double buildMs = 0;
-    double writeMs = 0;
+    double totalMs = 0;
     double peakMb = 0;
     double sizeMb = 0;
+    double worstBlockMs = 0;
 };
 
-Run measure(const std::function<QCoro::Task<QByteArray>()>& produce, const QString& target) {
-    Run run;
-    {
-        resetPeak();
-        const long before = statusKb("VmRSS");
-        const auto started = Clock::now();
-        QByteArray text = testing::await(produce(), std::chrono::minutes(10));
-        run.buildMs = millisSince(started);
-        const auto writing = Clock::now();
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) std::abort();
-        run.writeMs = millisSince(writing);
-        run.sizeMb = static_cast<double>(text.size()) / 1e6;
-        run.peakMb = static_cast<double>(statusKb("VmHWM") - before) * 1024.0 / 1e6;  // kB are KiB
+// The longest the calling thread's event loop went without running a 1 ms timer while it lived:
+// how long the UI thread would have been blocked.
+class BlockWatch {
+public:
+    BlockWatch() {
+        _timer.setInterval(1);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            _worst = std::max(_worst, std::chrono::duration<double, std::milli>(now - _last).count());
+            _last = now;
+        });
+        _timer.start();
     }
+    double worstMs() const {
+        return std::max(_worst, std::chrono::duration<double, std::milli>(Clock::now() - _last).count());
+    }
+
+private:
+    QTimer _timer;
+    Clock::time_point _last = Clock::now();
+    double _worst = 0;
+};
+
+// The save dialog answered at once with one path.
+class FixedDialog final : public FileDialogService {
+public:
+    explicit FixedDialog(QString path) : _path(std::move(path)) {}
+    QCoro::Task<std::optional<QString>> saveFile(QString) override { co_return _path; }
+    QCoro::Task<std::optional<QString>> openFile() override { co_return std::nullopt; }
+
+private:
+    QString _path;
+};
+
+// The export as the data actions run it: streamed on the database worker into the file.
+Run measureStreamed(DataExportService exporter, AppDatabase& db, bool json, const QString& target) {
+    Run run;
+    FixedDialog dialog(target);
+    DataManagementController controller(std::move(exporter), BackupService(db), dialog);
+    resetPeak();
+    const long before = statusKb("VmRSS");
+    const auto started = Clock::now();
+    {
+        BlockWatch watch;
+        const DataOpResult result = testing::await(json ? controller.exportJson() : controller.exportCsv(),
+                                                   std::chrono::minutes(10));
+        if (result != DataOpResult::success) std::abort();
+        run.worstBlockMs = watch.worstMs();
+    }
+    run.totalMs = millisSince(started);
+    run.sizeMb = static_cast<double>(QFileInfo(target).size()) / 1e6;
+    run.peakMb = static_cast<double>(statusKb("VmHWM") - before) * 1024.0 / 1e6;
     return run;
 }
 
@@ -153,25 +194,22 @@ void benchmarkCount(const QString& folder, std::int64_t count) {
     testing::await(db.execute(QStringLiteral("SELECT COUNT(*) FROM work_sessions;")));  // opened, pages cached
 
     const QString out = QDir(folder).filePath(QStringLiteral("out"));
-    struct Format {
-        const char* name;
-        std::function<QCoro::Task<QByteArray>()> produce;
-    };
-    for (const Format& format :
-         {Format{"csv", [&] { return exporter.exportCsv(); }}, Format{"json", [&] { return exporter.exportJson(); }}}) {
-        std::vector<double> build, write, peak;
+    for (const bool json : {false, true}) {
+        std::vector<double> total, peak, block;
         double size = 0;
         for (int i = 0; i < 3; ++i) {
-            const Run run = measure(format.produce, out + QLatin1String(format.name));
-            build.push_back(run.buildMs);
-            write.push_back(run.writeMs);
+            const Run run = measureStreamed(
+                DataExportService(sessions, projects, clock), db, json,
+                out + (json ? QStringLiteral("-streamed.json") : QStringLiteral("-streamed.csv")));
+            total.push_back(run.totalMs);
             peak.push_back(run.peakMb);
+            block.push_back(run.worstBlockMs);
             size = run.sizeMb;
         }
-        std::printf("%-4s %8lld sessions: build %8.1f ms, write %7.1f ms, total %8.1f ms; %7.1f MB of text, "
-                    "peak +%7.1f MB (%.2fx the text)\n",
-                    format.name, static_cast<long long>(count), median(build), median(write),
-                    median(build) + median(write), size, median(peak), median(peak) / size);
+        std::printf("%-4s %8lld sessions: total %8.1f ms to the file; %7.1f MB, peak +%7.1f MB; UI thread "
+                    "blocked up to %.1f ms\n",
+                    json ? "json" : "csv", static_cast<long long>(count), median(total), size, median(peak),
+                    median(block));
     }
     const auto [floorMs, floorPeakMb] = shellFloor(path, out + QStringLiteral("shell.csv"),
                                                    (clock.now() + std::chrono::hours(24)).millisSinceEpochFloor() - 1);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -150,6 +151,61 @@ TEST_F(DataActionsPanelTest, AFailureStaysWithItsReasonAndRetryRunsTheSameAction
     EXPECT_EQ(_dialogs->asked.last(), QStringLiteral("zorbel-export.csv"));
     EXPECT_TRUE(QFile::exists(there));
     EXPECT_TRUE(failureShown().isEmpty());
+}
+
+// While the export waits for the database, its progress shows with a Cancel button, in both
+// languages, and the other actions say what they wait for; Cancel ends it with "Export cancelled".
+TEST_F(DataActionsPanelTest, AnExportUnderWayShowsItsProgressAndCancelStopsIt) {
+    struct Language {
+        const char* code;
+        QString progressName, cancelName, exporting, refused, cancelled;
+    };
+    for (const Language& language :
+         {Language{"en", QStringLiteral("Export progress"), QStringLiteral("Cancel the export"),
+                   QStringLiteral("Exporting…"),
+                   QStringLiteral("An export is under way — wait for it to finish or cancel it"),
+                   QStringLiteral("Export cancelled")},
+          Language{"fr", QStringLiteral("Progression de l’export"), QStringLiteral("Annuler l’export"),
+                   QStringLiteral("Export en cours…"),
+                   QStringLiteral("Un export est en cours — attendez qu’il se termine ou annulez-le"),
+                   QStringLiteral("Export annulé")}}) {
+        DataActionsPanel* panel = build(language.code);
+        auto* bar = panel->findChild<QProgressBar*>(QStringLiteral("exportProgress"));
+        auto* cancel = panel->findChild<QPushButton*>(QStringLiteral("cancelExportButton"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_FALSE(bar->isVisible());
+        const QString target = _stack.dir.filePath(QStringLiteral("e.csv"));
+        {
+            testing::WorkerHold hold(_stack.database);
+            _dialogs->answers = {target};
+            QTest::mouseClick(button("exportCsvButton"), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && cancel->isVisible(); }));
+            EXPECT_EQ(bar->accessibleName(), language.progressName);
+            EXPECT_EQ(bar->accessibleDescription(), language.exporting);
+            EXPECT_EQ(cancel->accessibleName(), language.cancelName);
+            EXPECT_TRUE(cancel->focusPolicy() & Qt::TabFocus);
+            EXPECT_EQ(button("restoreButton")->nextInFocusChain(), cancel) << "after the buttons, as it shows";
+
+            // Built again over the same controller, as a change of language does, the panel
+            // shows the export it did not start.
+            auto* again = new DataActionsPanel(lookupAppLocalizations(QLatin1String(language.code)), *_controller,
+                                               nullptr, &_window);
+            again->show();
+            EXPECT_TRUE(again->findChild<QProgressBar*>(QStringLiteral("exportProgress"))->isVisible());
+            delete again;
+
+            QTest::mouseClick(button("backupButton"), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return barShows(language.refused); }));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitUntil([&] { return barShows(language.cancelled); }));
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(_dialogs->asked.size(), 1) << "the refused backup asked for no file";
+        delete panel;
+        _dialogs->asked.clear();
+    }
 }
 
 TEST_F(DataActionsPanelTest, FrenchMessages) {

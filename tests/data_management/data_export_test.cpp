@@ -1,5 +1,7 @@
 #include <cstdlib>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "await.h"
+#include "core/platform/preferences_store.h"
+#include "core/platform/unfinished_writes.h"
 #include "data_test_support.h"
+#include "features/data_management/presentation/data_management_controller.h"
+#include "no_room_folder.h"
 
 namespace zorbel {
 namespace {
@@ -74,6 +80,122 @@ TEST_F(DataExportTest, CsvReadsBackAsOneRecordPerSession) {
         EXPECT_EQ(record[1].toString(), name) << "session " << i;
     }
     EXPECT_TRUE(records.contains(QJsonArray{QStringLiteral("5"), QStringLiteral("Carriage\rReturn")}));
+}
+
+// Six thousand sessions over eight years, two at each start, of the fixture's awkward names (one
+// archived, one deleted), one in seven without a project and one in eleven without an end: more
+// than one chunk of either format.
+void generateSessions(const QString& path) {
+    testing::execFixture(path, QStringLiteral("export_fixture.sql"));
+    testing::execDirect(
+        path, {QStringLiteral("DELETE FROM work_sessions;"),
+               QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 5999) "
+                              "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, "
+                              "task_id, created_at) "
+                              "SELECT 1420070400000 + (i / 2) * 84123457, "
+                              "CASE WHEN i % 11 = 4 THEN NULL ELSE 1420070400000 + (i / 2) * 84123457 + 3599999 END, "
+                              "(i * 7919) % 3600000, (i * 104729) % 600000, "
+                              "CASE WHEN i % 7 = 2 THEN NULL ELSE 1 + i % 10 END, NULL, 0 FROM k;")});
+}
+
+QByteArray sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// Written to files through the data actions, chunk by chunk on the database worker, the export
+// holds the very bytes the whole-text writer it replaced gave for the same sessions (their SHA-256
+// and sizes, taken from that writer's output before it went), and so does the text in memory.
+TEST_F(DataExportTest, StreamedFilesOfGeneratedSessionsHoldTheWholeTextsBytes) {
+    generateSessions(_stack.dir.path());
+    testing::FakeFileDialogs dialogs;
+    DataManagementController controller(DataExportService(_stack.sessions, _stack.projects, _stack.clock),
+                                        BackupService(_stack.database), dialogs);
+    const QString csv = _stack.dir.path() + QStringLiteral(".csv");
+    const QString json = _stack.dir.path() + QStringLiteral(".json");
+    dialogs.answers = {csv, json};
+    ASSERT_EQ(await(controller.exportCsv()), DataOpResult::success);
+    ASSERT_EQ(await(controller.exportJson()), DataOpResult::success);
+    struct Expected {
+        QString file;
+        QByteArray inMemory;
+        QByteArray sha256;
+        qsizetype size;
+    };
+    for (const Expected& e : {Expected{csv, await(_stack.exporter.exportCsv()),
+                                       "e7e6a5dca374a3840ca5e5ed44d3fe92ab890b30a6ebfef0956bffe6921497ee", 412834},
+                              Expected{json, await(_stack.exporter.exportJson()),
+                                       "9b5819bf72dfcaf8f084cbae3ca75c885e811f06bcb43c4bab7a016b93c9072a", 1248906}}) {
+        const QByteArray written = testing::readFile(e.file);
+        EXPECT_EQ(written.size(), e.size) << e.file.toStdString();
+        EXPECT_EQ(sha256(written), e.sha256) << e.file.toStdString();
+        EXPECT_EQ(e.inMemory, written);
+    }
+}
+
+// Counts what reaches it, and asks the export to stop once the first chunk has.
+class StoppingSink final : public ExportSink {
+public:
+    explicit StoppingSink(std::shared_ptr<ExportProgress> progress) : _progress(std::move(progress)) {}
+    void write(QByteArrayView chunk) override {
+        ++chunks;
+        bytes += chunk.size();
+        _progress->cancel();
+    }
+    void finish() override { finished = true; }
+    void abandon() override { abandoned = true; }
+
+    int chunks = 0;
+    qsizetype bytes = 0;
+    bool finished = false;
+    bool abandoned = false;
+
+private:
+    std::shared_ptr<ExportProgress> _progress;
+};
+
+// A cancel is seen at the next chunk: the export stops there, a few hundred kilobytes into more
+// than a megabyte, abandons what it wrote and fails as cancelled.
+TEST_F(DataExportTest, ACancelStopsTheExportAtTheNextChunk) {
+    generateSessions(_stack.dir.path());
+    auto progress = std::make_shared<ExportProgress>();
+    StoppingSink sink(progress);
+    EXPECT_THROW(await(_stack.exporter.exportTo(ExportFormat::json, sink, progress)), ExportCancelled);
+    EXPECT_EQ(sink.chunks, 1);
+    EXPECT_LT(sink.bytes, await(_stack.exporter.exportJson()).size() / 3);
+    EXPECT_TRUE(sink.abandoned);
+    EXPECT_FALSE(sink.finished);
+    EXPECT_GT(progress->percent(), 0);
+    EXPECT_LT(progress->percent(), 50);
+}
+
+// An export of several chunks into a folder with no room left fails with the system's reason as
+// its chunks are written, and leaves only the older file; its temporary file is remembered for the
+// next start while it exists, and forgotten once removed.
+TEST_F(DataExportTest, AStreamedExportToAFullDiskFailsAndLeavesTheOlderFileAlone) {
+    generateSessions(_stack.dir.path());
+    PreferencesStore preferences(_stack.dir.path() + QStringLiteral(".ini"));
+    UnfinishedWrites unfinished(preferences);
+    testing::FakeFileDialogs dialogs;
+    DataManagementController controller(DataExportService(_stack.sessions, _stack.projects, _stack.clock),
+                                        BackupService(_stack.database), dialogs, nullptr, &unfinished);
+    testing::NoRoomFolder full(_stack.dir.path() + QStringLiteral("-full"));
+    const QString json = _stack.dir.path() + QStringLiteral("-full/zorbel-export.json");
+    testing::writeFile(json, "an older export");
+    full.fill();
+    QStringList remembered;
+    QObject::connect(&controller, &DataManagementController::exportStarted, [&] {
+        remembered << preferences.getString(QLatin1String(UnfinishedWrites::kKey)).value_or(QString());
+    });
+    dialogs.answers = {json};
+    EXPECT_EQ(await(controller.exportJson()), DataOpResult::error);
+    EXPECT_TRUE(controller.lastError().contains(full.isFullFileSystem() ? QStringLiteral("No space left on device")
+                                                                        : QStringLiteral("File too large")))
+        << controller.lastError().toStdString();
+    EXPECT_EQ(testing::readFile(json), "an older export");
+    EXPECT_EQ(full.entries(), QStringList{QStringLiteral("zorbel-export.json")});
+    ASSERT_EQ(remembered.size(), 1);
+    EXPECT_TRUE(remembered[0].contains(QStringLiteral("zorbel-export.json."))) << remembered[0].toStdString();
+    EXPECT_FALSE(preferences.contains(QLatin1String(UnfinishedWrites::kKey)));
 }
 
 TEST_F(DataExportTest, EmptyDatabaseExportsHeaderAndEmptyArray) {

@@ -149,6 +149,44 @@ TEST_F(DataManagementControllerTest, ExportToAFullDiskGivesErrorAndKeepsThePrevi
     EXPECT_EQ(full.entries(), QStringList{QStringLiteral("zorbel-export.csv")});
 }
 
+// Cancel pressed while the export waits for the database: it ends as cancelled, its temporary
+// file gone and the file already at the chosen name as it was; meanwhile every other action is
+// refused at once, without a dialog.
+TEST_F(DataManagementControllerTest, ACancelledExportLeavesTheChosenFileAsItWasAndOthersWaitForIt) {
+    const QString existing = path(QStringLiteral("zorbel-export.json"));
+    testing::writeFile(existing, "an older export");
+    _dialogs.answers = {existing};
+    QStringList started;
+    QObject::connect(&_controller, &DataManagementController::exportStarted,
+                     [&] { started << QStringLiteral("started"); });
+    QObject::connect(&_controller, &DataManagementController::exportEnded, [&] { started << QStringLiteral("ended"); });
+    std::optional<QCoro::Task<DataOpResult>> running;
+    {
+        testing::WorkerHold hold(_stack.database);
+        running.emplace(_controller.exportJson());
+        EXPECT_EQ(started, QStringList{QStringLiteral("started")});
+        EXPECT_EQ(_controller.running(), DataManagementController::Action::exporting);
+        ASSERT_NE(_controller.exportProgress(), nullptr);
+        EXPECT_EQ(_controller.exportProgress()->percent(), -1) << "not counted yet";
+        EXPECT_EQ(filesInFolder().filter(QStringLiteral(".part")).size(), 1);
+        for (auto action : {&DataManagementController::exportCsv, &DataManagementController::exportJson,
+                            &DataManagementController::backup, &DataManagementController::restore})
+            EXPECT_EQ(await((_controller.*action)()), DataOpResult::refused);
+        EXPECT_EQ(_dialogs.asked.size(), 1) << "no dialog for a refused action";
+        _controller.cancelExport();
+    }
+    EXPECT_EQ(await(std::move(*running)), DataOpResult::exportCancelled);
+    EXPECT_EQ(started, (QStringList{QStringLiteral("started"), QStringLiteral("ended")}));
+    EXPECT_EQ(readFile(existing), "an older export");
+    EXPECT_TRUE(filesInFolder().filter(QStringLiteral(".part")).isEmpty()) << filesInFolder().join(u' ').toStdString();
+    EXPECT_EQ(_controller.exportProgress(), nullptr);
+    EXPECT_EQ(_controller.running(), DataManagementController::Action::none);
+    // Free again.
+    _dialogs.answers = {existing};
+    EXPECT_EQ(await(_controller.exportJson()), DataOpResult::success);
+    EXPECT_EQ(readFile(existing), await(_stack.exporter.exportJson()));
+}
+
 TEST_F(DataManagementControllerTest, ExportThatFailsLeavesTheChosenFileUntouched) {
     FailingSessions failing;
     testing::FakeFileDialogs dialogs;

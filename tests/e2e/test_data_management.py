@@ -123,6 +123,40 @@ class DataManagementTest(ZorbelTestCase):
             content = f.read().decode("utf-8")
         self.assertEqual(content, f"{HEADER}\n1,,2026-03-09T09:15:00.000,2026-03-09T09:15:59.900,59,0\n")
 
+    def test_a_large_json_export_shows_its_progress_and_its_cancel_leaves_the_older_file(self):
+        desk.create_database(self.home)
+        db = sqlite3.connect(desk.database_path(self.home))
+        # Two million sessions, a few seconds of export: long enough to be caught under way.
+        db.execute("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 1999999) "
+                   "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) "
+                   "SELECT 1420070400000 + i * 150000, 1420070400000 + i * 150000 + 60000, 60000, 0, 0 FROM k")
+        db.commit()
+        db.close()
+        target = os.path.join(self.home, "zorbel-export.json")
+        with open(target, "w") as f:
+            f.write("an older export")
+        p, app = self.choose_on_data_screen("Export JSON")
+        self.assertIsNotNone(self.file_name_field(app, "zorbel-export.json"), "no suggested export name")
+        atspi.press(self.dialog_button(app, "Save"))
+        # Saving over a file asks first.
+        replace = desk.find(app, lambda a: a.name in ("Yes", "&Yes") and a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                            and a.getState().contains(pyatspi.STATE_SHOWING), timeout=10)
+        if replace is not None:
+            atspi.press(replace)
+        bar = atspi.find(app, "Export progress", pyatspi.ROLE_PROGRESS_BAR, timeout=10)
+        self.assertIsNotNone(bar, "no progress bar while the export runs")
+        cancel = atspi.find(app, "Cancel the export", pyatspi.ROLE_PUSH_BUTTON, timeout=5)
+        self.assertIsNotNone(cancel, "no Cancel button while the export runs")
+        # The window answers meanwhile: another action says what it waits for.
+        atspi.press(atspi.find(app, "Backup", pyatspi.ROLE_PUSH_BUTTON))
+        self.assertIsNotNone(atspi.find(app, "An export is under way — wait for it to finish or cancel it", timeout=5),
+                             "the backup pressed meanwhile said nothing")
+        atspi.press(cancel)
+        self.assertIsNotNone(atspi.find(app, "Export cancelled", timeout=15), "no Export cancelled message")
+        with open(target) as f:
+            self.assertEqual(f.read(), "an older export")
+        self.assertEqual([n for n in os.listdir(self.home) if n.endswith(".part")], [])
+
     def test_backup_taken_while_tracking_holds_every_stored_row(self):
         desk.create_database(self.home)
         rows = [(1_000_000 * i, 60_000 * i) for i in range(1, 6)]

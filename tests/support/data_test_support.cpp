@@ -1,6 +1,7 @@
 #include "data_test_support.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include <QFile>
 #include <linux/capability.h>
@@ -61,6 +62,20 @@ std::optional<QString> FakeFileDialogs::_next() {
     std::optional<QString> answer = answers.front();
     answers.pop_front();
     return answer;
+}
+
+WorkerHold::WorkerHold(AppDatabase& database)
+    : _job(database.run([released = _released](SQLite::Database&) {
+          while (!released->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      })) {}
+
+WorkerHold::~WorkerHold() { release(); }
+
+void WorkerHold::release() {
+    if (!_job) return;
+    _released->store(true);
+    await(std::move(*_job));
+    _job.reset();
 }
 
 void DataStack::open() { await(database.execute(QStringLiteral("SELECT 1;"))); }

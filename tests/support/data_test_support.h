@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -37,6 +39,21 @@ struct DataStack {
 
     // Creates the file with its schema, as the application would at its first statement.
     void open();
+};
+
+// Keeps the database worker busy with a job of its own from its making until release() (or its
+// end), so what is submitted meanwhile waits in the queue: an action can be caught under way.
+class WorkerHold {
+public:
+    explicit WorkerHold(AppDatabase& database);
+    ~WorkerHold();
+    WorkerHold(const WorkerHold&) = delete;
+    WorkerHold& operator=(const WorkerHold&) = delete;
+    void release();
+
+private:
+    std::shared_ptr<std::atomic<bool>> _released = std::make_shared<std::atomic<bool>>(false);
+    std::optional<QCoro::Task<void>> _job;
 };
 
 // Answers each dialog with the next prepared answer: a path, nothing (the user cancelled), or

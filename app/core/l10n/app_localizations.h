@@ -141,7 +141,12 @@
     X(restore) /* "Restore" */ \
     X(dataDone) /* "Done" */ \
     X(dataRestartNeeded) /* "Restored — restart the app to load it" */ \
-    X(dataError) /* "Something went wrong" */
+    X(dataError) /* "Something went wrong" */ \
+    X(exportProgressName) /* "Export progress" (the accessible name of the export's progress bar) */ \
+    X(cancelExport) /* "Cancel the export" (the accessible name of its Cancel button) */ \
+    X(exportCancelled) /* "Export cancelled" */ \
+    X(exportUnderWay) /* "An export is under way — wait for it to finish or cancel it" (another action refused) */ \
+    X(dataActionUnderWay) /* "A backup or restore is under way — wait for it to finish" (another action refused) */
 
 namespace zorbel {
 
@@ -189,6 +194,8 @@ public:
     virtual QString moreActionsFor(const QString& name) const = 0;
     // Tracking resumed after `minutes` (1 or more) away from the machine.
     virtual QString awayFor(qint64 minutes) const = 0;
+    // An export under way, `percent` (0 to 100) done, or -1 before its rows are counted.
+    virtual QString exporting(int percent) const = 0;
 };
 
 // The catalogue of a supported language code, "en" or "fr". Any other code is a programming

@@ -233,4 +233,18 @@ QString AppLocalizationsEn::dataRestartNeeded() const {
 }
 QString AppLocalizationsEn::dataError() const { return QStringLiteral("Something went wrong"); }
 
+QString AppLocalizationsEn::exportProgressName() const { return QStringLiteral("Export progress"); }
+QString AppLocalizationsEn::cancelExport() const { return QStringLiteral("Cancel the export"); }
+QString AppLocalizationsEn::exportCancelled() const { return QStringLiteral("Export cancelled"); }
+QString AppLocalizationsEn::exportUnderWay() const {
+    return QStringLiteral("An export is under way — wait for it to finish or cancel it");
+}
+QString AppLocalizationsEn::dataActionUnderWay() const {
+    return QStringLiteral("A backup or restore is under way — wait for it to finish");
+}
+QString AppLocalizationsEn::exporting(int percent) const {
+    if (percent < 0) return QStringLiteral("Exporting…");
+    return QStringLiteral("Exporting… %1%").arg(percent);
+}
+
 }  // namespace zorbel

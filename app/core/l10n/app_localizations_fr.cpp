@@ -240,4 +240,19 @@ QString AppLocalizationsFr::dataRestartNeeded() const {
 }
 QString AppLocalizationsFr::dataError() const { return QStringLiteral("Une erreur est survenue"); }
 
+QString AppLocalizationsFr::exportProgressName() const { return QStringLiteral("Progression de l’export"); }
+QString AppLocalizationsFr::cancelExport() const { return QStringLiteral("Annuler l’export"); }
+QString AppLocalizationsFr::exportCancelled() const { return QStringLiteral("Export annulé"); }
+QString AppLocalizationsFr::exportUnderWay() const {
+    return QStringLiteral("Un export est en cours — attendez qu’il se termine ou annulez-le");
+}
+QString AppLocalizationsFr::dataActionUnderWay() const {
+    return QStringLiteral("Une sauvegarde ou une restauration est en cours — attendez qu’elle se termine");
+}
+QString AppLocalizationsFr::exporting(int percent) const {
+    if (percent < 0) return QStringLiteral("Export en cours…");
+    // A narrow no-break space before the sign, as French sets it.
+    return QStringLiteral("Export en cours… %1\u202F%").arg(percent);
+}
+
 }  // namespace zorbel

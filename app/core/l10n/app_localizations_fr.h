@@ -27,6 +27,7 @@ public:
     QString secondOfRepeatedTime(const QString& offset) const override;
     QString moreActionsFor(const QString& name) const override;
     QString awayFor(qint64 minutes) const override;
+    QString exporting(int percent) const override;
 };
 
 }  // namespace zorbel

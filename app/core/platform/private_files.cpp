@@ -11,7 +11,6 @@
 #include <QTemporaryFile>
 
 #include "core/platform/unfinished_writes.h"
-#include "core/utils/scope_exit.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -75,31 +74,57 @@ void syncToDisk(QFile& file, const QString& name) {
 }
 
 void writePrivateFile(const QString& path, const QByteArray& content, UnfinishedWrites* unfinished) {
+    PrivateFileWriter file(path, unfinished);
+    file.write(content);
+    file.commit();
+}
+
+PrivateFileWriter::PrivateFileWriter(const QString& path, UnfinishedWrites* unfinished)
+    : _path(path), _unfinished(unfinished) {
     // QSaveFile was not enough: it reports success when its buffer cannot be flushed at the end
     // (a full disk leaves an empty file under the name) and ignores a failing sync.
     const QFileInfo chosen(path);
     // A link keeps pointing where it did; what it leads to is replaced.
-    const QString target = chosen.isSymLink() && !chosen.canonicalFilePath().isEmpty() ? chosen.canonicalFilePath()
-                                                                                       : chosen.absoluteFilePath();
-    if (QFileInfo(target).exists() && !QFileInfo(target).isWritable()) cannotWrite(path, QStringLiteral("read-only"));
+    _target = chosen.isSymLink() && !chosen.canonicalFilePath().isEmpty() ? chosen.canonicalFilePath()
+                                                                          : chosen.absoluteFilePath();
+    if (QFileInfo(_target).exists() && !QFileInfo(_target).isWritable()) cannotWrite(path, QStringLiteral("read-only"));
     // Created open to the user alone.
-    QTemporaryFile part(temporaryNameFor(target));
-    if (!part.open()) cannotWrite(path, part.errorString());
-    if (unfinished) unfinished->begin(part.fileName());
+    _part = std::make_unique<QTemporaryFile>(temporaryNameFor(_target));
+    if (!_part->open()) cannotWrite(path, _part->errorString());
+    _partName = _part->fileName();
+    if (_unfinished) _unfinished->begin(_partName);
+}
+
+PrivateFileWriter::~PrivateFileWriter() {
     // Gone before it is forgotten: a kill in between leaves nothing the next start would miss.
-    const ScopeExit forget([unfinished, &part, name = part.fileName()] {
-        if (part.autoRemove()) part.remove();
-        if (unfinished) unfinished->end(name);
-    });
-    if (part.write(content) != content.size() || !part.flush()) cannotWrite(path, part.errorString());
-    syncToDisk(part, path);
-    if (part.size() != content.size()) cannotWrite(path, QStringLiteral("the file holds less than was written"));
-    part.close();
+    discard();
+    _part.reset();
+    if (_unfinished) _unfinished->end(_partName);
+}
+
+void PrivateFileWriter::write(QByteArrayView bytes) {
+    if (_part->write(bytes.data(), bytes.size()) != bytes.size()) cannotWrite(_path, _part->errorString());
+    _written += bytes.size();
+}
+
+void PrivateFileWriter::commit() {
+    if (!_part->flush()) cannotWrite(_path, _part->errorString());
+    syncToDisk(*_part, _path);
+    if (_part->size() != _written) cannotWrite(_path, QStringLiteral("the file holds less than was written"));
+    _part->close();
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
-                            std::filesystem::path(target.toStdU16String()), error);
-    if (error) cannotWrite(path, QString::fromStdString(error.message()));
-    part.setAutoRemove(false);  // it is the file now
+    std::filesystem::rename(std::filesystem::path(_partName.toStdU16String()),
+                            std::filesystem::path(_target.toStdU16String()), error);
+    if (error) cannotWrite(_path, QString::fromStdString(error.message()));
+    _part->setAutoRemove(false);  // it is the file now
+}
+
+void PrivateFileWriter::discard() {
+    if (!_part->autoRemove()) return;
+    // Closed first: QFile::remove gives up when the close it makes fails to flush (a full disk).
+    _part->close();
+    _part->remove();
+    _part->setAutoRemove(false);
 }
 
 }  // namespace zorbel

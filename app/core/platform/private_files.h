@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
 
 class QFile;
+class QTemporaryFile;
 
 namespace zorbel {
 
@@ -30,6 +34,36 @@ bool createPrivateFile(const QString& path);
 // cause. `unfinished`, when given, remembers the temporary file while it exists, so the next
 // start removes it if the process is killed half-way.
 void writePrivateFile(const QString& path, const QByteArray& content, UnfinishedWrites* unfinished = nullptr);
+
+// The same replacement written a piece at a time, for a file too large to hold in memory. Made
+// on the thread that owns `unfinished` (its temporary file is created and remembered there);
+// write, commit and discard may then run on another thread, one at a time. Nothing reaches `path`
+// before commit; destroyed without a commit, it removes the temporary file and forgets it.
+class PrivateFileWriter {
+public:
+    // Throws std::runtime_error when the temporary file cannot be made beside `path`.
+    explicit PrivateFileWriter(const QString& path, UnfinishedWrites* unfinished = nullptr);
+    ~PrivateFileWriter();
+    PrivateFileWriter(const PrivateFileWriter&) = delete;
+    PrivateFileWriter& operator=(const PrivateFileWriter&) = delete;
+
+    // Throws when not all of `bytes` could be written.
+    void write(QByteArrayView bytes);
+    // Flushes and syncs what was written, checks that the file holds all of it and renames it over
+    // `path`; throws, leaving `path` as it was, when any of that fails.
+    void commit();
+    // Removes the temporary file now, on the thread that writes (a large one takes a while).
+    void discard();
+    const QString& temporaryPath() const { return _partName; }
+
+private:
+    QString _path;
+    QString _target;
+    std::unique_ptr<QTemporaryFile> _part;
+    QString _partName;
+    qint64 _written = 0;
+    UnfinishedWrites* _unfinished;
+};
 
 // The template of the temporary files written beside `path`: its name, six random characters
 // and ".part" ("zorbel-export.csv.a1B2c3.part"), a pattern only our writes use.

@@ -1,9 +1,11 @@
 #include "features/data_management/data/data_export_service.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "core/utils/clock.h"
 #include "core/utils/csv_field.h"
@@ -97,10 +99,182 @@ private:
     std::int64_t _offset = 0;
 };
 
+constexpr qsizetype kChunkBytes = 256 * 1024;
+
+void appendNumberOrNull(QByteArray& out, const std::optional<std::int64_t>& value) {
+    if (value)
+        appendNumber(out, *value);
+    else
+        out.append("null");
+}
+
+// Renders the sessions as the store hands them over, on its thread, into a buffer handed to the
+// sink whenever it holds a chunk; the cancel is looked at then, and once more before the end.
+class ExportRenderer final : public SessionVisitor {
+public:
+    using Names = std::unordered_map<std::int64_t, QByteArray>;
+    ExportRenderer(ExportFormat format, const Names& names, ExportSink& sink, ExportProgress* progress)
+        : _format(format), _names(names), _sink(sink), _progress(progress) {}
+
+    void begin(std::int64_t storedRows) override {
+        if (_progress) _progress->setTotal(storedRows);
+        _out.reserve(kChunkBytes + 4096);
+        _out.append(_format == ExportFormat::csv ? "id,project,started_at,ended_at,active_seconds,idle_seconds\n"
+                                                 : "[");
+    }
+
+    bool visit(const WorkSession& session) override {
+        if (_format == ExportFormat::csv)
+            _appendCsv(session);
+        else
+            _appendJson(session);
+        ++_rows;
+        if (_out.size() < kChunkBytes) return true;
+        _flush();
+        return !_cancelled();
+    }
+
+    void end() override {
+        if (_cancelled()) {
+            _sink.abandon();
+            return;
+        }
+        if (_format == ExportFormat::json) _out.append(_rows > 0 ? "\n]" : "]");
+        _flush();
+        try {
+            _sink.finish();
+        } catch (...) {
+            _sink.abandon();
+            throw;
+        }
+        _finished = true;
+    }
+
+    bool finished() const { return _finished; }
+
+private:
+    bool _cancelled() const { return _progress && _progress->cancelled(); }
+
+    void _flush() {
+        try {
+            _sink.write(_out);
+        } catch (...) {
+            _sink.abandon();
+            throw;
+        }
+        _out.resize(0);  // keeps its capacity for the next chunk
+        if (_progress) _progress->setDone(_rows);
+    }
+
+    const QByteArray* _name(const std::optional<std::int64_t>& projectId) const {
+        if (!projectId) return nullptr;
+        const auto found = _names.find(*projectId);
+        return found == _names.end() ? nullptr : &found->second;
+    }
+
+    void _appendCsv(const WorkSession& session) {
+        if (session.id) appendNumber(_out, *session.id);
+        _out.append(',');
+        if (const QByteArray* field = _name(session.projectId)) _out.append(*field);
+        _out.append(',');
+        _dates.append(_out, session.startedAt);
+        _out.append(',');
+        if (session.endedAt) _dates.append(_out, *session.endedAt);
+        _out.append(',');
+        appendNumber(_out, wholeSeconds(session.activeDuration));
+        _out.append(',');
+        appendNumber(_out, wholeSeconds(session.idleDuration));
+        _out.append('\n');
+    }
+
+    void _appendJson(const WorkSession& session) {
+        _out.append(_rows == 0 ? "\n" : ",\n");
+        _out.append("  {\n    \"id\": ");
+        appendNumberOrNull(_out, session.id);
+        _out.append(",\n    \"projectId\": ");
+        appendNumberOrNull(_out, session.projectId);
+        _out.append(",\n    \"project\": ");
+        if (const QByteArray* literal = _name(session.projectId))
+            _out.append(*literal);
+        else
+            _out.append("null");
+        _out.append(",\n    \"startedAt\": \"");
+        _dates.append(_out, session.startedAt);
+        _out.append("\",\n    \"endedAt\": ");
+        if (session.endedAt) {
+            _out.append('"');
+            _dates.append(_out, *session.endedAt);
+            _out.append('"');
+        } else {
+            _out.append("null");
+        }
+        _out.append(",\n    \"activeSeconds\": ");
+        appendNumber(_out, wholeSeconds(session.activeDuration));
+        _out.append(",\n    \"idleSeconds\": ");
+        appendNumber(_out, wholeSeconds(session.idleDuration));
+        _out.append("\n  }");
+    }
+
+    const ExportFormat _format;
+    const Names& _names;
+    ExportSink& _sink;
+    ExportProgress* _progress;
+    QByteArray _out;
+    LocalIsoWriter _dates;
+    std::int64_t _rows = 0;
+    bool _finished = false;
+};
+
+// The whole text in memory.
+class BufferSink final : public ExportSink {
+public:
+    explicit BufferSink(QByteArray& out) : _out(out) {}
+    void write(QByteArrayView chunk) override { _out.append(chunk); }
+
+private:
+    QByteArray& _out;
+};
+
 }  // namespace
 
-QCoro::Task<std::vector<WorkSession>> DataExportService::_allSessions() {
-    return _sessions.sessionsBetween(DateTime::fromMicrosSinceEpoch(0), _clock.now() + std::chrono::hours(24));
+int ExportProgress::percent() const {
+    const std::int64_t total = _total.load(std::memory_order_relaxed);
+    if (total < 0) return -1;
+    if (total == 0) return 100;
+    return static_cast<int>(std::min<std::int64_t>(100, _done.load(std::memory_order_relaxed) * 100 / total));
+}
+
+QCoro::Task<void> DataExportService::exportTo(ExportFormat format, ExportSink& sink,
+                                              std::shared_ptr<ExportProgress> progress) {
+    // The names first, so each session is written as it is read.
+    auto namesJob = _projectNames();
+    const ProjectNames names = co_await namesJob;
+    ExportRenderer::Names written;
+    for (const auto& [id, name] : names)
+        written.emplace(id, format == ExportFormat::csv ? _csv(name) : _jsonString(name));
+    ExportRenderer renderer(format, written, sink, progress.get());
+    // From the epoch to a day after now, so a session started a little in the future (a clock
+    // set back) is still there, ascending by start.
+    auto job = _sessions.visitSessionsBetween(DateTime::fromMicrosSinceEpoch(0), _clock.now() + std::chrono::hours(24),
+                                              renderer);
+    co_await job;
+    if (!renderer.finished()) throw ExportCancelled();
+}
+
+QCoro::Task<QByteArray> DataExportService::exportCsv() {
+    QByteArray out;
+    BufferSink sink(out);
+    auto job = exportTo(ExportFormat::csv, sink);
+    co_await job;
+    co_return out;
+}
+
+QCoro::Task<QByteArray> DataExportService::exportJson() {
+    QByteArray out;
+    BufferSink sink(out);
+    auto job = exportTo(ExportFormat::json, sink);
+    co_await job;
+    co_return out;
 }
 
 QCoro::Task<DataExportService::ProjectNames> DataExportService::_projectNames() {
@@ -155,93 +329,6 @@ QByteArray DataExportService::_jsonString(const QString& text) {
     flush(text.size());
     out.append('"');
     return out;
-}
-
-QCoro::Task<DataExportService::Contents> DataExportService::_contents(QByteArray (*writeName)(const QString&)) {
-    Contents contents;
-    auto sessionsJob = _allSessions();
-    contents.sessions = co_await sessionsJob;
-    auto namesJob = _projectNames();
-    const ProjectNames names = co_await namesJob;
-    for (const auto& [id, name] : names) contents.names.emplace(id, writeName(name));  // each name once
-    co_return contents;
-}
-
-QCoro::Task<QByteArray> DataExportService::exportCsv() {
-    auto load = _contents(&DataExportService::_csv);
-    const Contents contents = co_await load;
-    const auto& fields = contents.names;  // quoted as the column needs
-
-    QByteArray out("id,project,started_at,ended_at,active_seconds,idle_seconds\n");
-    out.reserve(out.size() + static_cast<qsizetype>(contents.sessions.size()) * 80);
-    LocalIsoWriter dates;
-    for (const WorkSession& session : contents.sessions) {
-        if (session.id) appendNumber(out, *session.id);
-        out.append(',');
-        if (session.projectId) {
-            const auto field = fields.find(*session.projectId);
-            if (field != fields.end()) out.append(field->second);
-        }
-        out.append(',');
-        dates.append(out, session.startedAt);
-        out.append(',');
-        if (session.endedAt) dates.append(out, *session.endedAt);
-        out.append(',');
-        appendNumber(out, wholeSeconds(session.activeDuration));
-        out.append(',');
-        appendNumber(out, wholeSeconds(session.idleDuration));
-        out.append('\n');
-    }
-    co_return out;
-}
-
-QCoro::Task<QByteArray> DataExportService::exportJson() {
-    auto load = _contents(&DataExportService::_jsonString);
-    const Contents contents = co_await load;
-    if (contents.sessions.empty()) co_return QByteArray("[]");
-    const auto& strings = contents.names;  // escaped string literals
-
-    QByteArray out("[\n");
-    out.reserve(static_cast<qsizetype>(contents.sessions.size()) * 220);
-    LocalIsoWriter dates;
-    bool first = true;
-    for (const WorkSession& session : contents.sessions) {
-        if (!first) out.append(",\n");
-        first = false;
-        out.append("  {\n    \"id\": ");
-        if (session.id)
-            appendNumber(out, *session.id);
-        else
-            out.append("null");
-        out.append(",\n    \"projectId\": ");
-        if (session.projectId)
-            appendNumber(out, *session.projectId);
-        else
-            out.append("null");
-        out.append(",\n    \"project\": ");
-        const auto name = session.projectId ? strings.find(*session.projectId) : strings.end();
-        if (name != strings.end())
-            out.append(name->second);
-        else
-            out.append("null");
-        out.append(",\n    \"startedAt\": \"");
-        dates.append(out, session.startedAt);
-        out.append("\",\n    \"endedAt\": ");
-        if (session.endedAt) {
-            out.append('"');
-            dates.append(out, *session.endedAt);
-            out.append('"');
-        } else {
-            out.append("null");
-        }
-        out.append(",\n    \"activeSeconds\": ");
-        appendNumber(out, wholeSeconds(session.activeDuration));
-        out.append(",\n    \"idleSeconds\": ");
-        appendNumber(out, wholeSeconds(session.idleDuration));
-        out.append("\n  }");
-    }
-    out.append("\n]");
-    co_return out;
 }
 
 }  // namespace zorbel

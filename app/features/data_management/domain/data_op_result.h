@@ -8,6 +8,8 @@ enum class DataOpResult {
     cancelled,  // the user closed the file dialog without choosing
     restartNeeded,  // a backup was staged to replace the database at the next start
     error,  // any step failed
+    exportCancelled,  // the user stopped the export under way; nothing was written
+    refused,  // another data action was under way; this one did not start
 };
 
 }  // namespace zorbel

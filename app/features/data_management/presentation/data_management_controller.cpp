@@ -28,21 +28,34 @@ DataManagementController::DataManagementController(DataExportService exporter, B
       _restart(restart),
       _unfinished(unfinished) {}
 
-QCoro::Task<DataOpResult> DataManagementController::_withChosenFile(const char* action,
-                                                                    QCoro::Task<std::optional<QString>> dialog,
-                                                                    std::function<QCoro::Task<void>(QString)> act,
-                                                                    DataOpResult done) {
+QCoro::Task<DataOpResult> DataManagementController::_withChosenFile(
+    const char* action, Action kind, std::function<QCoro::Task<std::optional<QString>>()> dialog,
+    std::function<QCoro::Task<void>(QString)> act, DataOpResult done) {
+    if (_running != Action::none) co_return DataOpResult::refused;
+    _running = kind;
     QPointer<DataManagementController> self(this);
+    const auto over = [&self] {
+        if (self) self->_running = Action::none;
+    };
     std::exception_ptr error;
     try {
-        const std::optional<QString> path = co_await dialog;
-        if (!path || !self) co_return DataOpResult::cancelled;
+        auto asked = dialog();
+        const std::optional<QString> path = co_await asked;
+        if (!path || !self) {
+            over();
+            co_return DataOpResult::cancelled;
+        }
         auto job = act(*path);
         co_await job;
+        over();
         co_return done;
+    } catch (const ExportCancelled&) {
+        over();
+        co_return DataOpResult::exportCancelled;
     } catch (...) {
         error = std::current_exception();
     }
+    over();
     const QString reason = failureReason(error);
     if (self) _lastError = reason;
     co_return failed(action, reason);
@@ -50,13 +63,13 @@ QCoro::Task<DataOpResult> DataManagementController::_withChosenFile(const char* 
 
 QCoro::Task<DataOpResult> DataManagementController::backup() {
     return _withChosenFile(
-        "backup", _dialogs.saveFile(QStringLiteral("zorbel-backup.sqlite")),
+        "backup", Action::backingUp, [this] { return _dialogs.saveFile(QStringLiteral("zorbel-backup.sqlite")); },
         [service = _backup](QString path) { return service->backupTo(std::move(path)); }, DataOpResult::success);
 }
 
 QCoro::Task<DataOpResult> DataManagementController::restore() {
     return _withChosenFile(
-        "restore", _dialogs.openFile(),
+        "restore", Action::restoring, [this] { return _dialogs.openFile(); },
         [service = _backup, restart = _restart](QString path) -> QCoro::Task<void> {
             auto job = service->restoreFrom(std::move(path));
             co_await job;
@@ -67,25 +80,62 @@ QCoro::Task<DataOpResult> DataManagementController::restore() {
 }
 
 QCoro::Task<DataOpResult> DataManagementController::exportCsv() {
-    return _saveText([](DataExportService& exporter) { return exporter.exportCsv(); },
-                     QStringLiteral("zorbel-export.csv"));
+    return _export(ExportFormat::csv, QStringLiteral("zorbel-export.csv"));
 }
 
 QCoro::Task<DataOpResult> DataManagementController::exportJson() {
-    return _saveText([](DataExportService& exporter) { return exporter.exportJson(); },
-                     QStringLiteral("zorbel-export.json"));
+    return _export(ExportFormat::json, QStringLiteral("zorbel-export.json"));
 }
 
-QCoro::Task<DataOpResult> DataManagementController::_saveText(
-    std::function<QCoro::Task<QByteArray>(DataExportService&)> produce, QString suggestedName) {
-    auto write = [exporter = _exporter, produce = std::move(produce),
-                  unfinished = _unfinished](QString path) -> QCoro::Task<void> {
-        auto job = produce(*exporter);
-        const QByteArray text = co_await job;
-        writePrivateFile(path, text, unfinished);
+void DataManagementController::cancelExport() {
+    if (_progress) _progress->cancel();
+}
+
+namespace {
+
+// The export's chunks into the temporary file, synced and renamed at the end, all on the thread
+// that renders them.
+class FileSink final : public ExportSink {
+public:
+    explicit FileSink(PrivateFileWriter& file) : _file(file) {}
+    void write(QByteArrayView chunk) override { _file.write(chunk); }
+    void finish() override { _file.commit(); }
+    void abandon() override { _file.discard(); }
+
+private:
+    PrivateFileWriter& _file;
+};
+
+}  // namespace
+
+QCoro::Task<DataOpResult> DataManagementController::_export(ExportFormat format, QString suggestedName) {
+    QPointer<DataManagementController> self(this);
+    auto write = [self, exporter = _exporter, format, unfinished = _unfinished](QString path) -> QCoro::Task<void> {
+        auto progress = std::make_shared<ExportProgress>();
+        // Made here, where the unfinished writes are remembered; written on the database worker.
+        PrivateFileWriter file(path, unfinished);
+        FileSink sink(file);
+        if (self) {
+            self->_progress = progress;
+            Q_EMIT self->exportStarted();
+        }
+        const auto ended = [&self, &progress] {
+            if (!self || self->_progress != progress) return;
+            self->_progress.reset();
+            Q_EMIT self->exportEnded();
+        };
+        try {
+            auto job = exporter->exportTo(format, sink, progress);
+            co_await job;
+        } catch (...) {
+            ended();
+            throw;
+        }
+        ended();
     };
-    return _withChosenFile("export", _dialogs.saveFile(std::move(suggestedName)), std::move(write),
-                           DataOpResult::success);
+    return _withChosenFile(
+        "export", Action::exporting, [this, suggestedName] { return _dialogs.saveFile(suggestedName); },
+        std::move(write), DataOpResult::success);
 }
 
 }  // namespace zorbel

@@ -1,7 +1,12 @@
 #include "features/sessions/data/session_local_data_source.h"
 
+#include "database/prepared_statement.h"
+
 namespace zorbel {
 namespace {
+
+const QString kSessionsOfSpan = QStringLiteral(
+    "SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ? ORDER BY \"started_at\" ASC;");
 
 // BETWEEN is inclusive at both ends, so the last included millisecond is toMs - 1.
 SqlParams spanParams(DateTime from, DateTime to) {
@@ -37,16 +42,30 @@ QCoro::Task<int> SessionLocalDataSource::deleteSession(std::int64_t id) {
 QCoro::Task<StoredSessionRows> SessionLocalDataSource::sessionsStartedBetween(DateTime from, DateTime to) {
     return _db.run([params = spanParams(from, to)](SQLite::Database& db) {
         StoredSessionRows read;
-        AppDatabase::forEachRowOn(db,
-                                  QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ? "
-                                                 "ORDER BY \"started_at\" ASC;"),
-                                  params, [&read](const SqlRow& row) {
-                                      if (std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(row))
-                                          read.rows.push_back(std::move(*sound));
-                                      else
-                                          ++read.unreadable;
-                                  });
+        AppDatabase::forEachRowOn(db, kSessionsOfSpan, params, [&read](const SqlRow& row) {
+            if (std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(row))
+                read.rows.push_back(std::move(*sound));
+            else
+                ++read.unreadable;
+        });
         return read;
+    });
+}
+
+QCoro::Task<void> SessionLocalDataSource::visitSessionsStartedBetween(DateTime from, DateTime to,
+                                                                      SessionRowVisit visit) {
+    return _db.transaction([params = spanParams(from, to), visit = std::move(visit)](SQLite::Database& db) {
+        PreparedStatement count(db, QStringLiteral("SELECT COUNT(*) AS \"rows\" FROM \"work_sessions\" "
+                                                   "WHERE \"started_at\" BETWEEN ? AND ?;"));
+        count.bind(params);
+        visit.begin(count.step() ? count.row().integer(u"rows") : 0);
+        PreparedStatement rows(db, kSessionsOfSpan);
+        rows.bind(params);
+        while (rows.step()) {
+            const std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(rows.row());
+            if (sound && !visit.row(*sound)) break;
+        }
+        visit.end();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -17,6 +18,14 @@ struct StoredSessionRows {
     int unreadable = 0;
 };
 
+// What visitSessionsStartedBetween calls, on the database worker.
+struct SessionRowVisit {
+    std::function<void(std::int64_t storedRows)> begin;
+    // Answers whether to go on.
+    std::function<bool(const WorkSessionRow&)> row;
+    std::function<void()> end;
+};
+
 // Spans are half-open [from, to) on `started_at`, both bounds floored to milliseconds.
 class SessionLocalDataSource {
 public:
@@ -30,6 +39,11 @@ public:
     // Ascending by `started_at`. A row that cannot be read (WorkSessionRow::readIfSound) is
     // counted and left out, so one damaged row hides none of the others.
     QCoro::Task<StoredSessionRows> sessionsStartedBetween(DateTime from, DateTime to);
+    // The same rows, in the same order, handed to `visit.row` one at a time as the statement steps,
+    // in one job on the worker, after `visit.begin` is told how many rows the span holds (the
+    // count and the rows read in one transaction, so they agree); `visit.end` follows the last
+    // row, or the one that stopped the reading. A row that cannot be read is left out.
+    QCoro::Task<void> visitSessionsStartedBetween(DateTime from, DateTime to, SessionRowVisit visit);
 
 private:
     AppDatabase& _db;

@@ -50,6 +50,16 @@ QCoro::Task<SessionsRead> SessionRepositoryImpl::readSessionsBetween(DateTime fr
     co_return SessionsRead{mapRows(read.rows, &WorkSessionRowMapper::toEntity), read.unreadable};
 }
 
+QCoro::Task<void> SessionRepositoryImpl::visitSessionsBetween(DateTime from, DateTime to, SessionVisitor& visitor) {
+    // The visitor outlives the job: the caller awaits it.
+    return _source->visitSessionsStartedBetween(
+        from, to,
+        SessionRowVisit{
+            [&visitor](std::int64_t rows) { visitor.begin(rows); },
+            [&visitor](const WorkSessionRow& row) { return visitor.visit(WorkSessionRowMapper::toEntity(row)); },
+            [&visitor] { visitor.end(); }});
+}
+
 QCoro::Task<Duration> SessionRepositoryImpl::activeDurationForDay(DateTime day) {
     // Summed here rather than by SQL's SUM, which fails on a value near the integer limit and
     // takes negative and non-numeric values as they are.

@@ -24,6 +24,7 @@ public:
     QCoro::Task<void> restoreSession(WorkSession session) override;
     QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) override;
     QCoro::Task<SessionsRead> readSessionsBetween(DateTime from, DateTime to) override;
+    QCoro::Task<void> visitSessionsBetween(DateTime from, DateTime to, SessionVisitor& visitor) override;
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override;
 
 private:

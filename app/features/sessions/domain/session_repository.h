@@ -19,6 +19,19 @@ struct SessionsRead {
     int unreadable = 0;
 };
 
+// Takes the sessions of a span one at a time (SessionRepository::visitSessionsBetween), on the
+// thread the store reads them on.
+class SessionVisitor {
+public:
+    virtual ~SessionVisitor() = default;
+    // Before the first session: how many stored rows the span holds, those left out included.
+    virtual void begin(std::int64_t storedRows) = 0;
+    // One session; answers whether to go on.
+    virtual bool visit(const WorkSession& session) = 0;
+    // After the last session handed over, or once visit answered no.
+    virtual void end() = 0;
+};
+
 // Finished work sessions. Spans are half-open [from, to) on the start time alone; failures
 // reach the caller through the task.
 class SessionRepository {
@@ -37,6 +50,11 @@ public:
     // The same sessions, with the number of rows left out. A store that cannot hold an
     // unreadable row need not override it.
     virtual QCoro::Task<SessionsRead> readSessionsBetween(DateTime from, DateTime to);
+    // The sessions of sessionsBetween handed to `visitor` one by one, for a span too large to
+    // hold: a store over the database reads them on its worker, never more than one at a time in
+    // memory, and the visitor runs there. One that need not override it hands over what
+    // readSessionsBetween gives, on the calling thread.
+    virtual QCoro::Task<void> visitSessionsBetween(DateTime from, DateTime to, SessionVisitor& visitor);
     // Active time of the sessions started on day's local calendar day (23 or 25 hours on
     // daylight-saving days); never negative, held at the longest duration rather than wrapping.
     virtual QCoro::Task<Duration> activeDurationForDay(DateTime day) = 0;
