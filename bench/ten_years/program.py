@@ -33,10 +33,13 @@ def arguments():
 
 
 class Program:
-    def __init__(self, binary, home, display, cwd=None):
+    def __init__(self, binary, home, display, cwd=None, accessible=True):
         self.display = display
-        env = large_board.environment(home, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                                      ZORBEL_REPORT_FIRST_FRAME="1")
+        env = large_board.environment(home, QT_QPA_PLATFORM="xcb", ZORBEL_REPORT_FIRST_FRAME="1")
+        # Qt turns its bridge on whenever the variable is set at all.
+        env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        if accessible:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.binary, self.env = binary, env
         self.started = time.monotonic()
         self.proc = subprocess.Popen([binary], env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)

@@ -4,7 +4,8 @@ profile with one project and no sessions: time from exec to the first frame, to 
 row painted (the first project's accessible row appears on screen), and to a
 `zorbel --start "Client 1"` answered by the running instance; the UI thread's worst block over
 the start-up (from the window's creation until it has been calm for a second); resident memory
-then. Measures only; asserts nothing.
+then. Each run once with the accessibility bridge (which the first row is seen through) and
+once without it (what most users run). Measures only; asserts nothing.
 
 Run inside the test environment, after a build:
     tests/support/test-env.sh bench/ten_years/startup_board.py [build/bundle/zorbel] [runs] [--tiny]
@@ -38,14 +39,15 @@ def start_command(binary, env, deadline):
     return None, attempts, said
 
 
-def one_run(binary, home, display):
-    p = program.Program(binary, home, display)
+def one_run(binary, home, display, accessible):
+    p = program.Program(binary, home, display, accessible=accessible)
     figures = {}
     try:
-        app = p.app()
-        row = program.find(app, lambda n: program.BOARD_ROW.match(n.name or "") is not None, timeout=CAP,
-                           interval=0.02)
-        row_at = time.monotonic() if row is not None else None
+        row_at = None
+        if accessible:
+            row = program.find(p.app(), lambda n: program.BOARD_ROW.match(n.name or "") is not None, timeout=CAP,
+                               interval=0.02)
+            row_at = time.monotonic() if row is not None else None
         answered, attempts, said = start_command(binary, p.env, p.started + CAP)
         usable_rss = ui_block.rss_mib(p.pid)
         settled = program.calm(p, quiet=1.0, cap=CAP)
@@ -59,6 +61,8 @@ def one_run(binary, home, display):
             "rss usable": usable_rss, "rss settled": ui_block.rss_mib(p.pid), "peak": ui_block.peak_mib(p.pid),
             "calm after": (settled - p.started) * 1000,
         }
+        # Each run starts from the same board, nothing tracked: the --start is stopped again.
+        subprocess.run([binary, "--stop"], env=p.env, capture_output=True, timeout=CAP)
     finally:
         p.kill()
     return figures
@@ -70,11 +74,13 @@ def ms(value):
 
 def report(title, runs):
     rows = []
-    for i, f in enumerate(runs, 1):
+    for i, (f, accessible) in enumerate(runs, 1):
         worst, over50, over16, _ = f["block"]
         rows += [
-            (f"run {i}: first frame / first board row / --start answered",
-             f"{ms(f['first frame'])} / {ms(f['first board row'])} / {ms(f['--start answered'])}"
+            (f"run {i}, {'with' if accessible else 'no'} accessibility bridge: first frame / first board row / "
+             "--start answered",
+             f"{ms(f['first frame'])} / {ms(f['first board row']) if accessible else '   unseen'} / "
+             f"{ms(f['--start answered'])}"
              + (f" ({f['--start attempts']} tries; before: {f['--start said']})" if f["--start attempts"] > 1 else "")),
             (f"run {i}: UI thread until calm ({f['calm after'] / 1000:.1f} s)",
              f"worst {worst:.0f} ms, {over50} over 50 ms, {over16} over 16 ms"),
@@ -92,14 +98,14 @@ def main():
     print(f"binary: {binary}; {runs} run(s) each")
     with tempfile.TemporaryDirectory() as home:
         fixture.create_near_empty(home, binary)
-        report("one project, no sessions", [one_run(binary, home, display) for _ in range(runs)])
+        report("one project, no sessions", [(one_run(binary, home, display, accessible), accessible)
+                                            for accessible in (True, False) for _ in range(runs)])
     with tempfile.TemporaryDirectory() as home:
         fixture.create(home, binary, sizes)
         results = []
-        for _ in range(runs):
-            results.append(one_run(binary, home, display))
-            # Each run starts from the same board: the --start of the last one is stopped again.
-            subprocess.run([binary, "--stop"], env=program.large_board.environment(home), capture_output=True)
+        for accessible in (True, False):
+            for _ in range(runs):
+                results.append((one_run(binary, home, display, accessible), accessible))
         report(str(sizes), results)
 
 

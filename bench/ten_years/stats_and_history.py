@@ -4,11 +4,12 @@
 
 - statistics: the screen opened, then the period switched day, week, month a few times; the UI
   thread's worst block for each, from the press until the screen has been calm for a second.
-- history: the statistics moved to the busy month (21,000 sessions), its history opened with the
-  screen's Sessions button: the time until the first rows show, the worst block and the resident
-  memory's growth; then the list scrolled to its end with the keyboard (End, then Page Down) and
-  the worst block of that. A history that does not answer within the cap is cut there and said
-  so, with the program's CPU share and resident memory at the cut.
+- history: the statistics moved to a week of the busy month, then to the whole month (21,000
+  sessions), each one's history opened with the screen's Sessions button: the time until the
+  first rows show, the worst block and the resident memory's growth; then the list scrolled to
+  its end with the keyboard (End, then Page Down) and the worst block of that, and back. A
+  history that does not answer within the cap is cut there and said so, with the program's CPU
+  share and resident memory at the cut.
 
 Run inside the test environment, after a build:
     tests/support/test-env.sh bench/ten_years/stats_and_history.py [build/bundle/zorbel] [cap seconds] [--tiny]
@@ -59,21 +60,28 @@ def months_back(facts):
     return (today.year - year) * 12 + today.month - month
 
 
-def to_busy_month(p, app, facts, cap):
-    program.press(app, "Month")
+def weeks_back(facts):
+    """From this week to the busy month's first week that starts on a Monday inside it."""
+    first = datetime.date(*facts["busy_month"], 1)
+    monday = first + datetime.timedelta(days=-first.weekday() % 7)
+    today = datetime.date.today()
+    return (today - datetime.timedelta(days=today.weekday()) - monday).days // 7
+
+
+def go_back(p, app, period, steps, cap):
+    """Shows the period that many periods before the present one."""
+    program.press(app, period)
     program.calm(p, cap=cap)
-    for _ in range(months_back(facts)):
+    for _ in range(steps):
         program.press(app, "Previous period")
         program.calm(p, cap=cap)
-    wanted = str(facts["busy_month_sessions"])
-    shown = program.find(app, lambda n: sessions_card(app) == wanted, timeout=cap) is not None
-    if not shown:
-        raise SystemExit(f"the statistics did not reach the busy month (Sessions: {sessions_card(app)})")
 
 
-def history(p, app, facts, cap):
-    """Rows of (label, value) for the table."""
-    to_busy_month(p, app, facts, cap)
+def history(p, app, cap):
+    """Opens the history of the period the statistics show and scrolls it to its end. Returns
+    [(label, (began, end) for the UI thread's figures, what else to say)]; the last one is cut."""
+    count = int(sessions_card(app) or 0)
+    label = f"open its history ({count:,} sessions)"
     before = ui_block.rss_mib(p.pid)
     ui_block.reset_peak(p.pid)
     began = time.monotonic()
@@ -81,14 +89,12 @@ def history(p, app, facts, cap):
     row = program.find(app, lambda n: program.HISTORY_ROW.match(n.name or "") is not None, timeout=cap,
                        interval=0.02)
     shown = time.monotonic()
-    label = f"open the history of the busy month ({facts['busy_month_sessions']:,} sessions)"
     if row is None:
         cpu = ui_block.cpu_share(p.pid)
-        samples = p.samples()
-        worst, over50, over16, _ = ui_block.figures(samples, began, time.monotonic())
-        return [(label, f"did not answer within {cap:.0f} s: {cpu * 100:.0f} % CPU, resident "
+        return [(label, (began, time.monotonic()),
+                 f"did not answer within {cap:.0f} s: {cpu * 100:.0f} % CPU, resident "
                  f"{ui_block.rss_mib(p.pid):.0f} MiB ({ui_block.rss_mib(p.pid) - before:+.0f}), peak "
-                 f"{ui_block.peak_mib(p.pid):.0f} MiB; worst block so far {worst:.0f} ms")]
+                 f"{ui_block.peak_mib(p.pid):.0f} MiB")], True
     opened = program.calm(p, cap=cap)
     grown, peak = ui_block.rss_mib(p.pid) - before, ui_block.peak_mib(p.pid) - before
     # To the end with the keyboard, from the first row: End, then Page Down as far as it goes.
@@ -97,13 +103,30 @@ def history(p, app, facts, cap):
     xdotool("key", "End")
     xdotool("key", "--delay", "50", *["Next"] * 20)
     scrolled = program.calm(p, cap=cap)
-    samples = p.samples()
-    return [
-        (label, f"first rows after {(shown - began) * 1000:.0f} ms; "
-                + ui_block.describe(samples, began, opened).split(" (")[0]),
-        ("  resident growth when open / peak", f"{grown:+.0f} MiB / {peak:+.0f} MiB"),
-        ("scroll to the end (End, 20 x Page Down)", ui_block.describe(samples, scroll_began, scrolled).split(" (")[0]),
-    ]
+    back_began = time.monotonic()
+    program.press(app, "Back")
+    back = program.calm(p, cap=cap)
+    return [(label, (began, opened), f"first rows after {(shown - began) * 1000:.0f} ms, resident "
+                                     f"{grown:+.0f} MiB, peak {peak:+.0f} MiB"),
+            ("  scroll to the end (End, 20 x Page Down)", (scroll_began, scrolled), ""),
+            ("  back to the statistics", (back_began, back), "")], False
+
+
+def histories(p, app, facts, cap):
+    """A week of the busy month, then the whole month."""
+    rows = []
+    for period, steps in (("Week", weeks_back(facts)), ("Month", months_back(facts))):
+        began = time.monotonic()
+        go_back(p, app, period, steps, cap)
+        rows.append((f"statistics: {steps} {period.lower()}s back, to the busy month", (began, time.monotonic()),
+                     ""))
+        if period == "Month" and sessions_card(app) != str(facts["busy_month_sessions"]):
+            raise SystemExit(f"the statistics did not reach the busy month (Sessions: {sessions_card(app)})")
+        found, cut = history(p, app, cap)
+        rows += found
+        if cut:
+            break
+    return rows
 
 
 def main():
@@ -120,14 +143,16 @@ def main():
             program.find(app, lambda n: program.BOARD_ROW.match(n.name or "") is not None, timeout=cap)
             program.calm(p, cap=cap)
             spans = statistics(p, app, cap)
-            rows = history(p, app, facts, cap)
+            rows = histories(p, app, facts, cap)
             samples = p.samples()
         finally:
             p.kill()
     program.table("statistics (UI thread, from the press until calm for 1 s)",
                   [(label, ui_block.describe(samples, began, end).split(" (")[0] + f", calm after "
                     f"{(end - began - 1) * 1000:.0f} ms") for label, (began, end) in spans])
-    program.table("history of the busy month", rows)
+    program.table("history of a busy period", [
+        (label, ui_block.describe(samples, *span).split(" (")[0] + (f"; {said}" if said else ""))
+        for label, span, said in rows])
 
 
 if __name__ == "__main__":
