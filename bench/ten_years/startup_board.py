@@ -28,6 +28,8 @@ def start_command(binary, env, deadline):
     """Asks the running instance to track "Client 1" until it answers or the deadline passes;
     returns (when it was answered or None, attempts, the last failure's words)."""
     attempts, said = 0, ""
+    # The command is an ordinary launch: nothing of the measured instance's reporting.
+    env = {k: v for k, v in env.items() if k not in ("ZORBEL_REPORT_FIRST_FRAME", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")}
     while time.monotonic() < deadline:
         attempts += 1
         done = subprocess.run([binary, "--start", "Client 1"], env=env, capture_output=True, text=True,

@@ -23,6 +23,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixture  # noqa: E402
 import program  # noqa: E402
+import pyatspi  # noqa: E402
 import ui_block  # noqa: E402
 from program import xdotool  # noqa: E402
 
@@ -98,17 +99,28 @@ def history(p, app, cap):
     opened = program.calm(p, cap=cap)
     grown, peak = ui_block.rss_mib(p.pid) - before, ui_block.peak_mib(p.pid) - before
     # To the end with the keyboard, from the first row: End, then Page Down as far as it goes.
+    # A list that does not take those keys is scrolled with the mouse wheel instead.
+    x, top, w, h = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     program.click(row)
     scroll_began = time.monotonic()
     xdotool("key", "End")
     xdotool("key", "--delay", "50", *["Next"] * 20)
     scrolled = program.calm(p, cap=cap)
+    moved = top - row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+    how = "End, 20 x Page Down"
+    if moved <= 0:
+        xdotool("mousemove", x + w // 2, top + h // 2)
+        scroll_began = time.monotonic()
+        xdotool("click", "--repeat", "100", "--delay", "20", "5")
+        scrolled = program.calm(p, cap=cap)
+        moved = top - row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+        how = "keys did not move it; 100 wheel notches"
     back_began = time.monotonic()
     program.press(app, "Back")
     back = program.calm(p, cap=cap)
     return [(label, (began, opened), f"first rows after {(shown - began) * 1000:.0f} ms, resident "
                                      f"{grown:+.0f} MiB, peak {peak:+.0f} MiB"),
-            ("  scroll to the end (End, 20 x Page Down)", (scroll_began, scrolled), ""),
+            (f"  scroll to the end ({how})", (scroll_began, scrolled), f"the list moved {moved} px"),
             ("  back to the statistics", (back_began, back), "")], False
 
 
