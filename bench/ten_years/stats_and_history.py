@@ -45,7 +45,7 @@ def statistics(p, app, cap):
     spans = []
     began = time.monotonic()
     program.press(app, "Statistics")
-    program.find(app, lambda n: sessions_card(app) is not None, timeout=cap)
+    program.wait_for(lambda: sessions_card(app), timeout=cap)
     spans.append(("open the statistics", settle(p, began, cap)))
     for period in PERIODS * 2:
         button = program.find(app, program.named(period, program.BUTTONS), timeout=cap)
