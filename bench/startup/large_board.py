@@ -22,8 +22,8 @@ def environment(home, **extra):
                 **extra)
 
 
-def create(home, binary, projects=PROJECTS, tasks_per_project=TASKS_PER_PROJECT, sessions=SESSIONS):
-    """Runs the program once so it creates its database and settings, then fills the database."""
+def first_run(home, binary):
+    """Runs the program once so it creates its database and settings in that home."""
     proc = subprocess.Popen([binary], env=environment(home), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 20
     while not os.path.exists(database_path(home)) and time.monotonic() < deadline:
@@ -31,6 +31,11 @@ def create(home, binary, projects=PROJECTS, tasks_per_project=TASKS_PER_PROJECT,
     time.sleep(1)
     proc.kill()
     proc.wait()
+
+
+def create(home, binary, projects=PROJECTS, tasks_per_project=TASKS_PER_PROJECT, sessions=SESSIONS):
+    """Runs the program once so it creates its database and settings, then fills the database."""
+    first_run(home, binary)
     rng = random.Random(7)
     db = sqlite3.connect(database_path(home))
     tasks = []
