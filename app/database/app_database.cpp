@@ -375,39 +375,28 @@ void AppDatabase::_migrate(SQLite::Database& db) {
 void AppDatabase::_upgradeToVersion4(SQLite::Database& db) {
     // Each step is safe to repeat: a column is added only if missing, a table or index only if
     // absent, and only rows without an identity get one.
+    // Every field of an existing row carries the row's stamp, which `stamps` left NULL says.
     const std::int64_t stamp = nextStamp();
-    struct Synced {
-        const Table& table;
-        QStringList fields;
-    };
-    const Synced synced[] = {
-        {workSessions(),
-         {QStringLiteral("started_at"), QStringLiteral("ended_at"), QStringLiteral("active_ms"),
-          QStringLiteral("idle_ms"), QStringLiteral("project"), QStringLiteral("task")}},
-        {projects(), {QStringLiteral("name"), QStringLiteral("color"), QStringLiteral("archived")}},
-        {tasks(), {QStringLiteral("name"), QStringLiteral("project"), QStringLiteral("archived")}},
-    };
-    for (const Synced& entry : synced) {
+    for (const Table* table : {&workSessions(), &projects(), &tasks()}) {
         // A file that lost a table (or never had it) gets it whole.
-        exec(db, entry.table.createStatement());
-        const QStringList present = columnsOf(db, entry.table.name());
+        exec(db, table->createStatement());
+        const QStringList present = columnsOf(db, table->name());
         for (const QString& column : {QStringLiteral("uuid"), QStringLiteral("stamp"), QStringLiteral("stamps")}) {
-            if (!present.contains(column)) exec(db, entry.table.addColumnStatement(column));
+            if (!present.contains(column)) exec(db, table->addColumnStatement(column));
         }
-        QJsonObject fieldStamps;
-        for (const QString& field : entry.fields) fieldStamps.insert(field, static_cast<qint64>(stamp));
         // A random UUID of version 4 made by SQLite itself, one statement for every row however many
         // there are: 8-4-4-4-12 lowercase hexadecimal digits, the version digit 4 and the variant
         // digit one of 8, 9, a, b.
-        executeOn(db,
-                  QStringLiteral("UPDATE %1 SET \"uuid\" = lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || "
-                                 "'-4' || substr(hex(randomblob(2)), 2) || '-' || substr('89ab', 1 + (random() & 3), "
-                                 "1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6))), \"stamp\" = ?, "
-                                 "\"stamps\" = ? WHERE \"uuid\" IS NULL;")
-                      .arg(entry.table.quotedName()),
-                  {toSqlValue(stamp), toSqlValue(Outbox::stampsText(fieldStamps))});
+        executeOn(
+            db,
+            QStringLiteral("UPDATE %1 SET \"uuid\" = lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || "
+                           "'-4' || substr(hex(randomblob(2)), 2) || '-' || substr('89ab', 1 + (random() & 3), "
+                           "1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6))), \"stamp\" = ? WHERE "
+                           "\"uuid\" IS NULL;")
+                .arg(table->quotedName()),
+            {toSqlValue(stamp)});
         exec(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (\"uuid\");")
-                     .arg(quoteIdentifier(entry.table.name() + QStringLiteral("_uuid")), entry.table.quotedName()));
+                     .arg(quoteIdentifier(table->name() + QStringLiteral("_uuid")), table->quotedName()));
     }
     exec(db, outbox().createStatement());
     exec(db, tombstones().createStatement());

@@ -1,5 +1,7 @@
 #include "database/outbox.h"
 
+#include <algorithm>
+
 #include <QJsonDocument>
 #include <QUuid>
 
@@ -26,12 +28,9 @@ QString SyncOperation::type() const {
 
 QByteArray SyncOperation::toJson() const {
     const QJsonObject object{
-        {QStringLiteral("v"), 1},
-        {QStringLiteral("type"), type()},
-        {QStringLiteral("id"), id},
-        {QStringLiteral("stamp"), static_cast<qint64>(stamp)},
-        {QStringLiteral("device"), device},
-        {QStringLiteral("fields"), fields},
+        {QStringLiteral("v"), 1},           {QStringLiteral("type"), type()},
+        {QStringLiteral("id"), id},         {QStringLiteral("stamp"), static_cast<qint64>(stamp)},
+        {QStringLiteral("device"), device}, {QStringLiteral("fields"), fields},
         {QStringLiteral("stamps"), stamps},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -54,11 +53,11 @@ void Outbox::bury(SQLite::Database& db, SyncedEntity entity, const QString& id, 
 
 QString Outbox::unbury(SQLite::Database& db, SyncedEntity entity, std::int64_t localId) {
     const SqlParams key{toSqlValue(entityName(entity)), toSqlValue(localId)};
-    const auto ids =
-        AppDatabase::selectOn(db,
-                              QStringLiteral("SELECT \"uuid\" FROM \"sync_tombstones\" WHERE \"entity\" = ? AND "
-                                             "\"local_id\" = ? ORDER BY \"stamp\" DESC LIMIT 1;"),
-                              key, [](const SqlRow& row) { return row.text(u"uuid"); });
+    const auto ids = AppDatabase::selectOn(
+        db,
+        QStringLiteral("SELECT \"uuid\" FROM \"sync_tombstones\" WHERE \"entity\" = ? AND "
+                       "\"local_id\" = ? ORDER BY \"stamp\" DESC LIMIT 1;"),
+        key, [](const SqlRow& row) { return row.text(u"uuid"); });
     if (ids.empty()) return {};
     AppDatabase::executeOn(db, QStringLiteral("DELETE FROM \"sync_tombstones\" WHERE \"uuid\" = ?;"),
                            {toSqlValue(ids.front())});
@@ -82,23 +81,32 @@ QJsonObject Outbox::stampsOf(const QJsonObject& fields, std::int64_t stamp) {
     return stamps;
 }
 
-QJsonObject Outbox::parseStamps(const std::optional<QString>& text) {
-    if (!text) return {};
-    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
-    return document.isObject() ? document.object() : QJsonObject();
+QJsonObject Outbox::storedStamps(const QJsonObject& fields, std::int64_t stamp, const std::optional<QString>& stamps) {
+    QJsonObject stored;
+    if (stamps) {
+        const QJsonDocument document = QJsonDocument::fromJson(stamps->toUtf8());
+        if (document.isObject()) stored = document.object();
+    }
+    QJsonObject result;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const QJsonValue own = stored.value(it.key());
+        result.insert(it.key(), own.isDouble() ? own : QJsonValue(static_cast<qint64>(stamp)));
+    }
+    return result;
 }
 
-QString Outbox::stampsText(const QJsonObject& stamps) {
+std::optional<QString> Outbox::stampsColumn(const QJsonObject& stamps, std::int64_t stamp) {
+    const bool allAtStamp = std::all_of(stamps.begin(), stamps.end(),
+                                        [stamp](const QJsonValue& value) { return value.toInteger() == stamp; });
+    if (allAtStamp) return std::nullopt;
     return QString::fromUtf8(QJsonDocument(stamps).toJson(QJsonDocument::Compact));
 }
 
 std::int64_t insertSynced(SQLite::Database& db, const Table& table, SqlColumns columns, const QString& identity,
-                          std::int64_t stamp, const QStringList& fields) {
-    QJsonObject stamps;
-    for (const QString& field : fields) stamps.insert(field, static_cast<qint64>(stamp));
+                          std::int64_t stamp) {
+    // `stamps` stays NULL: every field carries the row's stamp.
     columns.emplace_back(QStringLiteral("uuid"), toSqlValue(identity));
     columns.emplace_back(QStringLiteral("stamp"), toSqlValue(stamp));
-    columns.emplace_back(QStringLiteral("stamps"), toSqlValue(Outbox::stampsText(stamps)));
     const QString sql = table.insertStatement(columns);
     SqlParams params;
     params.reserve(columns.size());

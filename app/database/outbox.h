@@ -10,8 +10,6 @@ namespace SQLite {
 class Database;
 }  // namespace SQLite
 
-#include <QStringList>
-
 #include "database/sql_value.h"
 
 namespace zorbel {
@@ -60,14 +58,17 @@ struct Outbox {
                                    std::int64_t stamp);
     // Every field of `fields` stamped `stamp`.
     static QJsonObject stampsOf(const QJsonObject& fields, std::int64_t stamp);
-    // A stored `stamps` column; a missing or unreadable one reads as no stamps.
-    static QJsonObject parseStamps(const std::optional<QString>& text);
-    static QString stampsText(const QJsonObject& stamps);
+    // The stamps of `fields` as a row stores them: `stamps` NULL (or unreadable) when every
+    // field carries the row's `stamp`, else the object, where a field it lacks carries `stamp`.
+    static QJsonObject storedStamps(const QJsonObject& fields, std::int64_t stamp,
+                                    const std::optional<QString>& stamps);
+    // What a row stores in `stamps`: NULL when every field carries `stamp`.
+    static std::optional<QString> stampsColumn(const QJsonObject& stamps, std::int64_t stamp);
 };
 
-// Worker-side: inserts `columns` into `table` as a row known by `identity`, every one of
-// `fields` stamped `stamp`; answers the new row id.
+// Worker-side: inserts `columns` into `table` as a row known by `identity`, every field stamped
+// `stamp`; answers the new row id.
 std::int64_t insertSynced(SQLite::Database& db, const Table& table, SqlColumns columns, const QString& identity,
-                          std::int64_t stamp, const QStringList& fields);
+                          std::int64_t stamp);
 
 }  // namespace zorbel

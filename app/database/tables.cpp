@@ -23,7 +23,9 @@ ColumnDef createdAtColumn() {
 
 // Version 4: what lets the same rows be kept on several computers. `uuid` names the row on every
 // computer (NULL only until the upgrade has given every row one); `stamp` is the last change's
-// hybrid-clock stamp and `stamps` the stamp of each field's last change, as a JSON object.
+// hybrid-clock stamp and `stamps` the stamp of each field's last change, as a JSON object, NULL
+// while every field carries `stamp` (most rows: kept out of them, since every listing scans the
+// sessions).
 void addSyncColumns(std::vector<ColumnDef>& columns) {
     columns.push_back({.name = QStringLiteral("uuid"), .type = kText, .nullable = true, .sinceVersion = 4});
     columns.push_back(

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -580,7 +579,7 @@ TEST(AppDatabaseTest, UpgradingToVersion4IdentifiesEveryRowAndKeepsTheOldFileBes
                 EXPECT_TRUE(uuid.match(id).hasMatch()) << id.toStdString();
                 seen.insert(id);
                 EXPECT_GT(row.integer(u"stamp"), 0);
-                EXPECT_TRUE(QJsonDocument::fromJson(row.text(u"stamps").toUtf8()).isObject());
+                EXPECT_FALSE(row.optionalText(u"stamps")) << "every field carries the row's stamp";
             }
         }
         // The unique index refuses a second row with a taken identity.

@@ -130,6 +130,14 @@ TEST_F(OutboxTest, EachChangeToProjectsTasksAndSessionsWritesOneOperation) {
                                                             {"project", savedStamp},
                                                             {"task", editStamp}}));
 
+    // A second edit finds the first one's stamps in the row.
+    edited.idleDuration = 50s;
+    const QJsonObject again = onlyNewOperation([&] { await(_sessions.updateSession(edited)); });
+    const QJsonObject againStamps = again.value("stamps").toObject();
+    EXPECT_EQ(againStamps.value("active_ms").toInteger(), editStamp);
+    EXPECT_EQ(againStamps.value("idle_ms").toInteger(), again.value("stamp").toInteger());
+    EXPECT_EQ(againStamps.value("started_at").toInteger(), savedStamp);
+
     const QJsonObject removed = onlyNewOperation([&] { await(_sessions.removeSession(sessionId)); });
     EXPECT_EQ(removed.value("type").toString(), "session.delete");
     EXPECT_EQ(removed.value("id").toString(), sessionUuid);
@@ -198,8 +206,14 @@ TEST_F(OutboxTest, AChangeWhoseOperationCannotBeWrittenIsRolledBack) {
     edited.id = sessionId;
 
     const std::vector<std::pair<const char*, std::function<QCoro::Task<void>()>>> changes{
-        {"create project", [&] { return _projects.create(Project{{}, "New", {}, false}); }},
-        {"create task", [&] { return _tasks.create(Task{{}, projectId, "New", false}); }},
+        {"create project",
+         [&] {
+             return _projects.create(Project{{}, "New", {}, false});
+         }},
+        {"create task",
+         [&] {
+             return _tasks.create(Task{{}, projectId, "New", false});
+         }},
         {"save session", [&] { return _sessions.saveSession(session(projectId, std::nullopt)); }},
         {"edit session", [&] { return _sessions.updateSession(edited); }},
         {"delete session", [&] { return _sessions.removeSession(sessionId); }},

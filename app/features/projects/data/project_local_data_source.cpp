@@ -36,9 +36,7 @@ QCoro::Task<std::int64_t> ProjectLocalDataSource::insert(ProjectsCompanion proje
     return _db.transaction([&database = _db, columns = std::move(columns)](SQLite::Database& db) mutable {
         const std::int64_t stamp = database.nextStamp();
         const QString identity = newSyncIdentity();
-        const std::int64_t id = insertSynced(
-            db, AppDatabase::projects(), std::move(columns), identity, stamp,
-            {QStringLiteral("name"), QStringLiteral("color"), QStringLiteral("archived")});
+        const std::int64_t id = insertSynced(db, AppDatabase::projects(), std::move(columns), identity, stamp);
         const auto fields = AppDatabase::selectOn(db, QStringLiteral("SELECT * FROM \"projects\" WHERE \"id\" = ?;"),
                                                   {toSqlValue(id)}, projectFields);
         if (fields.empty()) throw std::runtime_error("the project just written cannot be read back");

@@ -36,9 +36,7 @@ QCoro::Task<std::int64_t> TaskLocalDataSource::insert(TasksCompanion task) {
     return _db.transaction([&database = _db, columns = std::move(columns)](SQLite::Database& db) mutable {
         const std::int64_t stamp = database.nextStamp();
         const QString identity = newSyncIdentity();
-        const std::int64_t id = insertSynced(
-            db, AppDatabase::tasks(), std::move(columns), identity, stamp,
-            {QStringLiteral("name"), QStringLiteral("project"), QStringLiteral("archived")});
+        const std::int64_t id = insertSynced(db, AppDatabase::tasks(), std::move(columns), identity, stamp);
         const auto fields = AppDatabase::selectOn(
             db,
             QStringLiteral("SELECT t.\"name\", t.\"archived\", p.\"uuid\" AS \"project_uuid\" FROM \"tasks\" t LEFT "

@@ -33,11 +33,11 @@ std::optional<SyncedSession> readSynced(SQLite::Database& db, std::int64_t id) {
     const auto rows = AppDatabase::selectOn(
         db,
         QStringLiteral("SELECT s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", s.\"uuid\", "
-                       "s.\"stamps\", p.\"uuid\" AS \"project_uuid\", t.\"uuid\" AS \"task_uuid\" FROM "
+                       "s.\"stamp\", s.\"stamps\", p.\"uuid\" AS \"project_uuid\", t.\"uuid\" AS \"task_uuid\" FROM "
                        "\"work_sessions\" s LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" LEFT JOIN "
                        "\"tasks\" t ON t.\"id\" = s.\"task_id\" WHERE s.\"id\" = ?;"),
         {toSqlValue(id)}, [](const SqlRow& row) {
-            return SyncedSession{
+            SyncedSession session{
                 row.optionalText(u"uuid").value_or(QString()),
                 QJsonObject{
                     {QStringLiteral("started_at"), static_cast<qint64>(row.integer(u"started_at"))},
@@ -47,8 +47,10 @@ std::optional<SyncedSession> readSynced(SQLite::Database& db, std::int64_t id) {
                     {QStringLiteral("project"), jsonOf(row.optionalText(u"project_uuid"))},
                     {QStringLiteral("task"), jsonOf(row.optionalText(u"task_uuid"))},
                 },
-                Outbox::parseStamps(row.optionalText(u"stamps")),
+                {},
             };
+            session.stamps = Outbox::storedStamps(session.fields, row.integer(u"stamp"), row.optionalText(u"stamps"));
+            return session;
         });
     if (rows.empty()) return std::nullopt;
     return rows.front();
@@ -73,10 +75,7 @@ QCoro::Task<std::int64_t> SessionLocalDataSource::insertSession(WorkSessionsComp
         // A session put back under its own id takes back its own identity.
         QString identity = givenId ? Outbox::unbury(db, SyncedEntity::session, *givenId) : QString();
         if (identity.isEmpty()) identity = newSyncIdentity();
-        const std::int64_t id = insertSynced(db, AppDatabase::workSessions(), std::move(columns), identity, stamp,
-                                             {QStringLiteral("started_at"), QStringLiteral("ended_at"),
-                                              QStringLiteral("active_ms"), QStringLiteral("idle_ms"),
-                                              QStringLiteral("project"), QStringLiteral("task")});
+        const std::int64_t id = insertSynced(db, AppDatabase::workSessions(), std::move(columns), identity, stamp);
         recordUpsert(database, db, id, stamp);
         return id;
     });
@@ -112,7 +111,7 @@ QCoro::Task<int> SessionLocalDataSource::updateSession(std::int64_t id, WorkSess
             db,
             QStringLiteral(
                 "UPDATE \"work_sessions\" SET \"uuid\" = ?, \"stamp\" = ?, \"stamps\" = ? WHERE \"id\" = ?;"),
-            {toSqlValue(identity), toSqlValue(stamp), toSqlValue(Outbox::stampsText(stamps)), toSqlValue(id)});
+            {toSqlValue(identity), toSqlValue(stamp), toSqlValue(Outbox::stampsColumn(stamps, stamp)), toSqlValue(id)});
         recordUpsert(database, db, id, stamp);
         return changed;
     });
