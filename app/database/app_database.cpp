@@ -5,7 +5,9 @@
 #include <system_error>
 #include <thread>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QStringList>
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -16,6 +18,7 @@
 #include "core/platform/private_files.h"
 #include "core/utils/database_busy_error.h"
 #include "core/utils/writes_refused_error.h"
+#include "database/outbox.h"
 #include "database/prepared_statement.h"
 #include "database/tables.h"
 #include "database/work_session_records.h"
@@ -101,8 +104,22 @@ DatabaseOpenError::DatabaseOpenError(QString path, QString cause)
       _cause(std::move(cause)) {}
 
 AppDatabase::AppDatabase(QString filePath, int busyTimeout)
-    : _filePath(std::move(filePath)), _busyTimeout(busyTimeout) {
+    : AppDatabase(std::move(filePath), QString(), busyTimeout) {}
+
+AppDatabase::AppDatabase(QString filePath, QString deviceId, int busyTimeout)
+    : _filePath(std::move(filePath)),
+      _deviceId(deviceId.isEmpty() ? newSyncIdentity() : std::move(deviceId)),
+      _busyTimeout(busyTimeout),
+      _stamps([] {
+          return std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+              .count();
+      }) {
     _worker = std::thread([this] { _workerLoop(); });
+}
+
+QString AppDatabase::copyBeforeUpgradePath(const QString& filePath, int version) {
+    return filePath + QStringLiteral(".v%1").arg(version);
 }
 
 AppDatabase::~AppDatabase() {
@@ -117,6 +134,8 @@ AppDatabase::~AppDatabase() {
 const Table& AppDatabase::workSessions() { return workSessionsTable(); }
 const Table& AppDatabase::projects() { return projectsTable(); }
 const Table& AppDatabase::tasks() { return tasksTable(); }
+const Table& AppDatabase::outbox() { return outboxTable(); }
+const Table& AppDatabase::tombstones() { return tombstonesTable(); }
 
 void AppDatabase::JobAwaiter::await_suspend(std::coroutine_handle<> caller) {
     QObject* context = &callerContext();
@@ -171,6 +190,7 @@ SQLite::Database& AppDatabase::_connection() {
         sqlite3_busy_handler(db->getHandle(), &AppDatabase::_onBusy, this);
         _verifySchema(*db, _filePath);
         _migrate(*db);
+        _observeStoredStamps(*db);
         if (_writesRefused) exec(*db, QStringLiteral("PRAGMA query_only = ON;"));
         _db = std::move(db);
     } catch (const DatabaseIncompatibleError&) {
@@ -296,15 +316,16 @@ void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {
         throw DatabaseIncompatibleError(filePath,
                                         QStringLiteral("%1 was written by a newer version of Zorbel").arg(fileName));
     }
-    // Every table of ours that exists must have the columns the stores read (task_id comes with
-    // version 3, and a file that stopped half-way through the upgrade may lack it); a file
-    // without a version must hold nothing but our tables.
+    // Every table of ours that exists must have the columns the stores read, up to its version
+    // (task_id came with version 3 and the identities with version 4: a file that stopped
+    // half-way through an upgrade may lack them); a file without a version must hold nothing but
+    // our tables.
     const QStringList tables = tablesOf(db);
     for (const Table* table : {&workSessions(), &projects(), &tasks()}) {
         if (!tables.contains(table->name())) continue;
         const QStringList present = columnsOf(db, table->name());
         for (const ColumnDef& column : table->columns()) {
-            if (table == &workSessions() && column.name == u"task_id" && stored < schemaVersion) continue;
+            if (column.sinceVersion > std::max(stored, 1)) continue;
             if (!present.contains(column.name)) {
                 throw DatabaseIncompatibleError(
                     filePath, QStringLiteral("%1 is not a Zorbel database (its table \"%2\" has no column \"%3\")")
@@ -314,7 +335,9 @@ void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {
     }
     if (stored == 0) {
         for (const QString& table : tables) {
-            if (table != workSessions().name() && table != projects().name() && table != tasks().name()) {
+            const bool ours = table == workSessions().name() || table == projects().name() || table == tasks().name() ||
+                              table == outbox().name() || table == tombstones().name();
+            if (!ours) {
                 throw DatabaseIncompatibleError(
                     filePath,
                     QStringLiteral("%1 is not a Zorbel database (it holds a table \"%2\")").arg(fileName, table));
@@ -331,6 +354,8 @@ void AppDatabase::_migrate(SQLite::Database& db) {
         exec(db, projects().createStatement());
         exec(db, tasks().createStatement());
     } else {
+        // The user's data as it was, before anything of the upgrade touches it.
+        _keepCopyBeforeUpgrade(db, stored);
         const int from = stored;
         if (from < 2) exec(db, projects().createStatement());
         if (from < 3) {
@@ -338,8 +363,74 @@ void AppDatabase::_migrate(SQLite::Database& db) {
             if (!_columnExists(db)) exec(db, workSessions().addColumnStatement(QStringLiteral("task_id")));
         }
     }
+    // With the version, in one transaction: a file is at version 4 with every row identified, or
+    // at its old version untouched by this step.
+    SQLite::Transaction transaction(db);
+    _upgradeToVersion4(db);
     // Written last, so a failed step above leaves the stored version to retry from.
     exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+    transaction.commit();
+}
+
+void AppDatabase::_upgradeToVersion4(SQLite::Database& db) {
+    // Each step is safe to repeat: a column is added only if missing, a table or index only if
+    // absent, and only rows without an identity get one.
+    // Every field of an existing row carries the row's stamp, which `stamps` left NULL says.
+    const std::int64_t stamp = nextStamp();
+    for (const Table* table : {&workSessions(), &projects(), &tasks()}) {
+        // A file that lost a table (or never had it) gets it whole.
+        exec(db, table->createStatement());
+        const QStringList present = columnsOf(db, table->name());
+        for (const QString& column : {QStringLiteral("uuid"), QStringLiteral("stamp"), QStringLiteral("stamps")}) {
+            if (!present.contains(column)) exec(db, table->addColumnStatement(column));
+        }
+        // A random UUID of version 4 made by SQLite itself, one statement for every row however many
+        // there are: 8-4-4-4-12 lowercase hexadecimal digits, the version digit 4 and the variant
+        // digit one of 8, 9, a, b.
+        executeOn(
+            db,
+            QStringLiteral("UPDATE %1 SET \"uuid\" = lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || "
+                           "'-4' || substr(hex(randomblob(2)), 2) || '-' || substr('89ab', 1 + (random() & 3), "
+                           "1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6))), \"stamp\" = ? WHERE "
+                           "\"uuid\" IS NULL;")
+                .arg(table->quotedName()),
+            {toSqlValue(stamp)});
+        exec(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (\"uuid\");")
+                     .arg(quoteIdentifier(table->name() + QStringLiteral("_uuid")), table->quotedName()));
+    }
+    exec(db, outbox().createStatement());
+    exec(db, tombstones().createStatement());
+}
+
+void AppDatabase::_keepCopyBeforeUpgrade(SQLite::Database& db, int version) {
+    const QString copy = copyBeforeUpgradePath(_filePath, version);
+    // The copy of the first attempt is the file as it was; a later attempt keeps it.
+    if (QFileInfo(copy).size() > 0) return;
+    // Made whole beside its name, then renamed: a copy cut short never passes for the old file.
+    const QString part = copy + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile::remove(copy);
+    // VACUUM INTO fills an empty file and keeps its permissions: the user's alone, like the database.
+    createPrivateFile(part);
+    executeOn(db, QStringLiteral("VACUUM INTO ?;"), {toSqlValue(part)});
+    if (!QFile::rename(part, copy)) {
+        QFile::remove(part);
+        throw std::runtime_error(
+            QStringLiteral("cannot keep a copy of the version %1 file as \"%2\"").arg(version).arg(copy).toStdString());
+    }
+}
+
+void AppDatabase::_observeStoredStamps(SQLite::Database& db) {
+    // Every change since version 4 is in the outbox, in order; the projects and tasks are few.
+    // (The sessions' own stamps are left out: reading them would scan the table at every start.)
+    const QString sql = QStringLiteral(
+        "SELECT MAX(s) AS \"last\" FROM (SELECT MAX(\"created\") AS s FROM \"sync_outbox\" UNION ALL SELECT "
+        "MAX(\"stamp\") FROM \"projects\" UNION ALL SELECT MAX(\"stamp\") FROM \"tasks\" UNION ALL SELECT "
+        "MAX(\"stamp\") FROM \"sync_tombstones\");");
+    PreparedStatement statement(db, sql);
+    if (statement.step()) {
+        if (const std::optional<std::int64_t> last = statement.row().optionalInteger(u"last")) _stamps.observe(*last);
+    }
 }
 
 bool AppDatabase::_columnExists(SQLite::Database& db) {

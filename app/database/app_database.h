@@ -22,6 +22,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include "core/utils/hybrid_clock.h"
 #include "database/sql_value.h"
 #include "database/table.h"
 
@@ -60,7 +61,9 @@ public:
 // must be on a thread that runs a Qt event loop (the UI thread in the application).
 class AppDatabase {
 public:
-    static constexpr int schemaVersion = 3;
+    // Version 4 gave every project, task and session a global identity and change stamps, and
+    // added the outbox and the tombstones.
+    static constexpr int schemaVersion = 4;
 
     // How long a statement waits for a lock held by another process (a reader, a backup tool, a
     // sync client) before it fails. Such holds last seconds; waiting out ten of them means a
@@ -71,6 +74,9 @@ public:
     // Nothing touches the disk here; the directory is created when the file is first opened.
     // Tests of a lock that outlasts the wait pass a shorter `busyTimeout`.
     explicit AppDatabase(QString filePath, int busyTimeout = busyTimeoutMs);
+    // `deviceId` names this computer in the operations of the outbox; without one (tests, tools)
+    // a new id is made for this object.
+    AppDatabase(QString filePath, QString deviceId, int busyTimeout = busyTimeoutMs);
     // Runs the jobs already submitted, then stops the worker. Their results still reach the
     // submitters' event loops.
     ~AppDatabase();
@@ -78,6 +84,14 @@ public:
     AppDatabase& operator=(const AppDatabase&) = delete;
 
     const QString& filePath() const { return _filePath; }
+    const QString& deviceId() const { return _deviceId; }
+    // Where the file of an older version is copied before its first upgrade: beside it, named
+    // after the version (`zorbel.sqlite.v3`).
+    static QString copyBeforeUpgradePath(const QString& filePath, int version);
+
+    // Worker thread only (inside run or transaction): a stamp for a change made now, above every
+    // stamp this database has given out, whatever the wall clock does.
+    std::int64_t nextStamp() { return _stamps.next(); }
 
     // Whether a statement is waiting right now for a lock another program holds; any thread may
     // ask. A screen whose load takes long can tell from it that the data is busy, long before the
@@ -105,6 +119,8 @@ public:
     static const Table& workSessions();
     static const Table& projects();
     static const Table& tasks();
+    static const Table& outbox();
+    static const Table& tombstones();
 
     // Runs fn(connection) on the worker. fn must not keep the connection.
     template <typename Fn> auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
@@ -146,6 +162,10 @@ private:
     // Worker thread only.
     SQLite::Database& _connection();
     void _migrate(SQLite::Database& db);
+    void _upgradeToVersion4(SQLite::Database& db);
+    void _keepCopyBeforeUpgrade(SQLite::Database& db, int version);
+    // The last stamp the file holds, so stamps keep rising across runs.
+    void _observeStoredStamps(SQLite::Database& db);
     static void _verifySchema(SQLite::Database& db, const QString& filePath);
     static void _verifySessionRows(SQLite::Database& db, const QString& filePath);
     // SQLite's busy handler: waits for another program's lock as its own busy timeout would, and
@@ -168,7 +188,9 @@ private:
                            const std::function<void(const SqlRow&)>& onRow);
 
     const QString _filePath;
+    const QString _deviceId;
     const int _busyTimeout;
+    HybridClock _stamps;  // worker thread only
     std::unique_ptr<SQLite::Database> _db;  // owned by the worker thread
     bool _writesRefused = false;  // worker thread only
     std::chrono::steady_clock::time_point _lockWaitStart;  // worker thread only

@@ -15,6 +15,8 @@ struct ColumnDef {
     QString defaultValue;  // SQL literal, empty when the column has no default
     QString constraint;  // e.g. "PRIMARY KEY AUTOINCREMENT", empty when none
     bool requiredOnInsert = false;
+    // The schema version that brought the column; a file of an older version may lack it.
+    int sinceVersion = 1;
 
     // "\"name\" TYPE NULL|NOT NULL [DEFAULT x] [constraint]"
     QString definition() const;

@@ -8,5 +8,11 @@ namespace zorbel {
 const Table& workSessionsTable();
 const Table& projectsTable();
 const Table& tasksTable();
+// The changes made here, each as one operation (JSON), written in the transaction of the change,
+// in the order made: what this computer tells the others.
+const Table& outboxTable();
+// The identities of deleted rows, with the stamp of the deletion, so a deletion can win over an
+// older change that arrives later; the rows themselves are gone.
+const Table& tombstonesTable();
 
 }  // namespace zorbel

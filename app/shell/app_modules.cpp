@@ -7,6 +7,7 @@
 #include "core/platform/unfinished_writes.h"
 #include "core/utils/assets.h"
 #include "core/utils/async.h"
+#include "database/device_identity.h"
 #include "features/break_reminder/presentation/break_reminder_controller.h"
 #include "features/projects/application/project_board_controller.h"
 #include "features/sessions/domain/session_store_events.h"
@@ -28,7 +29,7 @@ AppModules::AppModules(const Given& given)
       autostart(given.autostart),
       preferences(given.preferences),
       languages(given.languages),
-      database(given.databasePath),
+      database(given.databasePath, syncDeviceId(given.preferences)),
       unfinishedWrites(withoutLeftovers(given.preferences)),
       idle(given.messenger),
       notifications(assetFilePath(given.assetsPath, kAppIconAsset)),

@@ -42,14 +42,26 @@ QString benchDirectory() {
     return temporary->path();
 }
 
+// The tables as version 3 made them, so opening a generated file times the upgrade of a user's
+// file that predates the identities.
+const char* const kVersion3Tables[] = {
+    "CREATE TABLE \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"started_at\" INTEGER NOT "
+    "NULL, \"ended_at\" INTEGER NULL, \"active_ms\" INTEGER NOT NULL DEFAULT 0, \"idle_ms\" INTEGER NOT NULL "
+    "DEFAULT 0, \"project_id\" INTEGER NULL, \"task_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL);",
+    "CREATE TABLE \"projects\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" TEXT NOT NULL, "
+    "\"color\" TEXT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 CHECK (\"archived\" IN (0, 1)), \"created_at\" "
+    "INTEGER NOT NULL);",
+    "CREATE TABLE \"tasks\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"project_id\" INTEGER NOT NULL, "
+    "\"name\" TEXT NOT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 CHECK (\"archived\" IN (0, 1)), "
+    "\"created_at\" INTEGER NOT NULL);",
+};
+
 // One transaction of prepared inserts; starts evenly spaced over ten years with jitter, about
-// 80 % of them on one of 20 projects.
+// 80 % of them on one of 20 projects. The file is of version 3.
 void generate(const QString& path, std::int64_t count) {
     QFile::remove(path);
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    for (const Table* table : {&AppDatabase::workSessions(), &AppDatabase::projects(), &AppDatabase::tasks()}) {
-        db.exec(table->createStatement().toStdString());
-    }
+    for (const char* table : kVersion3Tables) db.exec(table);
     db.exec("PRAGMA user_version = 3");
 
     const std::int64_t firstMs = DateTime::startOfLocalDay(kFirstDay).millisSinceEpochFloor();
@@ -155,10 +167,41 @@ void BM_WorkerRoundTrip(benchmark::State& state) {
     }
 }
 
+// The tracker's save of a finished session (with its outbox entry, in one transaction).
+void BM_SaveSession(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0));
+    WorkSession session;
+    session.startedAt = DateTime::fromLocal(kBusyDay, 9);
+    session.endedAt = DateTime::fromLocal(kBusyDay, 10);
+    session.activeDuration = std::chrono::minutes(50);
+    session.idleDuration = std::chrono::minutes(10);
+    session.projectId = 3;
+    for (auto _ : state) testing::await(f.repository->saveSession(session));
+}
+
+// The first statement on a file written by the previous version: opening it, with whatever
+// upgrade it needs. Each run opens a fresh copy of the generated file.
+void BM_OpenOlderFile(benchmark::State& state) {
+    const QString source = QDir(benchDirectory()).filePath(QStringLiteral("older-%1.sqlite").arg(state.range(0)));
+    const QString copy = QDir(benchDirectory()).filePath(QStringLiteral("opened-%1.sqlite").arg(state.range(0)));
+    generate(source, state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QString& name : QDir(benchDirectory()).entryList({QStringLiteral("opened-*")}))
+            QFile::remove(QDir(benchDirectory()).filePath(name));
+        QFile::copy(source, copy);
+        state.ResumeTiming();
+        AppDatabase db(copy);
+        testing::await(db.execute(QStringLiteral("SELECT 1;")));
+    }
+}
+
 BENCHMARK(BM_SessionsBetweenOneMonth)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SessionsBetween371Days)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActiveDurationForDay)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerRoundTrip)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveSession)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenOlderFile)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zorbel

@@ -52,7 +52,8 @@ TEST_F(BackupTest, CreatesTheFolderAndACopyHoldingEveryRow) {
 
     AppDatabase copy(path);
     EXPECT_EQ(testing::tableNames(copy),
-              (QStringList{QStringLiteral("work_sessions"), QStringLiteral("projects"), QStringLiteral("tasks")}));
+              (QStringList{QStringLiteral("work_sessions"), QStringLiteral("projects"), QStringLiteral("tasks"),
+                           QStringLiteral("sync_outbox"), QStringLiteral("sync_tombstones")}));
     EXPECT_EQ(testing::countOf(copy, QStringLiteral("work_sessions")), 3);
     EXPECT_EQ(testing::countOf(copy, QStringLiteral("projects")), 1);
     EXPECT_EQ(testing::countOf(copy, QStringLiteral("tasks")), 1);
@@ -183,8 +184,9 @@ TEST_F(RestoreTest, BadFilesFailAndLeaveEverythingAsItWas) {
                 QStringLiteral("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, begun TEXT);"),
                 AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement()});
     execDirect(path("newer.sqlite"),
-               {QStringLiteral("PRAGMA user_version = 4;"), AppDatabase::workSessions().createStatement(),
-                AppDatabase::projects().createStatement(), AppDatabase::tasks().createStatement()});
+               {QStringLiteral("PRAGMA user_version = %1;").arg(AppDatabase::schemaVersion + 1),
+                AppDatabase::workSessions().createStatement(), AppDatabase::projects().createStatement(),
+                AppDatabase::tasks().createStatement()});
     ASSERT_TRUE(QDir().mkpath(path("a-folder.sqlite")));
     // Opened by SQLite, a FIFO would wait for a writer for good.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.sqlite")).constData(), 0600), 0);
@@ -342,7 +344,7 @@ TEST_F(RestoreTest, OlderSchemaIsRestoredAndUpgradedAtTheNextStart) {
     EXPECT_EQ(rows[0].integer(u"active_ms"), 500);
     EXPECT_FALSE(rows[0].optionalInteger(u"task_id").has_value());
     EXPECT_EQ(testing::userVersionOf(_stack.dir.path()), AppDatabase::schemaVersion);
-    EXPECT_EQ(testing::tableNames(reopened).size(), 3);
+    EXPECT_EQ(testing::tableNames(reopened).size(), 5);
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ class DataManagementTest(ZorbelTestCase):
         db = sqlite3.connect(backup)
         try:
             self.assertEqual(db.execute("PRAGMA quick_check").fetchall(), [("ok",)])
-            self.assertEqual(db.execute("PRAGMA user_version").fetchone(), (3,))
+            self.assertEqual(db.execute("PRAGMA user_version").fetchone(), (4,))
         finally:
             db.close()
 

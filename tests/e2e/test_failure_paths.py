@@ -164,7 +164,7 @@ class FailurePathsTest(ZorbelTestCase):
         cases = [
             ("newer version", database("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, started_at INTEGER, "
                                        "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
-                                       "task_id INTEGER, created_at INTEGER)", "PRAGMA user_version = 4"),
+                                       "task_id INTEGER, created_at INTEGER)", "PRAGMA user_version = 5"),
              "zorbel.sqlite was written by a newer version of Zorbel"),
             ("another program's file", database("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, note TEXT)",
                                                 "INSERT INTO work_sessions (note) VALUES ('mine')"),

@@ -163,6 +163,8 @@ TEST(SettingKeys, TheStoreReadsEachEntryByItsDefaultAndBounds) {
     const std::map<SettingKey, std::function<QString(const Store&)>> texts{
         {SettingKey::reminderMode, [](const Store& s) { return zorbel::reminderModeName(s.reminderMode()); }},
         {SettingKey::language, &Store::languageCode},
+        {SettingKey::syncFolder, &Store::syncFolder},
+        {SettingKey::syncDeviceName, &Store::syncDeviceName},
     };
 
     for (const SettingEntry& entry : zorbel::kSettingKeys) {
@@ -198,6 +200,12 @@ TEST(SettingKeys, TheStoreReadsEachEntryByItsDefaultAndBounds) {
             break;
         }
     }
+}
+
+TEST(SettingKeys, AComputerWithoutANameOfItsOwnGoesByItsHostName) {
+    EXPECT_EQ(zorbel::syncDeviceNameOrHost(QString()), QSysInfo::machineHostName());
+    EXPECT_EQ(zorbel::syncDeviceNameOrHost(QStringLiteral("  ")), QSysInfo::machineHostName());
+    EXPECT_EQ(zorbel::syncDeviceNameOrHost(QStringLiteral(" Laptop ")), QStringLiteral("Laptop"));
 }
 
 TEST_F(SettingsStore, HandEditedValuesOfTheWrongTypeReadAsTheDefaults) {

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include "await.h"
@@ -33,20 +36,27 @@ const char* const kProjects =
     "CREATE TABLE \"projects\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" TEXT NOT NULL, \"color\" "
     "TEXT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 CHECK (\"archived\" IN (0, 1)), \"created_at\" INTEGER NOT "
     "NULL)";
+const char* const kTasksV3 =
+    "CREATE TABLE \"tasks\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"project_id\" INTEGER NOT NULL, "
+    "\"name\" TEXT NOT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 CHECK (\"archived\" IN (0, 1)), "
+    "\"created_at\" INTEGER NOT NULL)";
 const char* const kTwoSessions =
     "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, created_at) "
     "VALUES (1000, 61000, 50000, 10000, 7, 61001), (2000, NULL, 0, 0, NULL, 2001)";
 const char* const kOneProject = "INSERT INTO projects (name, color, archived, created_at) VALUES ('Old', NULL, 0, 5)";
 
-const QStringList kAllTables{"work_sessions", "projects", "tasks"};
-const QStringList kCurrentSessionColumns{"id",      "started_at", "ended_at", "active_ms",
-                                         "idle_ms", "project_id", "task_id",  "created_at"};
-const QStringList kMigratedSessionColumns{"id",      "started_at", "ended_at",   "active_ms",
-                                          "idle_ms", "project_id", "created_at", "task_id"};
+const QStringList kAllTables{"work_sessions", "projects", "tasks", "sync_outbox", "sync_tombstones"};
+const QStringList kCurrentSessionColumns{"id",      "started_at", "ended_at", "active_ms", "idle_ms", "project_id",
+                                         "task_id", "created_at", "uuid",     "stamp",     "stamps"};
+const QStringList kMigratedSessionColumns{"id",         "started_at", "ended_at", "active_ms", "idle_ms", "project_id",
+                                          "created_at", "task_id",    "uuid",     "stamp",     "stamps"};
+const QStringList kVersion3Schema{kSessionsWithTaskId, kProjects, kTasksV3};
+const QString kCurrentVersion = QStringLiteral("PRAGMA user_version = %1").arg(AppDatabase::schemaVersion);
 
 QStringList currentSchema() {
     return {AppDatabase::workSessions().createStatement(), AppDatabase::projects().createStatement(),
-            AppDatabase::tasks().createStatement()};
+            AppDatabase::tasks().createStatement(), AppDatabase::outbox().createStatement(),
+            AppDatabase::tombstones().createStatement()};
 }
 
 int userVersion(AppDatabase& db) {
@@ -54,19 +64,29 @@ int userVersion(AppDatabase& db) {
 }
 
 TEST(TableTest, CreateAndAlterStatementsAreExact) {
-    EXPECT_EQ(AppDatabase::workSessions().createStatement(),
-              "CREATE TABLE IF NOT EXISTS \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-              "\"started_at\" INTEGER NOT NULL, \"ended_at\" INTEGER NULL, \"active_ms\" INTEGER NOT NULL DEFAULT 0, "
-              "\"idle_ms\" INTEGER NOT NULL DEFAULT 0, \"project_id\" INTEGER NULL, \"task_id\" INTEGER NULL, "
-              "\"created_at\" INTEGER NOT NULL);");
-    EXPECT_EQ(AppDatabase::projects().createStatement(),
-              "CREATE TABLE IF NOT EXISTS \"projects\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"name\" "
-              "TEXT NOT NULL, \"color\" TEXT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 CHECK (\"archived\" IN (0, "
-              "1)), \"created_at\" INTEGER NOT NULL);");
+    const char* const syncColumns =
+        ", \"uuid\" TEXT NULL, \"stamp\" INTEGER NOT NULL DEFAULT 0, \"stamps\" TEXT NULL);";
+    EXPECT_EQ(
+        AppDatabase::workSessions().createStatement(),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY "
+                       "AUTOINCREMENT, \"started_at\" INTEGER NOT NULL, \"ended_at\" INTEGER NULL, \"active_ms\" "
+                       "INTEGER NOT NULL DEFAULT 0, \"idle_ms\" INTEGER NOT NULL DEFAULT 0, \"project_id\" INTEGER "
+                       "NULL, \"task_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL") +
+            syncColumns);
+    EXPECT_EQ(
+        AppDatabase::projects().createStatement(),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"projects\" (\"id\" INTEGER NOT NULL PRIMARY KEY "
+                       "AUTOINCREMENT, \"name\" TEXT NOT NULL, \"color\" TEXT NULL, \"archived\" INTEGER NOT NULL "
+                       "DEFAULT 0 CHECK (\"archived\" IN (0, 1)), \"created_at\" INTEGER NOT NULL") +
+            syncColumns);
     EXPECT_EQ(AppDatabase::tasks().createStatement(),
-              "CREATE TABLE IF NOT EXISTS \"tasks\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-              "\"project_id\" INTEGER NOT NULL, \"name\" TEXT NOT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 "
-              "CHECK (\"archived\" IN (0, 1)), \"created_at\" INTEGER NOT NULL);");
+              QStringLiteral("CREATE TABLE IF NOT EXISTS \"tasks\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+                             "\"project_id\" INTEGER NOT NULL, \"name\" TEXT NOT NULL, \"archived\" INTEGER NOT NULL "
+                             "DEFAULT 0 CHECK (\"archived\" IN (0, 1)), \"created_at\" INTEGER NOT NULL") +
+                  syncColumns);
+    EXPECT_EQ(AppDatabase::outbox().createStatement(),
+              "CREATE TABLE IF NOT EXISTS \"sync_outbox\" (\"seq\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+              "\"op\" TEXT NOT NULL, \"created\" INTEGER NOT NULL);");
     EXPECT_EQ(AppDatabase::workSessions().addColumnStatement("task_id"),
               "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_id\" INTEGER NULL;");
 }
@@ -80,7 +100,7 @@ TEST(AppDatabaseTest, NothingTouchesTheDiskUntilTheFirstStatement) {
 
     EXPECT_EQ(testing::tableNames(db), kAllTables);  // the first statement creates directory and file
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(userVersion(db), 3);
+    EXPECT_EQ(userVersion(db), AppDatabase::schemaVersion);
     EXPECT_EQ(testing::columnNames(db, "work_sessions"), kCurrentSessionColumns);
 }
 
@@ -122,7 +142,7 @@ TEST_P(MigrationTest, BringsTheFileToTheCurrentSchemaKeepingItsRows) {
         AppDatabase db(dir.path());
         EXPECT_EQ(testing::tableNames(db), c.tablesAfter);
         EXPECT_EQ(testing::columnNames(db, "work_sessions"), c.sessionColumnsAfter);
-        EXPECT_EQ(userVersion(db), 3);
+        EXPECT_EQ(userVersion(db), AppDatabase::schemaVersion);
 
         const auto sessions = testing::rowsOf(db, "SELECT * FROM work_sessions ORDER BY id;");
         ASSERT_EQ(sessions.size(), 2u);
@@ -141,7 +161,7 @@ TEST_P(MigrationTest, BringsTheFileToTheCurrentSchemaKeepingItsRows) {
             EXPECT_EQ(ProjectRow::read(projects[0]), (ProjectRow{1, "Old", std::nullopt, false, 5}));
         }
     }
-    EXPECT_EQ(testing::userVersionOf(dir.path()), 3);
+    EXPECT_EQ(testing::userVersionOf(dir.path()), AppDatabase::schemaVersion);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,16 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MigrationCase{"v2WithoutTaskId",
                                     2,
                                     {kSessionsV1, kProjects, kTwoSessions, kOneProject},
-                                    {"work_sessions", "projects", "tasks"},
+                                    kAllTables,
                                     kMigratedSessionColumns,
                                     true},
                       MigrationCase{"v2WithTaskId",
                                     2,
                                     {kSessionsWithTaskId, kProjects, kTwoSessions, kOneProject},
-                                    {"work_sessions", "projects", "tasks"},
+                                    kAllTables,
                                     kCurrentSessionColumns,
                                     true},
-                      MigrationCase{"v3", 3, currentSchema() << kTwoSessions << kOneProject, kAllTables,
+                      MigrationCase{"v3", 3, QStringList(kVersion3Schema) << kTwoSessions << kOneProject, kAllTables,
                                     kCurrentSessionColumns, true}),
     [](const ::testing::TestParamInfo<MigrationCase>& info) { return std::string(info.param.name); });
 
@@ -167,13 +187,16 @@ TEST(AppDatabaseTest, Version2WithTaskIdGetsNoAlter) {
     TempDatabaseDir dir;
     testing::execDirect(dir.path(), {kSessionsWithTaskId, kProjects, "PRAGMA user_version = 2"});
     AppDatabase db(dir.path());
-    // ADD COLUMN rewrites the stored definition; it is still the fixture's own text.
-    EXPECT_EQ(testing::createSqlOf(db, "work_sessions"), kSessionsWithTaskId);
+    // ADD COLUMN rewrites the stored definition; it is still the fixture's own text, with only the
+    // columns of version 4 after it.
+    EXPECT_EQ(testing::createSqlOf(db, "work_sessions"),
+              QString(kSessionsWithTaskId).chopped(1) +
+                  ", \"uuid\" TEXT NULL, \"stamp\" INTEGER NOT NULL DEFAULT 0, \"stamps\" TEXT NULL)");
 }
 
 TEST(AppDatabaseTest, CurrentVersionFileIsNotWritten) {
     TempDatabaseDir dir;
-    testing::execDirect(dir.path(), currentSchema() << kTwoSessions << "PRAGMA user_version = 3");
+    testing::execDirect(dir.path(), currentSchema() << kTwoSessions << kCurrentVersion);
     const auto counterBefore = testing::changeCounterOf(dir.path());
     {
         AppDatabase db(dir.path());
@@ -377,8 +400,8 @@ TEST(AppDatabaseTest, StatementsSubmittedBeforeOpeningShareOneOpeningAndRunInOrd
     };
     auto first = db.run(job(1));
     auto second = db.run(job(2));
-    EXPECT_EQ(await(std::move(second)), 3);
-    EXPECT_EQ(await(std::move(first)), 3);
+    EXPECT_EQ(await(std::move(second)), AppDatabase::schemaVersion);
+    EXPECT_EQ(await(std::move(first)), AppDatabase::schemaVersion);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     ASSERT_EQ(handles.size(), 2u);
     EXPECT_EQ(handles[0], handles[1]);
@@ -509,6 +532,122 @@ TEST(AppDatabaseTest, ALockThatOutlastsTheWaitFailsAsBusy) {
         other.exec("COMMIT;");
         EXPECT_EQ(testing::countOf(db, "work_sessions"), 0) << "the next statement goes through";
     }
+}
+
+// Schema and rows of a file, read with a connection of the test's own.
+QStringList dumpOf(const QString& path) {
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    QStringList dump;
+    SQLite::Statement schema(db, "SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY name;");
+    QStringList tables;
+    while (schema.executeStep()) dump << QString::fromStdString(schema.getColumn(0).getString());
+    SQLite::Statement names(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%';");
+    while (names.executeStep()) tables << QString::fromStdString(names.getColumn(0).getString());
+    for (const QString& table : tables) {
+        SQLite::Statement rows(db, QStringLiteral("SELECT * FROM %1 ORDER BY 1;").arg(table).toStdString());
+        while (rows.executeStep()) {
+            QStringList values;
+            for (int i = 0; i < rows.getColumnCount(); ++i)
+                values << QString::fromStdString(rows.getColumn(i).getString());
+            dump << table + QStringLiteral(": ") + values.join(u',');
+        }
+    }
+    return dump;
+}
+
+// Version 4 gives every row of a version 3 file an identity of its own and stamps, keeps the
+// version 3 file beside it first, and makes two rows with one identity impossible.
+TEST(AppDatabaseTest, UpgradingToVersion4IdentifiesEveryRowAndKeepsTheOldFileBesideIt) {
+    TempDatabaseDir dir;
+    testing::execDirect(dir.path(), QStringList(kVersion3Schema)
+                                        << kTwoSessions << kOneProject
+                                        << "INSERT INTO tasks (project_id, name, created_at) VALUES (1, 'T', 6)"
+                                        << "PRAGMA user_version = 3");
+    const QStringList before = dumpOf(dir.path());
+    const QString copy = AppDatabase::copyBeforeUpgradePath(dir.path(), 3);
+    EXPECT_EQ(copy, dir.filePath("zorbel.sqlite.v3"));
+    {
+        AppDatabase db(dir.path());
+        const QRegularExpression uuid(
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        QSet<QString> seen;
+        for (const char* table : {"work_sessions", "projects", "tasks"}) {
+            SCOPED_TRACE(table);
+            for (const SqlRow& row :
+                 testing::rowsOf(db, QStringLiteral("SELECT uuid, stamp, stamps FROM %1;").arg(table))) {
+                const QString id = row.text(u"uuid");
+                EXPECT_TRUE(uuid.match(id).hasMatch()) << id.toStdString();
+                seen.insert(id);
+                EXPECT_GT(row.integer(u"stamp"), 0);
+                EXPECT_FALSE(row.optionalText(u"stamps")) << "every field carries the row's stamp";
+            }
+        }
+        // The unique index refuses a second row with a taken identity.
+        const std::vector<std::pair<const char*, const char*>> twins{
+            {"work_sessions", "INSERT INTO work_sessions (started_at, created_at, uuid) VALUES (1, 1, ?);"},
+            {"projects", "INSERT INTO projects (name, created_at, uuid) VALUES ('Twin', 1, ?);"},
+            {"tasks", "INSERT INTO tasks (project_id, name, created_at, uuid) VALUES (1, 'Twin', 1, ?);"},
+        };
+        for (const auto& [table, twin] : twins) {
+            SCOPED_TRACE(table);
+            const QString taken =
+                testing::rowsOf(db, QStringLiteral("SELECT uuid FROM %1 LIMIT 1;").arg(table)).front().text(u"uuid");
+            EXPECT_THROW(await(db.execute(twin, {SqlValue{taken}})), SQLite::Exception);
+            EXPECT_NO_THROW(await(db.execute(twin, {SqlValue{QStringLiteral("another")}})));
+        }
+        EXPECT_EQ(seen.size(), 4) << "two sessions, a project and a task, each with its own identity";
+        EXPECT_EQ(testing::countOf(db, "sync_outbox"), 0) << "the upgrade is no change of the user's";
+    }
+    // The copy is the version 3 file as it was, the user's alone.
+    EXPECT_EQ(dumpOf(copy), before);
+    EXPECT_EQ(testing::modeOf(copy), 0600);
+    EXPECT_FALSE(QFile::exists(copy + ".part"));
+    EXPECT_EQ(testing::userVersionOf(copy), 3);
+    // Later starts leave it alone.
+    testing::execDirect(dir.path(), {"INSERT INTO projects (name, created_at) VALUES ('Later', 7)"});
+    const QByteArray copied = bytesOf(copy);
+    {
+        AppDatabase db(dir.path());
+        EXPECT_EQ(testing::countOf(db, "projects"), 3);
+    }
+    EXPECT_EQ(bytesOf(copy), copied);
+}
+
+// An upgrade that cannot finish (here two rows already claim one identity, so the unique index
+// cannot be made) leaves the file at version 3, none of its rows changed.
+TEST(AppDatabaseTest, AnUpgradeToVersion4ThatFailsLeavesVersion3Untouched) {
+    TempDatabaseDir dir;
+    testing::execDirect(dir.path(),
+                        QStringList(kVersion3Schema)
+                            << "ALTER TABLE projects ADD COLUMN uuid TEXT NULL"
+                            << "INSERT INTO projects (name, created_at, uuid) VALUES ('A', 1, 'x'), ('B', 2, 'x')"
+                            << kTwoSessions << "PRAGMA user_version = 3");
+    {
+        AppDatabase db(dir.path());
+        EXPECT_THROW(await(db.execute("SELECT 1;")), DatabaseOpenError);
+    }
+    EXPECT_EQ(testing::userVersionOf(dir.path()), 3);
+    SQLite::Database raw(dir.path().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement columns(raw, "SELECT COUNT(*) FROM pragma_table_info('work_sessions') WHERE name = 'uuid';");
+    ASSERT_TRUE(columns.executeStep());
+    EXPECT_EQ(columns.getColumn(0).getInt(), 0) << "the sessions' columns came with the failed step and went with it";
+}
+
+// A restore checks the chosen file: one of version 3 (upgraded at the next start) and one of
+// version 4 both stand in for the database; a newer one does not.
+TEST(AppDatabaseTest, BackupsOfVersion3And4AreRestorableAndNewerOnesAreNot) {
+    TempDatabaseDir dir;
+    const QString v3 = dir.filePath("v3.sqlite");
+    testing::execDirect(v3, QStringList(kVersion3Schema) << kTwoSessions << "PRAGMA user_version = 3");
+    EXPECT_NO_THROW(AppDatabase::verifyRestorable(v3));
+    {
+        AppDatabase db(dir.path());
+        await(db.execute("SELECT 1;"));
+    }
+    EXPECT_NO_THROW(AppDatabase::verifyRestorable(dir.path()));
+    testing::execDirect(dir.path(), {QStringLiteral("PRAGMA user_version = %1").arg(AppDatabase::schemaVersion + 1)});
+    EXPECT_THROW(AppDatabase::verifyRestorable(dir.path()), DatabaseIncompatibleError);
+    EXPECT_THROW(AppDatabase::verifyCompatible(dir.path()), DatabaseIncompatibleError);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "features/sessions/data/session_local_data_source.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include "database/outbox.h"
 #include "database/prepared_statement.h"
 
 namespace zorbel {
@@ -13,10 +17,72 @@ SqlParams spanParams(DateTime from, DateTime to) {
     return {toSqlValue(from.millisSinceEpochFloor()), toSqlValue(to.millisSinceEpochFloor() - 1)};
 }
 
+QJsonValue jsonOf(const std::optional<std::int64_t>& value) {
+    return value ? QJsonValue(static_cast<qint64>(*value)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue jsonOf(const std::optional<QString>& value) {
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+// A stored session as the other computers see it: its fields by value, its project and task by
+// their identities.
+struct SyncedSession {
+    QString id;
+    QJsonObject fields;
+    QJsonObject stamps;
+};
+
+std::optional<SyncedSession> readSynced(SQLite::Database& db, std::int64_t id) {
+    const auto rows = AppDatabase::selectOn(
+        db,
+        QStringLiteral("SELECT s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", s.\"uuid\", "
+                       "s.\"stamp\", s.\"stamps\", p.\"uuid\" AS \"project_uuid\", t.\"uuid\" AS \"task_uuid\" FROM "
+                       "\"work_sessions\" s LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" LEFT JOIN "
+                       "\"tasks\" t ON t.\"id\" = s.\"task_id\" WHERE s.\"id\" = ?;"),
+        {toSqlValue(id)}, [](const SqlRow& row) {
+            SyncedSession session{
+                row.optionalText(u"uuid").value_or(QString()),
+                QJsonObject{
+                    {QStringLiteral("start"), static_cast<qint64>(row.integer(u"started_at"))},
+                    {QStringLiteral("end"), jsonOf(row.optionalInteger(u"ended_at"))},
+                    {QStringLiteral("active"), static_cast<qint64>(row.integer(u"active_ms"))},
+                    {QStringLiteral("idle"), static_cast<qint64>(row.integer(u"idle_ms"))},
+                    {QStringLiteral("project"), jsonOf(row.optionalText(u"project_uuid"))},
+                    {QStringLiteral("task"), jsonOf(row.optionalText(u"task_uuid"))},
+                },
+                {},
+            };
+            session.stamps = Outbox::storedStamps(session.fields, row.integer(u"stamp"), row.optionalText(u"stamps"));
+            return session;
+        });
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+void recordUpsert(AppDatabase& database, SQLite::Database& db, std::int64_t id, std::int64_t stamp) {
+    const std::optional<SyncedSession> session = readSynced(db, id);
+    if (!session) throw std::runtime_error("the session just written cannot be read back");
+    Outbox::append(db, SyncOperation{SyncedEntity::session, false, session->id, stamp, database.deviceId(),
+                                     session->fields, session->stamps});
+}
+
 }  // namespace
 
 QCoro::Task<std::int64_t> SessionLocalDataSource::insertSession(WorkSessionsCompanion session) {
-    return _db.insert(AppDatabase::workSessions(), session.toColumns());
+    // Built here, so a record that lacks a required column is refused before any SQL runs.
+    SqlColumns columns = session.toColumns();
+    const std::optional<std::int64_t> givenId = session.id.present() ? std::optional(session.id.value()) : std::nullopt;
+    AppDatabase::workSessions().insertStatement(columns);
+    return _db.transaction([&database = _db, columns = std::move(columns), givenId](SQLite::Database& db) mutable {
+        const std::int64_t stamp = database.nextStamp();
+        // A session put back under its own id takes back its own identity.
+        QString identity = givenId ? Outbox::unbury(db, SyncedEntity::session, *givenId) : QString();
+        if (identity.isEmpty()) identity = newSyncIdentity();
+        const std::int64_t id = insertSynced(db, AppDatabase::workSessions(), std::move(columns), identity, stamp);
+        recordUpsert(database, db, id, stamp);
+        return id;
+    });
 }
 
 QCoro::Task<int> SessionLocalDataSource::updateSession(std::int64_t id, WorkSessionsCompanion session) {
@@ -31,12 +97,41 @@ QCoro::Task<int> SessionLocalDataSource::updateSession(std::int64_t id, WorkSess
         params.push_back(value);
     }
     params.push_back(toSqlValue(id));
-    return _db.execute(QStringLiteral("UPDATE \"work_sessions\" SET %1 WHERE \"id\" = ?;").arg(assignments.join(u", ")),
-                       std::move(params));
+    const QString sql =
+        QStringLiteral("UPDATE \"work_sessions\" SET %1 WHERE \"id\" = ?;").arg(assignments.join(u", "));
+    return _db.transaction([&database = _db, sql, params = std::move(params), id](SQLite::Database& db) {
+        const std::optional<SyncedSession> before = readSynced(db, id);
+        const int changed = AppDatabase::executeOn(db, sql, params);
+        if (changed != 1 || !before) return changed;
+        const std::int64_t stamp = database.nextStamp();
+        const std::optional<SyncedSession> after = readSynced(db, id);
+        if (!after) throw std::runtime_error("the session just written cannot be read back");
+        // Only the fields this edit changed take its stamp: an edit of the start elsewhere and of
+        // the project here both stand.
+        const QJsonObject stamps = Outbox::stampsAfter(before->fields, before->stamps, after->fields, stamp);
+        QString identity = after->id;
+        if (identity.isEmpty()) identity = newSyncIdentity();
+        AppDatabase::executeOn(
+            db,
+            QStringLiteral(
+                "UPDATE \"work_sessions\" SET \"uuid\" = ?, \"stamp\" = ?, \"stamps\" = ? WHERE \"id\" = ?;"),
+            {toSqlValue(identity), toSqlValue(stamp), toSqlValue(Outbox::stampsColumn(stamps, stamp)), toSqlValue(id)});
+        recordUpsert(database, db, id, stamp);
+        return changed;
+    });
 }
 
 QCoro::Task<int> SessionLocalDataSource::deleteSession(std::int64_t id) {
-    return _db.execute(QStringLiteral("DELETE FROM \"work_sessions\" WHERE \"id\" = ?;"), {toSqlValue(id)});
+    return _db.transaction([&database = _db, id](SQLite::Database& db) {
+        const std::optional<SyncedSession> before = readSynced(db, id);
+        const int changed = AppDatabase::executeOn(
+            db, QStringLiteral("DELETE FROM \"work_sessions\" WHERE \"id\" = ?;"), {toSqlValue(id)});
+        if (changed != 1 || !before || before->id.isEmpty()) return changed;
+        const std::int64_t stamp = database.nextStamp();
+        Outbox::bury(db, SyncedEntity::session, before->id, id, stamp);
+        Outbox::append(db, SyncOperation{SyncedEntity::session, true, before->id, stamp, database.deviceId(), {}, {}});
+        return changed;
+    });
 }
 
 QCoro::Task<StoredSessionRows> SessionLocalDataSource::sessionsStartedBetween(DateTime from, DateTime to) {

@@ -26,6 +26,9 @@ public:
     bool askAboutTimeAway() const override;
     bool globalHotkeyEnabled() const override;
     QString languageCode() const override;
+    // As stored; no screen reads them yet.
+    QString syncFolder() const { return _readText(SettingKey::syncFolder); }
+    QString syncDeviceName() const { return _readText(SettingKey::syncDeviceName); }
     bool closeToTray() const override;
     bool autostartEnabled() const override;
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QString>
+#include <QSysInfo>
 #include <QtGlobal>
 
 #include "core/utils/date_time.h"
@@ -28,6 +29,8 @@ enum class SettingKey {
     firstRunDone,
     autostartRevoked,
     askAboutTimeAway,
+    syncFolder,
+    syncDeviceName,
 };
 
 enum class SettingType { duration, boolean, text };
@@ -117,6 +120,11 @@ inline constexpr std::array kSettingKeys{
     SettingEntry{
         SettingKey::autostartRevoked, "autostart_unconsented_revoked", SettingType::boolean, SettingUnit::none, {0}},
     SettingEntry{SettingKey::askAboutTimeAway, "ask_about_time_away", SettingType::boolean, SettingUnit::none, {1}},
+    // Sync between computers: the folder that another program carries to the others (an absolute
+    // path; empty means off), and the name this computer shows there (empty reads as the host
+    // name, syncDeviceNameOrHost).
+    SettingEntry{SettingKey::syncFolder, "sync_folder", SettingType::text, SettingUnit::none, {0, ""}},
+    SettingEntry{SettingKey::syncDeviceName, "sync_device_name", SettingType::text, SettingUnit::none, {0, ""}},
 };
 
 static_assert(
@@ -145,6 +153,12 @@ constexpr Duration settingDefault(SettingKey id) {
 constexpr bool settingDefaultFlag(SettingKey id) { return settingEntry(id).fallback.number != 0; }
 
 inline QString settingDefaultText(SettingKey id) { return QString::fromLatin1(settingEntry(id).fallback.text); }
+
+// The name this computer goes by among the others: the one the user gave, else the host name.
+inline QString syncDeviceNameOrHost(const QString& stored) {
+    const QString name = stored.trimmed();
+    return name.isEmpty() ? QSysInfo::machineHostName() : name;
+}
 
 constexpr Duration settingMinimum(SettingKey id) {
     const SettingEntry& entry = settingEntry(id);
