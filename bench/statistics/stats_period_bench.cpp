@@ -118,7 +118,8 @@ long statusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(static_cast<int>(qstrlen(field)) + 1).trimmed().split(' ')[0].toLong();
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(qstrlen(field)) + 1).trimmed().split(' ')[0].toLong();
     }
     return -1;
 }
@@ -191,8 +192,8 @@ int run(TimedApplication& app, std::int64_t sessions, int changes) {
         QElapsedTimer change;
         change.start();
         // Delivered as an event, as the segment's click is, so the block it causes is counted.
-        QMetaObject::invokeMethod(page.get(), [&controller, period] { controller.setPeriod(period); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            page.get(), [&controller, period] { controller.setPeriod(period); }, Qt::QueuedConnection);
         if (!testing::waitUntil([&] { return controller.period() == period && shown(); }, std::chrono::seconds(60))) {
             std::fprintf(stderr, "the period change never ended\n");
             return 1;
@@ -201,8 +202,10 @@ int run(TimedApplication& app, std::int64_t sessions, int changes) {
         totals.push_back(static_cast<double>(change.nsecsElapsed()) / 1e6);
         blocks.push_back(app.longestMs());
         std::printf("change to %-5s %8.1f ms to the figures, worst UI block %7.1f ms (%zu rows)\n",
-                    period == StatsPeriod::day ? "day" : period == StatsPeriod::week ? "week" : "month", totals.back(),
-                    blocks.back(), controller.breakdown()->projects.size());
+                    period == StatsPeriod::day    ? "day"
+                    : period == StatsPeriod::week ? "week"
+                                                  : "month",
+                    totals.back(), blocks.back(), controller.breakdown()->projects.size());
     }
     std::printf("period change: worst UI block max %.1f ms, median %.1f ms; to the figures median %.1f ms\n",
                 blocks.empty() ? 0 : *std::max_element(blocks.begin(), blocks.end()), median(blocks), median(totals));

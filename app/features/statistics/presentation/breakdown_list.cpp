@@ -32,14 +32,14 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect row(option.rect.topLeft(), QSize(option.rect.width(), BreakdownList::kRowHeight));
         const bool enabled = option.state.testFlag(QStyle::State_Enabled);
-        if (enabled && (option.state.testFlag(QStyle::State_MouseOver) || option.state.testFlag(QStyle::State_HasFocus))) {
+        if (enabled &&
+            (option.state.testFlag(QStyle::State_MouseOver) || option.state.testFlag(QStyle::State_HasFocus))) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(QColor::fromRgba(AppTheme::Color::hoverFill));
             painter->drawRoundedRect(row, AppTheme::Radius::chip, AppTheme::Radius::chip);
         }
         const QRect inner = row.adjusted(8, 0, -8, 0);
-        const QRect figures(inner.right() - kFiguresWidth, inner.top(), kFiguresWidth,
-                            inner.height() - kBarHeight - 2);
+        const QRect figures(inner.right() - kFiguresWidth, inner.top(), kFiguresWidth, inner.height() - kBarHeight - 2);
         const QRect nameRect(inner.left(), inner.top(), inner.width() - kFiguresWidth - 8, figures.height());
         const int share = index.data(BreakdownModel::ShareRole).toInt();
 

@@ -124,14 +124,15 @@ ProjectFilterPopup::ProjectFilterPopup(const AppLocalizations& l10n, QWidget* pa
     : QFrame(parent, Qt::Popup), _model(this) {
     setObjectName(QStringLiteral("projectFilterPopup"));
     setAccessibleName(l10n.projects());
-    setStyleSheet(AppTheme::sheet(
-        u"#projectFilterPopup { background: {popupSurface}; border: 1px solid {glassBorder}; }"
-        "QLineEdit { color: {onSurface}; background: {faintFill}; border: none; border-radius: {radius.chip};"
-        " padding: 0 10px; }"
-        "QLineEdit:focus { background: {faintFillFocus}; }"
-        "QListView { background: transparent; border: none; outline: none; }"
-        "QLabel { color: {caption}; }") +
-                  AppTheme::scrollBarSheet(Qt::Vertical));
+    setStyleSheet(
+        AppTheme::sheet(
+            u"#projectFilterPopup { background: {popupSurface}; border: 1px solid {glassBorder}; }"
+            "QLineEdit { color: {onSurface}; background: {faintFill}; border: none; border-radius: {radius.chip};"
+            " padding: 0 10px; }"
+            "QLineEdit:focus { background: {faintFillFocus}; }"
+            "QListView { background: transparent; border: none; outline: none; }"
+            "QLabel { color: {caption}; }") +
+        AppTheme::scrollBarSheet(Qt::Vertical));
 
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("projectSearch"));
@@ -222,9 +223,7 @@ bool ProjectFilterPopup::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            QApplication::sendEvent(_list, key);
-            return true;
+        case Qt::Key_PageDown: QApplication::sendEvent(_list, key); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter: _choose(_list->currentIndex().row()); return true;
         case Qt::Key_Escape: hide(); return true;
