@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "await.h"
+#include "bench_database.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/file_dialog_service.h"
 #include "core/utils/clock.h"
@@ -63,10 +64,7 @@ QString benchDirectory() {
 void generate(const QString& path, std::int64_t count) {
     QFile::remove(path);
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    for (const Table* table : {&AppDatabase::workSessions(), &AppDatabase::projects(), &AppDatabase::tasks()}) {
-        db.exec(table->createStatement().toStdString());
-    }
-    db.exec("PRAGMA user_version = " + std::to_string(AppDatabase::schemaVersion));
+    bench::createStatisticsTables(db);
     db.exec("WITH RECURSIVE p(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM p WHERE id < 12) "
             "INSERT INTO projects (id, name, archived, created_at) SELECT id, 'Project ' || id, 0, 0 FROM p;");
     db.exec("WITH RECURSIVE t(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM t WHERE id < 36) "
@@ -194,21 +192,13 @@ void BM_MonthFiguresAndSplit(benchmark::State& state) {
     state.counters["floor_ms"] = shellFloorMs(f.path, start, end);
 }
 
-// The screen opens on the anchor day, inside the generated years.
-class FixedClock final : public Clock {
-public:
-    DateTime now() const override { return DateTime::fromLocal(kAnchorDay, 18); }
-    Duration monotonic() const override { return Duration::zero(); }
-    Duration boottime() const override { return Duration::zero(); }
-};
-
 // From building the screen (which builds its controllers and starts the first load, as opening it
 // does) to the first chart drawn: the spinner gives way to the chart once both queries are in.
 void BM_OpenScreenToFirstChart(benchmark::State& state) {
     Fixture& f = fixture(state.range(0));
     ProjectRepositoryImpl projectRepository(std::make_unique<ProjectLocalDataSource>(*f.db), f.clock);
     const AppLocalizations& l10n = lookupAppLocalizations(QStringLiteral("en"));
-    const FixedClock clock;
+    const bench::FixedClock clock(DateTime::fromLocal(kAnchorDay, 18));  // the anchor day, inside the years
     QtScheduler scheduler;
     QtFileDialogService dialogs;  // never opened
     for (auto _ : state) {

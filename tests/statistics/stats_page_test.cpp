@@ -1,10 +1,11 @@
 #include <cstdlib>
 
-#include <QAction>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QMenu>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,9 +26,11 @@
 #include "features/sessions/data/session_repository_impl.h"
 #include "features/statistics/data/breakdown_repository_impl.h"
 #include "features/statistics/data/stats_repository_impl.h"
+#include "features/statistics/presentation/breakdown_list.h"
 #include "features/statistics/presentation/breakdown_panel.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/project_filter.h"
+#include "features/statistics/presentation/project_filter_popup.h"
 #include "features/statistics/presentation/stat_card.h"
 #include "features/statistics/presentation/stats_chart.h"
 #include "features/statistics/presentation/stats_controller.h"
@@ -81,11 +84,48 @@ protected:
         await(_sessions.saveSession(s));
     }
     // Name and figures of each row of the time-per-project panel, in order.
+    // The list's rows as a screen reader that starts now reads them. Without an accessibility
+    // bridge Qt does not tell its cached rows of a reload, so the cached ones are dropped first.
+    static QAccessibleInterface* freshAccessible(QObject* object) {
+        if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(object))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+        return QAccessible::queryAccessibleInterface(object);
+    }
+    // As assistive technology reads them.
     QStringList breakdownRows() const {
         QStringList rows;
-        for (const BreakdownRow* row : _page->findChildren<BreakdownRow*>())
-            rows << row->accessibleName() + QStringLiteral(" | ") + row->accessibleDescription();
+        QAccessibleInterface* list = freshAccessible(child<BreakdownList>("breakdownList"));
+        for (int i = 0; i < list->childCount(); ++i) {
+            rows << list->child(i)->text(QAccessible::Name) + QStringLiteral(" | ") +
+                        list->child(i)->text(QAccessible::Description);
+        }
         return rows;
+    }
+    void clickBreakdownRow(int row) const {
+        auto* list = child<BreakdownList>("breakdownList");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+    }
+    // The filter's list opened as a click does.
+    ProjectFilterPopup* openFilter() const {
+        auto* filter = child<ProjectFilter>("projectFilter");
+        QTest::mouseClick(filter, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return filter->popup()->isVisible(); }));
+        return filter->popup();
+    }
+    static QStringList choices(const ProjectFilterPopup& popup) {
+        QStringList names;
+        QAccessibleInterface* list = freshAccessible(popup.list());
+        for (int i = 0; i < list->childCount(); ++i) {
+            names << list->child(i)->text(QAccessible::Name) +
+                         (list->child(i)->state().checked ? QStringLiteral(" (checked)") : QString());
+        }
+        return names;
+    }
+    static void clickChoice(const ProjectFilterPopup& popup, int row) {
+        QListView* list = popup.list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
     }
     void open(const QString& language) {
         _l10n = &lookupAppLocalizations(language);
@@ -204,7 +244,7 @@ TEST_F(StatsPageTest, TimePerProjectThenPerTaskOfTheChosenProject) {
     EXPECT_EQ(breakdownRows(), QStringList({QStringLiteral("Research & writing | 02:00:00 (67 %)"),
                                             QStringLiteral("Admin | 01:00:00 (33 %)")}));
 
-    QTest::mouseClick(_page->findChildren<BreakdownRow*>().at(0), Qt::LeftButton);
+    clickBreakdownRow(0);
     settle();
     EXPECT_EQ(_controller->projectFilter(), _writing);
     EXPECT_EQ(card("totalCard"), QStringLiteral("02:00:00"));
@@ -212,8 +252,71 @@ TEST_F(StatsPageTest, TimePerProjectThenPerTaskOfTheChosenProject) {
     EXPECT_EQ(breakdownRows(), QStringList({QStringLiteral("No task | 01:30:00 (75 %)"),
                                             QStringLiteral("Draft, \"v2\" | 00:30:00 (25 %)")}));
     // A task row leads nowhere further.
-    QTest::mouseClick(_page->findChildren<BreakdownRow*>().at(0), Qt::LeftButton);
+    clickBreakdownRow(0);
     EXPECT_EQ(_controller->projectFilter(), _writing);
+}
+
+// A day spent on 500 projects: the split lists every one of them as assistive technology reads
+// them, without a widget per line, in a panel of ten lines' height; the keyboard walks it (the
+// list scrolling along) and filters on the line it stands on.
+TEST_F(StatsPageTest, ASplitOfFiveHundredProjectsIsOneListTheKeyboardWalks) {
+    const std::int64_t first = DateTime::fromLocal(kToday, 0).millisSinceEpochFloor();
+    await(_db.execute(QStringLiteral(
+        "WITH RECURSIVE p(id) AS (SELECT 1000 UNION ALL SELECT id + 1 FROM p WHERE id < 1499) "
+        "INSERT INTO projects (id, name, archived, created_at) SELECT id, 'Client ' || id, 0, 0 FROM p;")));
+    // Client 1000 has one minute and each next one a second more: after the fixture's two
+    // projects, the list runs from Client 1499 down to Client 1000.
+    await(_db.execute(QStringLiteral("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, "
+                                     "project_id, created_at) SELECT ?, ? + 600000, 60000 + (id - 1000) * 1000, 0, "
+                                     "id, 0 FROM projects WHERE id >= 1000;"),
+                      {SqlValue{first}, SqlValue{first}}));
+    open(QStringLiteral("en"));
+    settle();
+    const QStringList rows = breakdownRows();
+    ASSERT_EQ(rows.size(), 502);
+    EXPECT_TRUE(rows.at(2).startsWith(QStringLiteral("Client 1499 | 00:09:19 ("))) << rows.at(2).toStdString();
+    EXPECT_TRUE(rows.last().startsWith(QStringLiteral("Client 1000 | 00:01:00 (")));
+    auto* panel = child<BreakdownPanel>("breakdownPanel");
+    EXPECT_LT(panel->findChildren<QWidget*>().size(), 20);
+
+    auto* list = child<BreakdownList>("breakdownList");
+    EXPECT_EQ(list->height(),
+              10 * (BreakdownList::kRowHeight + BreakdownList::kRowSpacing) - BreakdownList::kRowSpacing);
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentIndex().row(), 501);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(_controller->projectFilter(), 1000);
+}
+
+// The filter's list at the keyboard: arrows move through it, Escape closes it with nothing
+// chosen, and a search that finds no project says so.
+TEST_F(StatsPageTest, TheFilterListAtTheKeyboard) {
+    open(QStringLiteral("fr"));
+    settle();
+    auto* filter = child<ProjectFilter>("projectFilter");
+    ASSERT_TRUE(waitUntil([&] { return filter->popup()->choices().rowCount() == 3; }));
+    ProjectFilterPopup* popup = openFilter();
+    EXPECT_EQ(popup->search()->placeholderText(), QStringLiteral("Rechercher un projet"));
+    EXPECT_TRUE(popup->search()->hasFocus());
+    QTest::keyClick(popup->search(), Qt::Key_Down);
+    EXPECT_EQ(popup->list()->currentIndex().row(), 1);
+    QTest::keyClick(popup->search(), Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(_controller->projectFilter(), std::nullopt);
+
+    popup = openFilter();
+    EXPECT_EQ(popup->list()->currentIndex().row(), 0);
+    QTest::keyClicks(popup->search(), QStringLiteral("zzz"));
+    EXPECT_EQ(choices(*popup), QStringList{QStringLiteral("Tous les projets (checked)")});
+    EXPECT_TRUE(popup->findChild<QLabel*>(QStringLiteral("noProjectMatches"))->isVisible());
+    QTest::keyClick(popup->search(), Qt::Key_Down);
+    QTest::keyClick(popup->search(), Qt::Key_Down);
+    QTest::keyClick(popup->search(), Qt::Key_Return);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(_controller->projectFilter(), std::nullopt);
 }
 
 // What Copy puts on the clipboard, in both languages: the period, then a line a project with its
@@ -323,22 +426,23 @@ TEST_F(StatsPageTest, ProjectFilterMenuListsAllProjectsFirstAndFilters) {
     open(QStringLiteral("en"));
     settle();
     auto* filter = child<ProjectFilter>("projectFilter");
-    ASSERT_TRUE(waitUntil([&] { return filter->entries()->actions().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return filter->popup()->choices().rowCount() == 3; }));
     EXPECT_EQ(filter->text(), QStringLiteral("All projects"));
-    QStringList entries;
+    ProjectFilterPopup* popup = openFilter();
     // As shown: "&" is no shortcut marker.
-    for (QAction* a : filter->entries()->actions()) entries << a->iconText();
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("All projects"), QStringLiteral("Admin"),
-                                    QStringLiteral("Research & writing")}));
-    filter->entries()->popup(QPoint(0, 0));
-    ASSERT_TRUE(waitUntil([&] { return filter->entries()->isVisible(); }));
-    for (QAction* a : filter->entries()->actions()) {
-        EXPECT_EQ(filter->entries()->actionGeometry(a).height(), ProjectFilter::kEntryHeight)
-            << a->text().toStdString();
+    EXPECT_EQ(choices(*popup), (QStringList{QStringLiteral("All projects (checked)"), QStringLiteral("Admin"),
+                                            QStringLiteral("Research & writing")}));
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(popup->list()->visualRect(popup->list()->model()->index(row, 0)).height(),
+                  ProjectFilterPopup::kEntryHeight)
+            << row;
     }
-    filter->entries()->hide();
-
-    filter->entries()->actions().at(2)->trigger();  // Writing
+    // Typed in any case, then Enter on the first project found.
+    QTest::keyClicks(popup->search(), QStringLiteral("WRIT"));
+    EXPECT_EQ(choices(*popup),
+              (QStringList{QStringLiteral("All projects (checked)"), QStringLiteral("Research & writing")}));
+    QTest::keyClick(popup->search(), Qt::Key_Return);
+    EXPECT_FALSE(popup->isVisible());
     settle();
     EXPECT_EQ(filter->text(), QStringLiteral("Research && writing"));
     EXPECT_EQ(filter->accessibleName(), QStringLiteral("Research & writing"));
@@ -348,7 +452,13 @@ TEST_F(StatsPageTest, ProjectFilterMenuListsAllProjectsFirstAndFilters) {
                QStringLiteral("Busiest Dec 15, total 04:30:00");
     }));
 
-    filter->entries()->actions().at(0)->trigger();  // All projects
+    popup = openFilter();
+    EXPECT_EQ(choices(*popup), (QStringList{QStringLiteral("All projects"), QStringLiteral("Admin"),
+                                            QStringLiteral("Research & writing (checked)")}));
+    // The search of the last opening is gone, and the keyboard starts on the current choice.
+    EXPECT_TRUE(popup->search()->text().isEmpty());
+    EXPECT_EQ(popup->list()->currentIndex().row(), 2);
+    clickChoice(*popup, 0);  // All projects
     settle();
     EXPECT_EQ(filter->text(), QStringLiteral("All projects"));
     EXPECT_EQ(card("totalCard"), QStringLiteral("02:30:00"));
@@ -448,8 +558,8 @@ TEST_F(StatsPageTest, TheHeaderKeepsItsTitleBesideALongFilter) {
     _page->resize(440, 720);
     settle();
     auto* filter = child<ProjectFilter>("projectFilter");
-    ASSERT_TRUE(waitUntil([&] { return filter->entries()->actions().size() == 4; }));
-    filter->entries()->actions().at(2)->trigger();  // the long one, sorted after Admin
+    ASSERT_TRUE(waitUntil([&] { return filter->popup()->choices().rowCount() == 4; }));
+    clickChoice(*openFilter(), 2);  // the long one, sorted after Admin
     settle();
     QApplication::processEvents();
     auto* title = child<QLabel>("title");

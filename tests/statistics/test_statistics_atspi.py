@@ -76,18 +76,18 @@ class StatisticsOverAccessibilityTest(ZorbelTestCase):
         desk.press(app, "Statistics")
 
         def rows(names):
-            found = [desk.find(app, lambda n, name=name: n.name == name and n.getRoleName() == "push button"
+            found = [desk.find(app, lambda n, name=name: n.name == name and n.getRoleName() == "list item"
                                and (n.description or "").endswith("%)"), timeout=2) for name in names]
             return None if None in found else [n.description for n in found]
 
         self.assertEqual(wait_for(lambda: rows(["Website", "Newsletter", "No project"]), timeout=20),
                          ["02:00:00 (59 %)", "01:00:00 (30 %)", "00:22:00 (11 %)"])
-        panel_rows = [n for n in desk.walk(app) if n.getRoleName() == "push button"
+        panel_rows = [n for n in desk.walk(app) if n.getRoleName() == "list item"
                       and (n.description or "").endswith("%)")]
         self.assertEqual([n.name for n in panel_rows], ["Website", "Newsletter", "No project"],
                          "not largest first")
 
-        desk.press(app, "Website")
+        desk.press(app, "Website", role="list item")
         self.assertEqual(wait_for(lambda: rows(["Landing page", "No task"]), timeout=20),
                          ["01:30:00 (75 %)", "00:30:00 (25 %)"])
 

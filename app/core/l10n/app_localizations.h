@@ -58,6 +58,8 @@
     X(statSessions) /* "Sessions" */ \
     X(statBusiest) /* "Busiest" */ \
     X(allProjects) /* "All projects" */ \
+    X(searchProjects) /* "Search projects" (placeholder of the statistics filter's search field) */ \
+    X(noProjectMatches) /* "No project matches" (the filter's search found nothing) */ \
     X(back) /* "Back" */ \
     X(previousPeriod) /* "Previous period" */ \
     X(nextPeriod) /* "Next period" */ \

@@ -132,6 +132,8 @@ QString AppLocalizationsEn::statTotal() const { return QStringLiteral("Total"); 
 QString AppLocalizationsEn::statSessions() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsEn::statBusiest() const { return QStringLiteral("Busiest"); }
 QString AppLocalizationsEn::allProjects() const { return QStringLiteral("All projects"); }
+QString AppLocalizationsEn::searchProjects() const { return QStringLiteral("Search projects"); }
+QString AppLocalizationsEn::noProjectMatches() const { return QStringLiteral("No project matches"); }
 QString AppLocalizationsEn::sessionHistory() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsEn::noProject() const { return QStringLiteral("No project"); }
 QString AppLocalizationsEn::noTask() const { return QStringLiteral("No task"); }

@@ -135,6 +135,8 @@ QString AppLocalizationsFr::statTotal() const { return QStringLiteral("Total"); 
 QString AppLocalizationsFr::statSessions() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsFr::statBusiest() const { return QStringLiteral("Pic"); }
 QString AppLocalizationsFr::allProjects() const { return QStringLiteral("Tous les projets"); }
+QString AppLocalizationsFr::searchProjects() const { return QStringLiteral("Rechercher un projet"); }
+QString AppLocalizationsFr::noProjectMatches() const { return QStringLiteral("Aucun projet ne correspond"); }
 QString AppLocalizationsFr::sessionHistory() const { return QStringLiteral("Sessions"); }
 QString AppLocalizationsFr::noProject() const { return QStringLiteral("Sans projet"); }
 QString AppLocalizationsFr::noTask() const { return QStringLiteral("Sans tâche"); }

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,18 +13,14 @@
 #include "core/platform/private_files.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
-#include "core/utils/format_hms.h"
 #include "core/utils/retry_once.h"
+#include "features/statistics/presentation/breakdown_list.h"
 #include "features/statistics/presentation/breakdown_summary.h"
 #include "features/statistics/presentation/range_label.h"
 #include "features/statistics/presentation/stats_controller.h"
 
 namespace zorbel {
 namespace {
-
-constexpr int kRowHeight = 34;
-constexpr int kBarHeight = 3;
-constexpr int kFiguresWidth = 118;
 
 QPushButton* actionButton(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -42,51 +37,6 @@ QPushButton* actionButton(const QString& text, const char* name, QWidget* parent
 }
 
 }  // namespace
-
-BreakdownRow::BreakdownRow(const QString& name, Duration active, Duration total, QWidget* parent)
-    : QAbstractButton(parent),
-      _name(name),
-      _time(formatHms(active)),
-      _share(breakdown_summary::sharePercent(active, total)) {
-    setObjectName(QStringLiteral("breakdownRow"));
-    setText(name);
-    setToolTip(name);
-    setAccessibleName(name);
-    // Read with the name, so the time needs no look at the screen.
-    setAccessibleDescription(breakdown_summary::timeAndShare(active, total));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize BreakdownRow::sizeHint() const { return {240, kRowHeight}; }
-
-void BreakdownRow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (isEnabled() && (underMouse() || hasFocus())) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(AppTheme::Color::hoverFill));
-        painter.drawRoundedRect(rect(), AppTheme::Radius::chip, AppTheme::Radius::chip);
-    }
-    const QRect inner = rect().adjusted(8, 0, -8, 0);
-    const QRect figures(inner.right() - kFiguresWidth, inner.top(), kFiguresWidth, inner.height() - kBarHeight - 2);
-    const QRect nameRect(inner.left(), inner.top(), inner.width() - kFiguresWidth - 8, figures.height());
-
-    painter.setFont(AppTheme::font(TextRole::bodyMedium));
-    painter.setPen(QColor::fromRgba(AppTheme::Color::onSurface));
-    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(_name, Qt::ElideRight, nameRect.width()));
-    painter.setFont(AppTheme::font(TextRole::labelSmall));
-    painter.setPen(QColor::fromRgba(AppTheme::Color::secondaryText));
-    painter.drawText(figures, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1  %2 %").arg(_time).arg(_share));
-
-    const QRectF track(inner.left(), inner.bottom() - kBarHeight - 1, inner.width(), kBarHeight);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(AppTheme::Color::faintFill));
-    painter.drawRoundedRect(track, AppTheme::Radius::shareBar, AppTheme::Radius::shareBar);
-    painter.setBrush(QColor::fromRgba(AppTheme::Color::shareBar));
-    painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * _share / 100.0, track.height())),
-                            AppTheme::Radius::shareBar, AppTheme::Radius::shareBar);
-}
 
 BreakdownPanel::BreakdownPanel(const AppLocalizations& l10n, StatsController& stats, FileDialogService& dialogs,
                                UnfinishedWrites* unfinished, QWidget* parent)
@@ -119,15 +69,14 @@ BreakdownPanel::BreakdownPanel(const AppLocalizations& l10n, StatsController& st
     _status->setWordWrap(true);
     _status->hide();
 
-    _rows = new QVBoxLayout;
-    _rows->setContentsMargins(0, 0, 0, 0);
-    _rows->setSpacing(2);
+    _rows = new BreakdownList(this);
+    connect(_rows, &BreakdownList::projectChosen, this, [this](std::int64_t id) { _stats.setProjectFilter(id); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addLayout(header);
-    layout->addLayout(_rows);
+    layout->addWidget(_rows);
     layout->addWidget(_status);
 
     _show();
@@ -135,38 +84,27 @@ BreakdownPanel::BreakdownPanel(const AppLocalizations& l10n, StatsController& st
 }
 
 void BreakdownPanel::_show() {
-    while (QLayoutItem* item = _rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const bool byTask = _stats.projectFilter().has_value();
     _title->setText((byTask ? _l10n.byTask() : _l10n.byProject()).toUpper());
     setAccessibleName(byTask ? _l10n.byTask() : _l10n.byProject());
+    _rows->setAccessibleName(accessibleName());
     const std::optional<PeriodBreakdown>& breakdown = _stats.breakdown();
     const bool any = breakdown && !breakdown->projects.empty();
     _copy->setEnabled(any);
     _export->setEnabled(any);
-    if (!breakdown) return;
-    for (const ProjectShare& project : breakdown->projects) {
-        if (byTask) {
-            for (const TaskShare& task : project.tasks) {
-                auto* row = new BreakdownRow(breakdown_summary::taskName(task, _l10n), task.active, breakdown->total);
-                row->setEnabled(false);
-                _rows->addWidget(row);
+    std::vector<BreakdownLine> lines;
+    if (breakdown) {
+        for (const ProjectShare& project : breakdown->projects) {
+            if (!byTask) {
+                // No filter stands for the sessions without a project, so that line leads nowhere.
+                lines.push_back({breakdown_summary::projectName(project, _l10n), project.active, project.projectId});
+                continue;
             }
-            continue;
+            for (const TaskShare& task : project.tasks)
+                lines.push_back({breakdown_summary::taskName(task, _l10n), task.active, std::nullopt});
         }
-        auto* row = new BreakdownRow(breakdown_summary::projectName(project, _l10n), project.active, breakdown->total);
-        if (project.projectId) {
-            connect(row, &BreakdownRow::clicked, this,
-                    [this, id = *project.projectId] { _stats.setProjectFilter(id); });
-            row->setCursor(Qt::PointingHandCursor);
-        } else {
-            // No filter stands for the sessions without a project.
-            row->setEnabled(false);
-        }
-        _rows->addWidget(row);
     }
+    _rows->setLines(std::move(lines), breakdown ? breakdown->total : Duration::zero());
 }
 
 QString BreakdownPanel::_heading() const {

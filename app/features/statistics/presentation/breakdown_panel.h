@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QLocale>
 #include <QWidget>
 
@@ -9,44 +8,26 @@
 
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 namespace zorbel {
 
 class AppLocalizations;
+class BreakdownList;
 class FileDialogService;
 class StatsController;
 class UnfinishedWrites;
 
-// One line of the split: the name, elided, over a thin bar of its share, then its time and its
-// share. A project's line is a button that filters the screen on it.
-class BreakdownRow : public QAbstractButton {
-    Q_OBJECT
-public:
-    BreakdownRow(const QString& name, Duration active, Duration total, QWidget* parent = nullptr);
-
-    QString name() const { return _name; }
-    QString time() const { return _time; }
-    int share() const { return _share; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString _name;
-    QString _time;
-    int _share;
-};
-
 // "By project", or "By task" while the screen is filtered on a project: the period's active time
-// split into rows, largest first, with actions to copy the split as text or export it as CSV.
+// split into rows, largest first (a list that builds nothing per row, so a period of hundreds of
+// projects shows as fast as one of five), with actions to copy the split as text or export it as CSV.
 class BreakdownPanel : public QWidget {
     Q_OBJECT
 public:
     // `unfinished`, when given, remembers the export's temporary file while it is written.
     BreakdownPanel(const AppLocalizations& l10n, StatsController& stats, FileDialogService& dialogs,
                    UnfinishedWrites* unfinished = nullptr, QWidget* parent = nullptr);
+
+    BreakdownList* rows() const { return _rows; }
 
     // Puts the summary of the period shown on the clipboard.
     void copySummary();
@@ -64,7 +45,7 @@ private:
     UnfinishedWrites* _unfinished;
     QLocale _locale;
     QLabel* _title;
-    QVBoxLayout* _rows;
+    BreakdownList* _rows;
     QPushButton* _copy;
     QPushButton* _export;
     QLabel* _status;

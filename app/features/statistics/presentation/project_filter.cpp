@@ -1,20 +1,18 @@
 #include "features/statistics/presentation/project_filter.h"
 
-#include <QMenu>
-
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/material_icon.h"
-#include "core/widgets/popup_menu.h"
 #include "core/widgets/widget_style.h"
 #include "features/projects/application/projects_controller.h"
+#include "features/statistics/presentation/project_filter_popup.h"
 #include "features/statistics/presentation/stats_controller.h"
 
 namespace zorbel {
 
 ProjectFilter::ProjectFilter(StatsController& stats, ProjectsController& projects, const AppLocalizations& l10n,
                              QWidget* parent)
-    : QToolButton(parent), _stats(stats), _projects(projects), _l10n(l10n), _menu(new QMenu(this)) {
+    : QToolButton(parent), _stats(stats), _projects(projects), _l10n(l10n), _popup(new ProjectFilterPopup(l10n, this)) {
     setObjectName(QStringLiteral("projectFilter"));
     setIcon(materialIcon(MaterialIcon::filterList, QColor::fromRgba(AppTheme::Color::icon), 18));
     setIconSize(QSize(18, 18));
@@ -23,21 +21,15 @@ ProjectFilter::ProjectFilter(StatsController& stats, ProjectsController& project
     setCursor(Qt::PointingHandCursor);
     setFont(AppTheme::font(TextRole::labelSmall));
     setStyleSheet(AppTheme::sheet(u"QToolButton { color: {secondaryText}; border: none; padding: 6px; }"));
-    _menu->setObjectName(QStringLiteral("projectFilterMenu"));
-    _menu->setStyleSheet(
-        AppTheme::sheet(u"QMenu { background: {popupSurface}; color: {onSurface}; border: 1px solid {glassBorder}; }"
-                        "QMenu::item { min-height: %1px; max-height: %1px; padding: 0 24px 0 16px; }"
-                        "QMenu::item:selected { background: {menuSelectionFill}; }")
-            .arg(kEntryHeight));
-    // Opened by hand rather than as the button's own menu, so it lines up with the button's
-    // right edge inside the window.
-    connect(this, &QToolButton::clicked, this, [this] { popUpUnder(*_menu, *this); });
+    connect(this, &QToolButton::clicked, this, [this] { _popup->open(*this); });
+    connect(_popup, &ProjectFilterPopup::chosen, this,
+            [this](std::optional<std::int64_t> projectId) { _stats.setProjectFilter(projectId); });
     connect(&_projects, &ProjectsController::projectsChanged, this, [this] {
-        _rebuildMenu();
+        _refillChoices();
         _refreshLabel();
     });
     connect(&_stats, &StatsController::projectFilterChanged, this, &ProjectFilter::_refreshLabel);
-    _rebuildMenu();
+    _refillChoices();
     _refreshLabel();
 }
 
@@ -49,21 +41,21 @@ void ProjectFilter::_refreshLabel() {
             if (project.id == filter) label = project.name;
         }
     }
+    _popup->choices().setCurrent(_stats.projectFilter());
     // A long name is cut so the screen's title keeps its room.
     setText(literalText(fontMetrics().elidedText(label, Qt::ElideRight, kMaxLabelWidth)));
     setToolTip(label);
     setAccessibleName(label);
 }
 
-void ProjectFilter::_rebuildMenu() {
-    _menu->clear();
-    QAction* all = _menu->addAction(_l10n.allProjects());
-    connect(all, &QAction::triggered, this, [this] { _stats.setProjectFilter(std::nullopt); });
+void ProjectFilter::_refillChoices() {
+    std::vector<ProjectChoiceModel::Choice> choices;
+    choices.reserve(_projects.projects().size() + 1);
+    choices.push_back({_l10n.allProjects(), std::nullopt});
     for (const Project& project : _projects.projects()) {
-        if (!project.id) continue;
-        QAction* entry = _menu->addAction(literalText(project.name));
-        connect(entry, &QAction::triggered, this, [this, id = *project.id] { _stats.setProjectFilter(id); });
+        if (project.id) choices.push_back({project.name, project.id});
     }
+    _popup->choices().setChoices(std::move(choices));
 }
 
 }  // namespace zorbel
