@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 #include "core/widgets/message_bar.h"
 #include "database/app_database.h"
 #include "features/history/presentation/history_controller.h"
+#include "features/history/presentation/history_list.h"
 #include "features/history/presentation/history_page.h"
 #include "features/history/presentation/session_dialog.h"
 #include "features/projects/data/project_local_data_source.h"
@@ -68,17 +71,40 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 2; }));
     }
 
-    std::vector<QString> spans() const {
-        std::vector<QString> result;
-        for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionSpan"))) result.push_back(label->text());
+    // The rows are painted by the list's delegate: these read them from the list's model, as
+    // the list shows them (none while the list is hidden behind an error).
+    static QListView* list(QWidget& on) { return on.findChild<QListView*>(QStringLiteral("sessionList")); }
+    static QStringList column(QWidget& on, int role) {
+        QStringList result;
+        QListView* view = list(on);
+        if (!view || view->isHidden()) return result;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            result << view->model()->index(row, 0).data(role).toString();
         return result;
     }
-    // The whole names, as read out; the label itself may show them cut.
-    QStringList names() const {
+    std::vector<QString> spans() const {
+        const QStringList shown = column(*page, HistoryListModel::spanRole);
+        return {shown.begin(), shown.end()};
+    }
+    // The whole names, as read out; the row itself may show them cut.
+    QStringList names() const { return column(*page, HistoryListModel::namesRole); }
+    // Each day's total, as its heading shows it.
+    QStringList dayTotals() const {
         QStringList result;
-        for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionNames")))
-            result << label->accessibleDescription();
+        const QStringList first = column(*page, HistoryListModel::firstOfDayRole);
+        const QStringList totals = column(*page, HistoryListModel::dayTotalRole);
+        for (int i = 0; i < first.size(); ++i)
+            if (first[i] == u"true") result << totals[i];
         return result;
+    }
+    int overlapMarks() const { return column(*page, HistoryListModel::overlapsRole).count(QStringLiteral("true")); }
+    // The row's menu, opened from the keyboard on it.
+    static QMenu* openMenu(QWidget& on, int row) {
+        QListView* view = list(on);
+        view->setCurrentIndex(view->model()->index(row, 0));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        return view->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"));
     }
     std::vector<WorkSession> stored() { return await(sessions.sessionsBetween(at(0), at(0) + 24h)); }
 };
@@ -86,8 +112,8 @@ protected:
 TEST_F(HistoryPageTest, ListsNewestFirstWithNamesAndTheDayTotal) {
     EXPECT_EQ(spans(), (std::vector<QString>{"14:00–15:00", "09:00–10:00"}));
     EXPECT_EQ(names(), (QStringList{"No project", "Writing"}));
-    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("dayTotal"))->text(), "01:50:00");
-    EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("overlapMark")).size(), 0);
+    EXPECT_EQ(dayTotals().at(0), "01:50:00");
+    EXPECT_EQ(overlapMarks(), 0);
 }
 
 TEST_F(HistoryPageTest, ALockOutlastingTheRetryShowsTheErrorAndRetryListsTheSessions) {
@@ -110,9 +136,7 @@ TEST_F(HistoryPageTest, ALockOutlastingTheRetryShowsTheErrorAndRetryListsTheSess
 
 TEST_F(HistoryPageTest, DeleteThenUndoPutsBackTheSameValues) {
     const std::vector<WorkSession> before = stored();
-    QToolButton* more = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(1);
-    more->click();
-    auto* menu = more->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"));
+    QMenu* menu = openMenu(*page, 1);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible()) << "the button opens its menu";
     menu->actions().at(1)->trigger();  // Delete, on the 09:00 session
@@ -138,9 +162,7 @@ TEST_F(HistoryPageTest, DeleteThenUndoPutsBackTheSameValues) {
 // what was not deleted.
 TEST_F(HistoryPageTest, DeleteRefusedWhileARestoreWaitsSaysSoAndOffersNoUndo) {
     await(database.replaceAtNextStart([] {}));
-    QToolButton* more = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(1);
-    more->click();
-    more->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"))->actions().at(1)->trigger();
+    openMenu(*page, 1)->actions().at(1)->trigger();
     MessageBar* bar = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (bar = page->findChild<MessageBar*>()) != nullptr; }));
     EXPECT_EQ(bar->text(), QStringLiteral("Not saved — restart Zorbel to finish the restore first"));
@@ -150,11 +172,7 @@ TEST_F(HistoryPageTest, DeleteRefusedWhileARestoreWaitsSaysSoAndOffersNoUndo) {
 }
 
 TEST_F(HistoryPageTest, ASecondDeletionKeepsTheFirstOnesUndo) {
-    const auto deleteRow = [&](int index) {
-        QToolButton* more = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(index);
-        more->click();
-        more->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"))->actions().at(1)->trigger();
-    };
+    const auto deleteRow = [&](int index) { openMenu(*page, index)->actions().at(1)->trigger(); };
     deleteRow(1);  // 09:00
     ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 1; }));
     deleteRow(0);  // 14:00
@@ -363,17 +381,24 @@ TEST_F(HistoryPageTest, ALongNameIsCutSoTheTimesAndMenuStayInsideANarrowWindow) 
     page->show();
     QApplication::processEvents();
     const QRect inside = page->rect();
-    for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionNames"))) {
-        if (label->accessibleDescription() != longName) continue;
-        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << "the name is cut with an ellipsis";
-        EXPECT_EQ(label->toolTip(), longName);
-    }
-    const auto within = [&](QWidget* w) {
-        return inside.contains(QRect(w->mapTo(page.get(), QPoint(0, 0)), w->size()));
+    // Each row's parts, where the list's delegate paints them, in the page's coordinates.
+    QListView* view = list(*page);
+    auto* rows = qobject_cast<SessionRowDelegate*>(view->itemDelegate());
+    ASSERT_NE(rows, nullptr);
+    const auto within = [&](const QRect& r) {
+        return inside.contains(QRect(view->viewport()->mapTo(page.get(), r.topLeft()), r.size()));
     };
-    for (auto* w : page->findChildren<QLabel*>(QStringLiteral("sessionActive"))) EXPECT_TRUE(within(w));
-    for (auto* w : page->findChildren<QToolButton*>(QStringLiteral("sessionMenu"))) EXPECT_TRUE(within(w));
-    for (auto* w : page->findChildren<QLabel*>(QStringLiteral("dayTotal"))) EXPECT_TRUE(within(w));
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        const SessionRowDelegate::Parts parts = rows->parts(view->visualRect(index), index);
+        if (index.data(HistoryListModel::namesRole).toString() == longName) {
+            EXPECT_TRUE(parts.shownNames.endsWith(QChar(0x2026))) << "the name is cut with an ellipsis";
+            EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), longName);
+        }
+        EXPECT_TRUE(within(parts.active));
+        EXPECT_TRUE(within(parts.more));
+        if (!parts.heading.isNull()) EXPECT_TRUE(within(parts.heading));
+    }
     for (auto* bar : page->findChildren<QScrollBar*>())
         EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible()) << "never scrolls sideways";
 
@@ -393,7 +418,7 @@ TEST_F(HistoryPageTest, AnAddedSessionIsAllActiveAndOverlapsAreMarked) {
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[2].activeDuration, 90min);
     EXPECT_EQ(all[2].idleDuration, 0min);
-    EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("overlapMark")).size(), 2);
+    EXPECT_EQ(overlapMarks(), 2);
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
 #include "features/sessions/data/session_local_data_source.h"
 
+#include "features/sessions/data/work_session_mappers.h"
+
 namespace zorbel {
 namespace {
 
 // BETWEEN is inclusive at both ends, so the last included millisecond is toMs - 1.
 SqlParams spanParams(DateTime from, DateTime to) {
     return {toSqlValue(from.millisSinceEpochFloor()), toSqlValue(to.millisSinceEpochFloor() - 1)};
+}
+
+QString projectClause(std::optional<std::int64_t> project, SqlParams& params) {
+    if (!project) return {};
+    params.push_back(toSqlValue(*project));
+    return QStringLiteral(" AND \"project_id\" = ?");
 }
 
 }  // namespace
@@ -46,6 +54,44 @@ QCoro::Task<StoredSessionRows> SessionLocalDataSource::sessionsStartedBetween(Da
                                       else
                                           ++read.unreadable;
                                   });
+        return read;
+    });
+}
+
+QCoro::Task<SessionSpanSummary> SessionLocalDataSource::summarizeStartedBetween(DateTime from, DateTime to,
+                                                                                std::optional<std::int64_t> project) {
+    SqlParams params = spanParams(from, to);
+    const QString sql = QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ?%1 "
+                                       "ORDER BY \"started_at\" ASC;")
+                            .arg(projectClause(project, params));
+    return _db.run([sql, params](SQLite::Database& db) {
+        SpanSummarizer summary;
+        AppDatabase::forEachRowOn(db, sql, params, [&summary](const SqlRow& row) {
+            if (std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(row))
+                summary.add(WorkSessionRowMapper::toEntity(*sound));
+        });
+        return summary.take();
+    });
+}
+
+QCoro::Task<StoredSessionRows> SessionLocalDataSource::newestStartedBetween(DateTime from, DateTime to,
+                                                                            std::optional<std::int64_t> project,
+                                                                            int offset, int limit) {
+    SqlParams params = spanParams(from, to);
+    const QString clause = projectClause(project, params);
+    params.push_back(toSqlValue(static_cast<std::int64_t>(limit)));
+    params.push_back(toSqlValue(static_cast<std::int64_t>(offset)));
+    const QString sql = QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ?%1 "
+                                       "ORDER BY \"started_at\" DESC, \"id\" DESC LIMIT ? OFFSET ?;")
+                            .arg(clause);
+    return _db.run([sql, params](SQLite::Database& db) {
+        StoredSessionRows read;
+        AppDatabase::forEachRowOn(db, sql, params, [&read](const SqlRow& row) {
+            if (std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(row))
+                read.rows.push_back(std::move(*sound));
+            else
+                ++read.unreadable;
+        });
         return read;
     });
 }

@@ -8,6 +8,7 @@
 #include "core/utils/date_time.h"
 #include "database/app_database.h"
 #include "database/work_session_records.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 
@@ -30,6 +31,14 @@ public:
     // Ascending by `started_at`. A row that cannot be read (WorkSessionRow::readIfSound) is
     // counted and left out, so one damaged row hides none of the others.
     QCoro::Task<StoredSessionRows> sessionsStartedBetween(DateTime from, DateTime to);
+    // The span's sound rows (of that project alone when one is given) summed on the worker as
+    // they are read, so no row is held.
+    QCoro::Task<SessionSpanSummary> summarizeStartedBetween(DateTime from, DateTime to,
+                                                            std::optional<std::int64_t> project);
+    // Newest first, `limit` stored rows after skipping `offset` stored rows, sound or not: the
+    // unreadable ones among them are counted, so the next page starts where this one ended.
+    QCoro::Task<StoredSessionRows> newestStartedBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,
+                                                        int offset, int limit);
 
 private:
     AppDatabase& _db;
