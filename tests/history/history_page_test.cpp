@@ -421,5 +421,76 @@ TEST_F(HistoryPageTest, AnAddedSessionIsAllActiveAndOverlapsAreMarked) {
     EXPECT_EQ(overlapMarks(), 2);
 }
 
+// A period larger than a page: the first rows come alone, the day totals and overlaps already
+// count every session, and scrolling to the end reads the rest in order, none twice, none lost,
+// past a row that cannot be read.
+TEST_F(HistoryPageTest, ALongPeriodIsReadAPageAtATimeAsTheListScrollsWithTotalsOfWholeDays) {
+    constexpr int kPerDay = 150;  // three days of ten-minute sessions, more than two pages
+    const DateTime first = at(0) + 24h;
+    SQLite::Database raw(dir.path().toStdString(), SQLite::OPEN_READWRITE);
+    for (int day = 0; day < 3; ++day)
+        for (int i = 0; i < kPerDay; ++i) {
+            const DateTime start = first + 24h * day + 6min * i;
+            await(sessions.saveSession(WorkSession{std::nullopt, start, start + 5min, 4min, 1min, {}, {}}));
+        }
+    // One overlap far from the first page, between the two oldest sessions.
+    await(sessions.saveSession(WorkSession{std::nullopt, first + 1min, first + 3min, 2min, {}, {}, {}}));
+    // A row no session can stand for, on the oldest day.
+    raw.exec("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES (" +
+             std::to_string((first + 6min * 100 + 1s).millisSinceEpochFloor()) + ", 'x', 0, 0, 0)");
+    const int total = 3 * kPerDay + 1;
+
+    HistoryController period(sessions, projects, tasks, clock, scheduler, first, first + 72h, std::nullopt);
+    HistoryPage busy(l10n, period, [] {});
+    busy.resize(480, 600);
+    busy.show();
+    ASSERT_TRUE(waitUntil([&] { return period.loaded(); }));
+    EXPECT_EQ(period.sessions().size(), std::size_t{HistoryController::kPageSize}) << "one page, not the period";
+    EXPECT_EQ(period.totalCount(), total);
+    const QStringList headings = [&] {
+        QStringList result;
+        QListView* view = list(busy);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (index.data(HistoryListModel::firstOfDayRole).toBool())
+                result << index.data(HistoryListModel::dayTotalRole).toString();
+        }
+        return result;
+    }();
+    // The newest day whole and the middle one begun; the middle day's total counts its unread rows.
+    EXPECT_EQ(headings, (QStringList{"10:00:00", "10:00:00"}));
+    EXPECT_EQ(period.dayTotal(first.localDate()), 150 * 4min + 2min);
+    EXPECT_EQ(period.overlapping().size(), 2u) << "known before its rows are read";
+
+    QScrollBar* bar = list(busy)->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return !period.canFetchMore();
+    }));
+    ASSERT_EQ(period.sessions().size(), std::size_t(total));
+    for (std::size_t i = 1; i < period.sessions().size(); ++i)
+        EXPECT_GT(period.sessions()[i - 1].startedAt, period.sessions()[i].startedAt) << "newest first, at " << i;
+    EXPECT_EQ(column(busy, HistoryListModel::overlapsRole).count(QStringLiteral("true")), 2);
+}
+
+// The keys act on the current row: Enter opens it for editing, Delete deletes it with its undo.
+TEST_F(HistoryPageTest, EnterEditsTheCurrentRowAndDeleteDeletesIt) {
+    QListView* view = list(*page);
+    const auto press = [&](int row, Qt::Key key) {
+        view->setCurrentIndex(view->model()->index(row, 0));
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    };
+    press(1, Qt::Key_Return);
+    auto* dialog = page->findChild<SessionDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->session().startedAt, at(9)) << "the row's own session";
+    dialog->reject();
+    press(0, Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 1; }));
+    EXPECT_EQ(spans(), std::vector<QString>{"09:00–10:00"});
+    EXPECT_NE(page->findChild<QPushButton*>(QStringLiteral("undoButton")), nullptr);
+}
+
 }  // namespace
 }  // namespace zorbel

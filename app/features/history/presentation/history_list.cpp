@@ -136,34 +136,25 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     const auto overlaps = [&] { return session.id && _history.overlapping().contains(*session.id); };
     const auto idle = [&] { return formatHms(session.idleDuration) + u' ' + _l10n.idleWord(); };
     switch (role) {
-        case Qt::DisplayRole:
-        case spanRole:
-            return span();
-        case namesRole:
-        case Qt::ToolTipRole:
-            return names();
-        case activeRole:
-            return formatHms(session.activeDuration);
-        case idleRole:
-            return idle();
-        case overlapsRole:
-            return overlaps();
-        case firstOfDayRole:
-            return index.row() == 0 || sessions[static_cast<std::size_t>(index.row()) - 1].startedAt.localDate() != day;
-        case dayLabelRole:
-            return DateLabels::weekdayDayMonth(day, locale);
-        case dayTotalRole:
-            return formatHms(_history.dayTotal(day));
-        case Qt::AccessibleTextRole: {
-            // What the row shows, in reading order; the mark is read out with it.
-            QStringList parts{span(), names(), formatHms(session.activeDuration), idle()};
-            if (overlaps()) parts << _l10n.overlapsAnother();
-            return parts.join(QStringLiteral(", "));
-        }
-        case Qt::AccessibleDescriptionRole:
-            return _l10n.moreActionsFor(span() + QStringLiteral(", ") + names());
-        default:
-            return {};
+    case Qt::DisplayRole:
+    case spanRole: return span();
+    case namesRole:
+    case Qt::ToolTipRole: return names();
+    case activeRole: return formatHms(session.activeDuration);
+    case idleRole: return idle();
+    case overlapsRole: return overlaps();
+    case firstOfDayRole:
+        return index.row() == 0 || sessions[static_cast<std::size_t>(index.row()) - 1].startedAt.localDate() != day;
+    case dayLabelRole: return DateLabels::weekdayDayMonth(day, locale);
+    case dayTotalRole: return formatHms(_history.dayTotal(day));
+    case Qt::AccessibleTextRole: {
+        // What the row shows, in reading order; the mark is read out with it.
+        QStringList parts{span(), names(), formatHms(session.activeDuration), idle()};
+        if (overlaps()) parts << _l10n.overlapsAnother();
+        return parts.join(QStringLiteral(", "));
+    }
+    case Qt::AccessibleDescriptionRole: return _l10n.moreActionsFor(span() + QStringLiteral(", ") + names());
+    default: return {};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -93,6 +94,16 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, HistoryController& histor
         _view->doItemsLayout();
         _view->verticalScrollBar()->setValue(_scrolledTo);
     });
+    // A row chosen from outside (a screen reader's select action) takes the keyboard, so its keys
+    // (Enter, Delete, Menu) act on it.
+    connect(_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (selected.indexes().isEmpty()) return;
+                const QModelIndex index = selected.indexes().first();
+                if (index != _view->currentIndex())
+                    _view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                _view->setFocus(Qt::OtherFocusReason);
+            });
     _menu = new QMenu(_view);
     _menu->setObjectName(QStringLiteral("sessionMenuPopup"));
 
