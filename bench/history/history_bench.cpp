@@ -129,8 +129,8 @@ Fixture& fixture(std::int64_t count, int months) {
                                                                  slot->clock);
         slot->projects = std::make_unique<ProjectRepositoryImpl>(std::make_unique<ProjectLocalDataSource>(*slot->db),
                                                                  slot->clock);
-        slot->tasks =
-            std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(*slot->db), slot->clock);
+        slot->tasks = std::make_unique<TaskRepositoryImpl>(std::make_unique<TaskLocalDataSource>(*slot->db),
+                                                           slot->clock);
         testing::await(slot->db->execute(QStringLiteral("SELECT 1;")));  // opens outside the timings
     }
     return *slot;
@@ -159,8 +159,8 @@ Opened open(Fixture& f) {
     const DateTime to = DateTime::startOfLocalDay(kEndDay);
     const DateTime from = DateTime::startOfLocalDay(kEndDay.addMonths(-1));
     Opened opened;
-    opened.controller = std::make_unique<HistoryController>(*f.sessions, *f.projects, *f.tasks, f.clock,
-                                                            f.scheduler, from, to, std::nullopt);
+    opened.controller = std::make_unique<HistoryController>(*f.sessions, *f.projects, *f.tasks, f.clock, f.scheduler,
+                                                            from, to, std::nullopt);
     opened.page = std::make_unique<HistoryPage>(lookupAppLocalizations(QStringLiteral("en")), *opened.controller,
                                                 [] {});
     opened.page->resize(480, 800);
