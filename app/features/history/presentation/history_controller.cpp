@@ -73,7 +73,6 @@ QCoro::Task<void> HistoryController::load() {
     std::vector<Project> projects;
     std::vector<Task> tasks;
     SessionSpanSummary summary;
-    SessionsRead page;
     std::exception_ptr error;
     try {
         auto projectsJob = retryOnce(_scheduler, "loading the history's projects", current,
@@ -84,20 +83,18 @@ QCoro::Task<void> HistoryController::load() {
                                   [this] { return _taskStore.allTasks(); });
         tasks = co_await tasksJob;
         if (!current()) co_return;
-        auto summaryJob = retryOnce(_scheduler, "loading the session history", current,
-                                    [this] { return _sessionStore.summarizeBetween(_from, _to, _projectFilter); });
-        summary = co_await summaryJob;
-        if (!current()) co_return;
-        auto pageJob = retryOnce(_scheduler, "loading the session history", current, [this, wanted] {
-            return _sessionStore.newestBetween(_from, _to, _projectFilter, 0, wanted);
+        // One pass over the period answers the totals and the first rows alike.
+        auto summaryJob = retryOnce(_scheduler, "loading the session history", current, [this, wanted] {
+            return _sessionStore.summarizeBetween(_from, _to, _projectFilter, wanted);
         });
-        page = co_await pageJob;
+        summary = co_await summaryJob;
     } catch (...) {
         error = std::current_exception();
     }
     if (!current() || _failed(error)) co_return;
     _projects = std::move(projects);
     _tasks = std::move(tasks);
+    SessionsRead page = std::move(summary.newest);
     _summary = std::move(summary);
     _consumed = static_cast<int>(page.sessions.size()) + page.unreadable;
     _exhausted = _consumed < wanted;

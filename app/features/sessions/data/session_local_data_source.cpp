@@ -1,5 +1,8 @@
 #include "features/sessions/data/session_local_data_source.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "features/sessions/data/work_session_mappers.h"
 
 namespace zorbel {
@@ -59,18 +62,36 @@ QCoro::Task<StoredSessionRows> SessionLocalDataSource::sessionsStartedBetween(Da
 }
 
 QCoro::Task<SessionSpanSummary> SessionLocalDataSource::summarizeStartedBetween(DateTime from, DateTime to,
-                                                                                std::optional<std::int64_t> project) {
+                                                                                std::optional<std::int64_t> project,
+                                                                                int newest) {
     SqlParams params = spanParams(from, to);
+    // The exact reverse of the newest-first order, so the last rows are the first page.
     const QString sql = QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ?%1 "
-                                       "ORDER BY \"started_at\" ASC;")
+                                       "ORDER BY \"started_at\" ASC, \"id\" ASC;")
                             .arg(projectClause(project, params));
-    return _db.run([sql, params](SQLite::Database& db) {
+    const auto kept = static_cast<std::size_t>(std::max(newest, 0));
+    return _db.run([sql, params, kept](SQLite::Database& db) {
         SpanSummarizer summary;
-        AppDatabase::forEachRowOn(db, sql, params, [&summary](const SqlRow& row) {
-            if (std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(row))
-                summary.add(WorkSessionRowMapper::toEntity(*sound));
+        // The last stored rows seen, unreadable ones as none, so the next page starts after them.
+        std::deque<std::optional<WorkSession>> last;
+        AppDatabase::forEachRowOn(db, sql, params, [&](const SqlRow& row) {
+            std::optional<WorkSession> session;
+            if (std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(row)) {
+                session = WorkSessionRowMapper::toEntity(*sound);
+                summary.add(*session);
+            }
+            if (kept == 0) return;
+            if (last.size() == kept) last.pop_front();
+            last.push_back(std::move(session));
         });
-        return summary.take();
+        SessionSpanSummary result = summary.take();
+        for (auto it = last.rbegin(); it != last.rend(); ++it) {
+            if (*it)
+                result.newest.sessions.push_back(std::move(**it));
+            else
+                ++result.newest.unreadable;
+        }
+        return result;
     });
 }
 

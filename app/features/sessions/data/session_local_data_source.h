@@ -32,9 +32,10 @@ public:
     // counted and left out, so one damaged row hides none of the others.
     QCoro::Task<StoredSessionRows> sessionsStartedBetween(DateTime from, DateTime to);
     // The span's sound rows (of that project alone when one is given) summed on the worker as
-    // they are read, so no row is held.
+    // they are read, holding only the `newest` last ones: one pass over the table answers a
+    // list's opening.
     QCoro::Task<SessionSpanSummary> summarizeStartedBetween(DateTime from, DateTime to,
-                                                            std::optional<std::int64_t> project);
+                                                            std::optional<std::int64_t> project, int newest);
     // Newest first, `limit` stored rows after skipping `offset` stored rows, sound or not: the
     // unreadable ones among them are counted, so the next page starts where this one ended.
     QCoro::Task<StoredSessionRows> newestStartedBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,

@@ -59,8 +59,9 @@ QCoro::Task<Duration> SessionRepositoryImpl::activeDurationForDay(DateTime day) 
 }
 
 QCoro::Task<SessionSpanSummary> SessionRepositoryImpl::summarizeBetween(DateTime from, DateTime to,
-                                                                        std::optional<std::int64_t> project) {
-    return _source->summarizeStartedBetween(from, to, project);
+                                                                        std::optional<std::int64_t> project,
+                                                                        int newest) {
+    return _source->summarizeStartedBetween(from, to, project, newest);
 }
 
 QCoro::Task<SessionsRead> SessionRepositoryImpl::newestBetween(DateTime from, DateTime to,

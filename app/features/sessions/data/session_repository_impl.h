@@ -25,8 +25,8 @@ public:
     QCoro::Task<std::vector<WorkSession>> sessionsBetween(DateTime from, DateTime to) override;
     QCoro::Task<SessionsRead> readSessionsBetween(DateTime from, DateTime to) override;
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override;
-    QCoro::Task<SessionSpanSummary> summarizeBetween(DateTime from, DateTime to,
-                                                     std::optional<std::int64_t> project) override;
+    QCoro::Task<SessionSpanSummary> summarizeBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,
+                                                     int newest) override;
     QCoro::Task<SessionsRead> newestBetween(DateTime from, DateTime to, std::optional<std::int64_t> project, int offset,
                                             int limit) override;
 

@@ -49,13 +49,16 @@ SessionSpanSummary SpanSummarizer::take() {
 }
 
 QCoro::Task<SessionSpanSummary> SessionRepository::summarizeBetween(DateTime from, DateTime to,
-                                                                    std::optional<std::int64_t> project) {
+                                                                    std::optional<std::int64_t> project, int newest) {
     auto job = sessionsBetween(from, to);
     std::vector<WorkSession> sessions = co_await job;
     if (project) std::erase_if(sessions, [&](const WorkSession& s) { return s.projectId != project; });
     SpanSummarizer summary;
     for (const WorkSession& session : sessions) summary.add(session);
-    co_return summary.take();
+    SessionSpanSummary result = summary.take();
+    const auto kept = std::min<std::size_t>(static_cast<std::size_t>(std::max(newest, 0)), sessions.size());
+    result.newest.sessions.assign(sessions.rbegin(), sessions.rbegin() + static_cast<std::ptrdiff_t>(kept));
+    co_return result;
 }
 
 QCoro::Task<SessionsRead> SessionRepository::newestBetween(DateTime from, DateTime to,
