@@ -193,12 +193,13 @@ void openMonth(benchmark::State& state, bool toTheEnd) {
         }
         // The rows are painted once the last answer has been handled.
         QApplication::processEvents();
-        growth = residentMb() - before;
+        growth = std::max(growth, residentMb() - before);
         listed = opened.controller->sessions().size();
         state.SetIterationTime(took / 1000.0);
     }
     state.counters[toTheEnd ? "to_end_ms" : "first_rows_ms"] = took;
     state.counters["worst_block_ms"] = worst;
+    // The largest, the first open's: later ones reuse the heap the first one grew.
     state.counters["rss_growth_mb"] = growth;
     state.counters["rows_read"] = static_cast<double>(listed);
 }

@@ -39,7 +39,13 @@ QString clock(DateTime t) {
     return QDateTime::fromMSecsSinceEpoch(t.millisSinceEpochFloor()).toString(QStringLiteral("HH:mm"));
 }
 
-int lineHeight(TextRole role) { return QFontMetrics(AppTheme::font(role)).height(); }
+// Measured once: the view asks every row's height each time rows are added.
+int lineHeight(TextRole role) {
+    static const int body = QFontMetrics(AppTheme::font(TextRole::bodyMedium)).height();
+    static const int label = QFontMetrics(AppTheme::font(TextRole::labelSmall)).height();
+    static const int heading = QFontMetrics(AppTheme::font(TextRole::labelLarge)).height();
+    return role == TextRole::bodyMedium ? body : role == TextRole::labelLarge ? heading : label;
+}
 
 int headingHeight() { return kHeadingTop + lineHeight(TextRole::labelLarge) + kHeadingBottom + kSpacing; }
 
@@ -79,18 +85,28 @@ void drawDigits(QPainter& painter, const QRect& box, const QString& text, TextRo
 }  // namespace
 
 HistoryListModel::HistoryListModel(const AppLocalizations& l10n, HistoryController& history, QObject* parent)
-    : QAbstractListModel(parent), _l10n(l10n), _history(history) {
+    : QAbstractListModel(parent), _l10n(l10n), _history(history), _locale(l10n.languageName()) {
     const auto reset = [this] {
         beginResetModel();
+        _days.clear();
+        _addDays(0);
         endResetModel();
     };
     connect(&_history, &HistoryController::changed, this, reset);
     connect(&_history, &HistoryController::loadErrorChanged, this, reset);
     connect(&_history, &HistoryController::appended, this, [this](int first, int last) {
+        _addDays(static_cast<std::size_t>(first));
         if (!_listing()) return;
         beginInsertRows({}, first, last);
         endInsertRows();
     });
+    _addDays(0);
+}
+
+void HistoryListModel::_addDays(std::size_t from) {
+    const auto& sessions = _history.sessions();
+    _days.resize(from);
+    for (std::size_t i = from; i < sessions.size(); ++i) _days.push_back(sessions[i].startedAt.localDate());
 }
 
 bool HistoryListModel::_listing() const { return _history.loadError().isEmpty(); }
@@ -112,9 +128,10 @@ void HistoryListModel::fetchMore(const QModelIndex& parent) {
 QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const auto& sessions = _history.sessions();
-    const WorkSession& session = sessions[static_cast<std::size_t>(index.row())];
-    const QLocale locale(_l10n.languageName());
-    const LocalDate day = session.startedAt.localDate();
+    const auto row = static_cast<std::size_t>(index.row());
+    const WorkSession& session = sessions[row];
+    const QLocale& locale = _locale;
+    const LocalDate day = _days[row];
     const auto span = [&] {
         const DateTime end = session.endedAt.value_or(session.startedAt);
         QString text = clock(session.startedAt) + QStringLiteral("–");
@@ -143,8 +160,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     case activeRole: return formatHms(session.activeDuration);
     case idleRole: return idle();
     case overlapsRole: return overlaps();
-    case firstOfDayRole:
-        return index.row() == 0 || sessions[static_cast<std::size_t>(index.row()) - 1].startedAt.localDate() != day;
+    case firstOfDayRole: return row == 0 || _days[row - 1] != day;
     case dayLabelRole: return DateLabels::weekdayDayMonth(day, locale);
     case dayTotalRole: return formatHms(_history.dayTotal(day));
     case Qt::AccessibleTextRole: {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include <QAbstractListModel>
+#include <QLocale>
 #include <QRect>
 #include <QStyledItemDelegate>
 
-class QLocale;
+#include "core/utils/date_time.h"
 
 namespace zorbel {
 
@@ -41,9 +44,14 @@ public:
 
 private:
     bool _listing() const;
+    // The local day of each row read, worked out once: the view asks whether a row opens its day
+    // for every row it lays out, each time rows are added.
+    void _addDays(std::size_t from);
 
     const AppLocalizations& _l10n;
     HistoryController& _history;
+    QLocale _locale;
+    std::vector<LocalDate> _days;
 };
 
 // Paints a row as the history has always looked: the day's heading over its first session, then
