@@ -91,7 +91,10 @@ class HistoryTest(unittest.TestCase):
 
     def open_menu(self, row):
         """Selects the row, which takes the keyboard, and opens its menu with the Menu key."""
-        row.queryAction().doAction(0)
+        action = row.queryAction()
+        if row.getState().contains(pyatspi.STATE_SELECTED):
+            action.doAction(0)  # the action toggles: a selected row is let go, then chosen again
+        action.doAction(0)
         time.sleep(0.3)
         xdotool("key", "Menu")
 

@@ -1,5 +1,7 @@
 #include "features/history/presentation/history_page.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -87,18 +89,31 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, HistoryController& histor
         const QModelIndex index = _view->indexAt(at);
         if (index.isValid()) _openMenu(index, QRect(at, QSize(1, 1)));
     });
-    // A correction reads the list again: the user stays where they were in it.
-    connect(_model, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { _scrolledTo = _view->verticalScrollBar()->value(); });
+    // A correction reads the list again: the user stays where they were in it, on the same row.
+    connect(_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        _scrolledTo = _view->verticalScrollBar()->value();
+        const WorkSession* current = _sessionAt(_view->currentIndex());
+        _currentId = current ? current->id : std::nullopt;
+    });
     connect(_model, &QAbstractItemModel::modelReset, this, [this] {
         _view->doItemsLayout();
         _view->verticalScrollBar()->setValue(_scrolledTo);
+        if (!_currentId) return;
+        const auto& sessions = _history->sessions();
+        const auto found = std::find_if(sessions.begin(), sessions.end(),
+                                        [this](const WorkSession& s) { return s.id == _currentId; });
+        const int row = static_cast<int>(found - sessions.begin());
+        if (row >= _model->rowCount()) return;
+        // Put back as it was, taking the keyboard from nobody.
+        _restoringCurrent = true;
+        _view->selectionModel()->setCurrentIndex(_model->index(row, 0), QItemSelectionModel::ClearAndSelect);
+        _restoringCurrent = false;
     });
     // A row chosen from outside (a screen reader's select action) takes the keyboard, so its keys
     // (Enter, Delete, Menu) act on it.
     connect(_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
-                if (selected.indexes().isEmpty()) return;
+                if (selected.indexes().isEmpty() || _restoringCurrent) return;
                 const QModelIndex index = selected.indexes().first();
                 if (index != _view->currentIndex())
                     _view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);

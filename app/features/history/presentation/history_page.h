@@ -59,6 +59,8 @@ private:
     QVBoxLayout* _stateBox = nullptr;
     QVBoxLayout* _undoBars = nullptr;
     int _scrolledTo = 0;
+    std::optional<std::int64_t> _currentId;
+    bool _restoringCurrent = false;
     ElidedLabel* _title = nullptr;
 };
 
