@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 #include "core/widgets/message_bar.h"
 #include "database/app_database.h"
 #include "features/history/presentation/history_controller.h"
+#include "features/history/presentation/history_list.h"
 #include "features/history/presentation/history_page.h"
 #include "features/history/presentation/session_dialog.h"
 #include "features/projects/data/project_local_data_source.h"
@@ -68,17 +71,40 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 2; }));
     }
 
-    std::vector<QString> spans() const {
-        std::vector<QString> result;
-        for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionSpan"))) result.push_back(label->text());
+    // The rows are painted by the list's delegate: these read them from the list's model, as
+    // the list shows them (none while the list is hidden behind an error).
+    static QListView* list(QWidget& on) { return on.findChild<QListView*>(QStringLiteral("sessionList")); }
+    static QStringList column(QWidget& on, int role) {
+        QStringList result;
+        QListView* view = list(on);
+        if (!view || view->isHidden()) return result;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            result << view->model()->index(row, 0).data(role).toString();
         return result;
     }
-    // The whole names, as read out; the label itself may show them cut.
-    QStringList names() const {
+    std::vector<QString> spans() const {
+        const QStringList shown = column(*page, HistoryListModel::spanRole);
+        return {shown.begin(), shown.end()};
+    }
+    // The whole names, as read out; the row itself may show them cut.
+    QStringList names() const { return column(*page, HistoryListModel::namesRole); }
+    // Each day's total, as its heading shows it.
+    QStringList dayTotals() const {
         QStringList result;
-        for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionNames")))
-            result << label->accessibleDescription();
+        const QStringList first = column(*page, HistoryListModel::firstOfDayRole);
+        const QStringList totals = column(*page, HistoryListModel::dayTotalRole);
+        for (int i = 0; i < first.size(); ++i)
+            if (first[i] == u"true") result << totals[i];
         return result;
+    }
+    int overlapMarks() const { return column(*page, HistoryListModel::overlapsRole).count(QStringLiteral("true")); }
+    // The row's menu, opened from the keyboard on it.
+    static QMenu* openMenu(QWidget& on, int row) {
+        QListView* view = list(on);
+        view->setCurrentIndex(view->model()->index(row, 0));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        return view->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"));
     }
     std::vector<WorkSession> stored() { return await(sessions.sessionsBetween(at(0), at(0) + 24h)); }
 };
@@ -86,8 +112,8 @@ protected:
 TEST_F(HistoryPageTest, ListsNewestFirstWithNamesAndTheDayTotal) {
     EXPECT_EQ(spans(), (std::vector<QString>{"14:00–15:00", "09:00–10:00"}));
     EXPECT_EQ(names(), (QStringList{"No project", "Writing"}));
-    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("dayTotal"))->text(), "01:50:00");
-    EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("overlapMark")).size(), 0);
+    EXPECT_EQ(dayTotals().at(0), "01:50:00");
+    EXPECT_EQ(overlapMarks(), 0);
 }
 
 TEST_F(HistoryPageTest, ALockOutlastingTheRetryShowsTheErrorAndRetryListsTheSessions) {
@@ -110,9 +136,7 @@ TEST_F(HistoryPageTest, ALockOutlastingTheRetryShowsTheErrorAndRetryListsTheSess
 
 TEST_F(HistoryPageTest, DeleteThenUndoPutsBackTheSameValues) {
     const std::vector<WorkSession> before = stored();
-    QToolButton* more = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(1);
-    more->click();
-    auto* menu = more->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"));
+    QMenu* menu = openMenu(*page, 1);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible()) << "the button opens its menu";
     menu->actions().at(1)->trigger();  // Delete, on the 09:00 session
@@ -138,9 +162,7 @@ TEST_F(HistoryPageTest, DeleteThenUndoPutsBackTheSameValues) {
 // what was not deleted.
 TEST_F(HistoryPageTest, DeleteRefusedWhileARestoreWaitsSaysSoAndOffersNoUndo) {
     await(database.replaceAtNextStart([] {}));
-    QToolButton* more = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(1);
-    more->click();
-    more->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"))->actions().at(1)->trigger();
+    openMenu(*page, 1)->actions().at(1)->trigger();
     MessageBar* bar = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (bar = page->findChild<MessageBar*>()) != nullptr; }));
     EXPECT_EQ(bar->text(), QStringLiteral("Not saved — restart Zorbel to finish the restore first"));
@@ -150,11 +172,7 @@ TEST_F(HistoryPageTest, DeleteRefusedWhileARestoreWaitsSaysSoAndOffersNoUndo) {
 }
 
 TEST_F(HistoryPageTest, ASecondDeletionKeepsTheFirstOnesUndo) {
-    const auto deleteRow = [&](int index) {
-        QToolButton* more = page->findChildren<QToolButton*>(QStringLiteral("sessionMenu")).at(index);
-        more->click();
-        more->findChild<QMenu*>(QStringLiteral("sessionMenuPopup"))->actions().at(1)->trigger();
-    };
+    const auto deleteRow = [&](int index) { openMenu(*page, index)->actions().at(1)->trigger(); };
     deleteRow(1);  // 09:00
     ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 1; }));
     deleteRow(0);  // 14:00
@@ -363,17 +381,24 @@ TEST_F(HistoryPageTest, ALongNameIsCutSoTheTimesAndMenuStayInsideANarrowWindow) 
     page->show();
     QApplication::processEvents();
     const QRect inside = page->rect();
-    for (auto* label : page->findChildren<QLabel*>(QStringLiteral("sessionNames"))) {
-        if (label->accessibleDescription() != longName) continue;
-        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << "the name is cut with an ellipsis";
-        EXPECT_EQ(label->toolTip(), longName);
-    }
-    const auto within = [&](QWidget* w) {
-        return inside.contains(QRect(w->mapTo(page.get(), QPoint(0, 0)), w->size()));
+    // Each row's parts, where the list's delegate paints them, in the page's coordinates.
+    QListView* view = list(*page);
+    auto* rows = qobject_cast<SessionRowDelegate*>(view->itemDelegate());
+    ASSERT_NE(rows, nullptr);
+    const auto within = [&](const QRect& r) {
+        return inside.contains(QRect(view->viewport()->mapTo(page.get(), r.topLeft()), r.size()));
     };
-    for (auto* w : page->findChildren<QLabel*>(QStringLiteral("sessionActive"))) EXPECT_TRUE(within(w));
-    for (auto* w : page->findChildren<QToolButton*>(QStringLiteral("sessionMenu"))) EXPECT_TRUE(within(w));
-    for (auto* w : page->findChildren<QLabel*>(QStringLiteral("dayTotal"))) EXPECT_TRUE(within(w));
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        const SessionRowDelegate::Parts parts = rows->parts(view->visualRect(index), index);
+        if (index.data(HistoryListModel::namesRole).toString() == longName) {
+            EXPECT_TRUE(parts.shownNames.endsWith(QChar(0x2026))) << "the name is cut with an ellipsis";
+            EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), longName);
+        }
+        EXPECT_TRUE(within(parts.active));
+        EXPECT_TRUE(within(parts.more));
+        if (!parts.heading.isNull()) EXPECT_TRUE(within(parts.heading));
+    }
     for (auto* bar : page->findChildren<QScrollBar*>())
         EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible()) << "never scrolls sideways";
 
@@ -393,7 +418,78 @@ TEST_F(HistoryPageTest, AnAddedSessionIsAllActiveAndOverlapsAreMarked) {
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[2].activeDuration, 90min);
     EXPECT_EQ(all[2].idleDuration, 0min);
-    EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("overlapMark")).size(), 2);
+    EXPECT_EQ(overlapMarks(), 2);
+}
+
+// A period larger than a page: the first rows come alone, the day totals and overlaps already
+// count every session, and scrolling to the end reads the rest in order, none twice, none lost,
+// past a row that cannot be read.
+TEST_F(HistoryPageTest, ALongPeriodIsReadAPageAtATimeAsTheListScrollsWithTotalsOfWholeDays) {
+    constexpr int kPerDay = 150;  // three days of ten-minute sessions, more than two pages
+    const DateTime first = at(0) + 24h;
+    SQLite::Database raw(dir.path().toStdString(), SQLite::OPEN_READWRITE);
+    for (int day = 0; day < 3; ++day)
+        for (int i = 0; i < kPerDay; ++i) {
+            const DateTime start = first + 24h * day + 6min * i;
+            await(sessions.saveSession(WorkSession{std::nullopt, start, start + 5min, 4min, 1min, {}, {}}));
+        }
+    // One overlap far from the first page, between the two oldest sessions.
+    await(sessions.saveSession(WorkSession{std::nullopt, first + 1min, first + 3min, 2min, {}, {}, {}}));
+    // A row no session can stand for, on the oldest day.
+    raw.exec("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES (" +
+             std::to_string((first + 6min * 100 + 1s).millisSinceEpochFloor()) + ", 'x', 0, 0, 0)");
+    const int total = 3 * kPerDay + 1;
+
+    HistoryController period(sessions, projects, tasks, clock, scheduler, first, first + 72h, std::nullopt);
+    HistoryPage busy(l10n, period, [] {});
+    busy.resize(480, 600);
+    busy.show();
+    ASSERT_TRUE(waitUntil([&] { return period.loaded(); }));
+    EXPECT_EQ(period.sessions().size(), std::size_t{HistoryController::kPageSize}) << "one page, not the period";
+    EXPECT_EQ(period.totalCount(), total);
+    const QStringList headings = [&] {
+        QStringList result;
+        QListView* view = list(busy);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (index.data(HistoryListModel::firstOfDayRole).toBool())
+                result << index.data(HistoryListModel::dayTotalRole).toString();
+        }
+        return result;
+    }();
+    // The newest day whole and the middle one begun; the middle day's total counts its unread rows.
+    EXPECT_EQ(headings, (QStringList{"10:00:00", "10:00:00"}));
+    EXPECT_EQ(period.dayTotal(first.localDate()), 150 * 4min + 2min);
+    EXPECT_EQ(period.overlapping().size(), 2u) << "known before its rows are read";
+
+    QScrollBar* bar = list(busy)->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return !period.canFetchMore();
+    }));
+    ASSERT_EQ(period.sessions().size(), std::size_t(total));
+    for (std::size_t i = 1; i < period.sessions().size(); ++i)
+        EXPECT_GT(period.sessions()[i - 1].startedAt, period.sessions()[i].startedAt) << "newest first, at " << i;
+    EXPECT_EQ(column(busy, HistoryListModel::overlapsRole).count(QStringLiteral("true")), 2);
+}
+
+// The keys act on the current row: Enter opens it for editing, Delete deletes it with its undo.
+TEST_F(HistoryPageTest, EnterEditsTheCurrentRowAndDeleteDeletesIt) {
+    QListView* view = list(*page);
+    const auto press = [&](int row, Qt::Key key) {
+        view->setCurrentIndex(view->model()->index(row, 0));
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    };
+    press(1, Qt::Key_Return);
+    auto* dialog = page->findChild<SessionDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->session().startedAt, at(9)) << "the row's own session";
+    dialog->reject();
+    press(0, Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return page->controller().sessions().size() == 1; }));
+    EXPECT_EQ(spans(), std::vector<QString>{"09:00–10:00"});
+    EXPECT_NE(page->findChild<QPushButton*>(QStringLiteral("undoButton")), nullptr);
 }
 
 }  // namespace

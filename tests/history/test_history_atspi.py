@@ -85,13 +85,23 @@ class HistoryTest(unittest.TestCase):
         return desk.find(app, lambda n: n.name == text and n.getRoleName() in ("label", "filler"), timeout=10)
 
     def menu_of(self, app, span, names=""):
-        return desk.find(app, lambda n: n.name.startswith("More actions for " + span)
-                         and n.name.endswith(names) and n.getRoleName() == "push button")
+        # A row of the list, which says whose actions its menu holds.
+        return desk.find(app, lambda n: (n.description or "").startswith("More actions for " + span)
+                         and n.description.endswith(names) and n.getRoleName() == "list item")
+
+    def open_menu(self, row):
+        """Selects the row, which takes the keyboard, and opens its menu with the Menu key."""
+        action = row.queryAction()
+        if row.getState().contains(pyatspi.STATE_SELECTED):
+            action.doAction(0)  # the action toggles: a selected row is let go, then chosen again
+        action.doAction(0)
+        time.sleep(0.3)
+        xdotool("key", "Menu")
 
     def choose(self, app, span, downs):
         """Opens the menu of the row of that span without a project; the open menu has the
         keyboard (menus are not in the application's window list): Edit, Delete."""
-        self.menu_of(app, span, ", No project").queryAction().doAction(0)
+        self.open_menu(self.menu_of(app, span, ", No project"))
         time.sleep(0.5)
         xdotool("key", *(["Down"] * downs), "Return")
 
@@ -121,15 +131,17 @@ class HistoryTest(unittest.TestCase):
         time.sleep(0.5)
         more = self.menu_of(app, self.short_span)
         self.assertIsNotNone(more, "the short session is not listed")
-        self.assertIn(LONG_NAME, more.name, "the menu button does not say whose menu it is")
-        for node in (more, self.label(app, "00:00:16")):
+        self.assertIn(LONG_NAME, more.description, "the menu button does not say whose menu it is")
+        # The row's times and menu button are painted inside it (checked on the screen itself by
+        # the widget test); the row stays inside the window.
+        for node in (more,):
             box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             self.assertLessEqual(box.x + box.width, x + width, f"{node.name[:40]} is cut off")
             self.assertGreaterEqual(box.x, x)
 
         # Saved unchanged, the 16-second session of an archived project keeps both.
         before = self.short_row()
-        self.menu_of(app, self.short_span).queryAction().doAction(0)
+        self.open_menu(self.menu_of(app, self.short_span))
         time.sleep(0.5)
         xdotool("key", "Down", "Return")
         desk.press(app, "Save")

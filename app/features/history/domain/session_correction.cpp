@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include "features/sessions/domain/session_repository.h"
+
 namespace zorbel::SessionCorrection {
 
 SpanProblem checkSpan(DateTime start, DateTime end, DateTime now) {
@@ -45,20 +47,11 @@ int occurrencesOf(int year, int month, int day, int hour, int minute) {
 
 std::set<std::int64_t> overlapping(const std::vector<WorkSession>& sessions) {
     std::vector<const WorkSession*> sorted;
-    for (const WorkSession& s : sessions)
-        if (s.id && s.endedAt) sorted.push_back(&s);
+    for (const WorkSession& s : sessions) sorted.push_back(&s);
     std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->startedAt < b->startedAt; });
-    std::set<std::int64_t> result;
-    // Sweep in start order, remembering the session that reaches furthest so far.
-    const WorkSession* furthest = nullptr;
-    for (const WorkSession* s : sorted) {
-        if (furthest && s->startedAt < *furthest->endedAt) {
-            result.insert(*s->id);
-            result.insert(*furthest->id);
-        }
-        if (!furthest || *s->endedAt > *furthest->endedAt) furthest = s;
-    }
-    return result;
+    OverlapSweep sweep;
+    for (const WorkSession* s : sorted) sweep.add(*s);
+    return sweep.take();
 }
 
 }  // namespace zorbel::SessionCorrection

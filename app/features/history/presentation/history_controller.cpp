@@ -1,12 +1,12 @@
 #include "features/history/presentation/history_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QPointer>
 
 #include "core/utils/clock.h"
 #include "core/utils/retry_once.h"
-#include "features/history/domain/session_correction.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
 #include "features/sessions/domain/session_repository.h"
@@ -48,14 +48,31 @@ void HistoryController::_setLoadError(const QString& reason) {
     Q_EMIT loadErrorChanged();
 }
 
+Duration HistoryController::dayTotal(LocalDate day) const {
+    const auto found = _summary.activeByDay.find(day);
+    return found == _summary.activeByDay.end() ? Duration::zero() : found->second;
+}
+
+bool HistoryController::canFetchMore() const {
+    return _loaded && _loadError.isEmpty() && !_exhausted && std::cmp_less(_sessions.size(), _summary.count);
+}
+
+bool HistoryController::_failed(const std::exception_ptr& error) {
+    _fetching = false;
+    if (error) _setLoadError(failureReason(error));
+    return static_cast<bool>(error);
+}
+
 QCoro::Task<void> HistoryController::load() {
     QPointer<HistoryController> self = this;
     const std::uint64_t generation = ++_generation;
     const std::function<bool()> current = [self, generation] { return self && self->_generation == generation; };
     _setLoadError({});
+    // A reload after a correction keeps the rows the user had scrolled through.
+    const int wanted = std::max(kPageSize, static_cast<int>(_sessions.size()));
     std::vector<Project> projects;
     std::vector<Task> tasks;
-    std::vector<WorkSession> sessions;
+    SessionSpanSummary summary;
     std::exception_ptr error;
     try {
         auto projectsJob = retryOnce(_scheduler, "loading the history's projects", current,
@@ -66,25 +83,52 @@ QCoro::Task<void> HistoryController::load() {
                                   [this] { return _taskStore.allTasks(); });
         tasks = co_await tasksJob;
         if (!current()) co_return;
-        auto sessionsJob = retryOnce(_scheduler, "loading the session history", current,
-                                     [this] { return _sessionStore.sessionsBetween(_from, _to); });
-        sessions = co_await sessionsJob;
+        // One pass over the period answers the totals and the first rows alike.
+        auto summaryJob = retryOnce(_scheduler, "loading the session history", current, [this, wanted] {
+            return _sessionStore.summarizeBetween(_from, _to, _projectFilter, wanted);
+        });
+        summary = co_await summaryJob;
     } catch (...) {
         error = std::current_exception();
     }
-    if (!current()) co_return;
-    if (error) {
-        _setLoadError(failureReason(error));
-        co_return;
-    }
-    if (_projectFilter) std::erase_if(sessions, [this](const WorkSession& s) { return s.projectId != _projectFilter; });
-    std::reverse(sessions.begin(), sessions.end());
+    if (!current() || _failed(error)) co_return;
     _projects = std::move(projects);
     _tasks = std::move(tasks);
-    _overlapping = SessionCorrection::overlapping(sessions);
-    _sessions = std::move(sessions);
+    SessionsRead page = std::move(summary.newest);
+    _summary = std::move(summary);
+    _consumed = static_cast<int>(page.sessions.size()) + page.unreadable;
+    _exhausted = _consumed < wanted;
+    _sessions = std::move(page.sessions);
     _loaded = true;
     Q_EMIT changed();
+}
+
+QCoro::Task<void> HistoryController::fetchMore() {
+    if (!canFetchMore() || _fetching) co_return;
+    QPointer<HistoryController> self = this;
+    const std::uint64_t generation = _generation;
+    const std::function<bool()> current = [self, generation] { return self && self->_generation == generation; };
+    _fetching = true;
+    const int offset = _consumed;
+    SessionsRead page;
+    std::exception_ptr error;
+    try {
+        auto pageJob = retryOnce(_scheduler, "loading more of the session history", current, [this, offset] {
+            return _sessionStore.newestBetween(_from, _to, _projectFilter, offset, kPageSize);
+        });
+        page = co_await pageJob;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!current() || _failed(error)) co_return;
+    const int read = static_cast<int>(page.sessions.size()) + page.unreadable;
+    _consumed += read;
+    _exhausted = read < kPageSize;
+    if (page.sessions.empty()) co_return;
+    const int first = static_cast<int>(_sessions.size());
+    _sessions.insert(_sessions.end(), std::make_move_iterator(page.sessions.begin()),
+                     std::make_move_iterator(page.sessions.end()));
+    Q_EMIT appended(first, static_cast<int>(_sessions.size()) - 1);
 }
 
 QCoro::Task<void> HistoryController::save(WorkSession session) {

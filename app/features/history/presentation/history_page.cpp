@@ -1,14 +1,19 @@
 #include "features/history/presentation/history_page.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QLocale>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,7 +22,6 @@
 #include "core/l10n/date_labels.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
-#include "core/utils/format_hms.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
@@ -27,6 +31,7 @@
 #include "core/widgets/refused_change.h"
 #include "core/widgets/widget_style.h"
 #include "features/history/presentation/history_controller.h"
+#include "features/history/presentation/history_list.h"
 #include "features/history/presentation/session_dialog.h"
 
 namespace zorbel {
@@ -40,10 +45,6 @@ QLabel* text(const QString& value, TextRole role, QWidget* parent, const QColor&
     label->setFont(AppTheme::font(role));
     label->setStyleSheet(QStringLiteral("color: %1").arg(color.name(QColor::HexArgb)));
     return label;
-}
-
-QString clock(DateTime t) {
-    return QDateTime::fromMSecsSinceEpoch(t.millisSinceEpochFloor()).toString(QStringLiteral("HH:mm"));
 }
 
 }  // namespace
@@ -64,15 +65,64 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, HistoryController& histor
     QWidget* bar = pageHeader(l10n.back(), QString(), std::move(back), add);
     _title = bar->findChild<ElidedLabel*>(QStringLiteral("title"));
 
-    auto* content = new QWidget;
-    _list = new QVBoxLayout(content);
-    _list->setContentsMargins(0, 0, 0, 0);
-    _list->setSpacing(6);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    makeTransparent(*scroll);
+    _model = new HistoryListModel(l10n, history, this);
+    _view = new QListView;
+    _view->setObjectName(QStringLiteral("sessionList"));
+    _view->setAccessibleName(l10n.sessionHistory());
+    _view->setModel(_model);
+    auto* delegate = new SessionRowDelegate(_view);
+    _view->setItemDelegate(delegate);
+    _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _view->setSelectionMode(QAbstractItemView::SingleSelection);
+    _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _view->setContextMenuPolicy(Qt::CustomContextMenu);
+    _view->setFrameShape(QFrame::NoFrame);
+    _view->setMouseTracking(true);
+    _view->viewport()->setAttribute(Qt::WA_Hover);
+    _view->setAutoFillBackground(false);
+    _view->viewport()->setAutoFillBackground(false);
+    _view->verticalScrollBar()->setStyleSheet(AppTheme::scrollBarSheet(Qt::Vertical));
+    _view->installEventFilter(this);
+    connect(delegate, &SessionRowDelegate::moreRequested, this, &HistoryPage::_openMenu);
+    connect(_view, &QListView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = _view->indexAt(at);
+        if (index.isValid()) _openMenu(index, QRect(at, QSize(1, 1)));
+    });
+    // A correction reads the list again: the user stays where they were in it, on the same row.
+    connect(_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        _scrolledTo = _view->verticalScrollBar()->value();
+        const WorkSession* current = _sessionAt(_view->currentIndex());
+        _currentId = current ? current->id : std::nullopt;
+    });
+    connect(_model, &QAbstractItemModel::modelReset, this, [this] {
+        _view->doItemsLayout();
+        _view->verticalScrollBar()->setValue(_scrolledTo);
+        if (!_currentId) return;
+        const auto& sessions = _history->sessions();
+        const auto found = std::find_if(sessions.begin(), sessions.end(),
+                                        [this](const WorkSession& s) { return s.id == _currentId; });
+        const int row = static_cast<int>(found - sessions.begin());
+        if (row >= _model->rowCount()) return;
+        // Put back as it was, taking the keyboard from nobody.
+        _restoringCurrent = true;
+        _view->selectionModel()->setCurrentIndex(_model->index(row, 0), QItemSelectionModel::ClearAndSelect);
+        _restoringCurrent = false;
+    });
+    // A row chosen from outside (a screen reader's select action) takes the keyboard, so its keys
+    // (Enter, Delete, Menu) act on it.
+    connect(_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (selected.indexes().isEmpty() || _restoringCurrent) return;
+                const QModelIndex index = selected.indexes().first();
+                if (index != _view->currentIndex())
+                    _view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                _view->setFocus(Qt::OtherFocusReason);
+            });
+    _menu = new QMenu(_view);
+    _menu->setObjectName(QStringLiteral("sessionMenuPopup"));
 
+    _stateBox = new QVBoxLayout;
     _undoBars = new QVBoxLayout;
     _undoBars->setSpacing(6);
 
@@ -82,137 +132,80 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, HistoryController& histor
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(bar);
-    layout->addWidget(scroll, 1);
+    layout->addLayout(_stateBox);
+    layout->addWidget(_view, 1);
     layout->addLayout(_undoBars);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->addWidget(column, 1);
 
-    connect(_history, &HistoryController::changed, this, &HistoryPage::_rebuild);
-    connect(_history, &HistoryController::loadErrorChanged, this, &HistoryPage::_rebuild);
-    _rebuild();
+    connect(_history, &HistoryController::changed, this, &HistoryPage::_showState);
+    connect(_history, &HistoryController::loadErrorChanged, this, &HistoryPage::_showState);
+    _showState();
     startDetached(_history->load(), "loading the session history");
 }
 
 HistoryPage::~HistoryPage() = default;
 
-void HistoryPage::_rebuild() {
-    while (QLayoutItem* item = _list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+void HistoryPage::_showState() {
     const QLocale locale(_l10n.languageName());
     _title->setFullText(_titleText(locale));
-    const QColor caption = QColor::fromRgba(AppTheme::Color::caption);
+    delete _state;
+    _state = nullptr;
     if (!_history->loadError().isEmpty()) {
         auto* failed = new LoadErrorView(_l10n.couldNotReadSessions(), _l10n.retry(),
                                          [this] { startDetached(_history->load(), "loading the session history"); });
         failed->setReason(_history->loadError());
-        _list->addWidget(failed);
-        return;
-    }
-    if (_history->sessions().empty()) {
+        _state = failed;
+    } else if (_history->sessions().empty()) {
         // Until the first load answers, an empty list says nothing about the period.
         auto* empty = text(_history->loaded() ? _l10n.noSessionsInPeriod() : _l10n.loading(), TextRole::bodyMedium,
-                           nullptr, caption);
+                           nullptr, QColor::fromRgba(AppTheme::Color::caption));
         empty->setObjectName(QStringLiteral("emptyHistory"));
         empty->setAlignment(Qt::AlignCenter);
-        _list->addWidget(empty);
+        _state = empty;
     }
-    std::optional<LocalDate> day;
-    QLabel* dayTotalLabel = nullptr;
-    Duration dayTotal{0};
-    for (const WorkSession& session : _history->sessions()) {
-        const LocalDate date = session.startedAt.localDate();
-        if (!day || *day != date) {
-            day = date;
-            dayTotal = Duration::zero();
-            auto* header = new QWidget;
-            auto* row = new QHBoxLayout(header);
-            row->setContentsMargins(4, 12, 4, 2);
-            auto* name = text(DateLabels::weekdayDayMonth(date, locale), TextRole::labelLarge, header,
-                              AppTheme::color(TextRole::labelLarge));
-            dayTotalLabel = text(QString(), TextRole::labelLarge, header, AppTheme::color(TextRole::labelLarge));
-            dayTotalLabel->setObjectName(QStringLiteral("dayTotal"));
-            row->addWidget(name, 1);
-            row->addWidget(dayTotalLabel);
-            _list->addWidget(header);
-        }
-        dayTotal += session.activeDuration;
-        dayTotalLabel->setText(formatHms(dayTotal));
-        dayTotalLabel->setAccessibleName(dayTotalLabel->text());
-        _list->addWidget(_row(session));
-    }
-    _list->addStretch(1);
+    if (_state) _stateBox->addWidget(_state, 1);
+    _view->setVisible(!_state);
 }
 
-QWidget* HistoryPage::_row(const WorkSession& session) {
-    const QLocale locale(_l10n.languageName());
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("sessionRow"));
-    row->setStyleSheet(AppTheme::sheet(u"#sessionRow { background: {raisedSurface}; border-radius: {radius.card}; }"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 8, 4, 8);
+const WorkSession* HistoryPage::_sessionAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= _model->rowCount()) return nullptr;
+    return &_history->sessions()[static_cast<std::size_t>(index.row())];
+}
 
-    const DateTime end = session.endedAt.value_or(session.startedAt);
-    QString span = clock(session.startedAt) + QStringLiteral("–");
-    if (end.localDate() != session.startedAt.localDate()) span += DateLabels::monthDay(end.localDate(), locale) + u' ';
-    span += clock(end);
-    QString names = _l10n.noProject();
-    if (session.projectId) {
-        const Project* project = _history->project(session.projectId);
-        names = project ? project->name : _l10n.deletedProject();
+bool HistoryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _view && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = _view->currentIndex();
+        const WorkSession* session = _sessionAt(current);
+        if (session) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter: _edit(*session); return true;
+            case Qt::Key_Delete: _delete(*session); return true;
+            case Qt::Key_Menu: _openMenu(current, _view->visualRect(current)); return true;
+            case Qt::Key_F10:
+                if (key->modifiers() & Qt::ShiftModifier) {
+                    _openMenu(current, _view->visualRect(current));
+                    return true;
+                }
+                break;
+            default: break;
+            }
+        }
     }
-    if (session.taskId) {
-        const Task* task = _history->task(session.taskId);
-        names += QStringLiteral(" · ") + (task ? task->name : _l10n.deletedTask());
-    }
+    return QWidget::eventFilter(watched, event);
+}
 
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* spanLabel = text(span, TextRole::bodyMedium, row, QColor::fromRgba(AppTheme::Color::onSurface));
-    spanLabel->setObjectName(QStringLiteral("sessionSpan"));
-    // A long name is cut, never widening the row past the times and the menu button.
-    auto* namesLabel = new ElidedLabel(names, row);
-    namesLabel->setFont(AppTheme::font(TextRole::labelSmall));
-    setTextColor(*namesLabel, AppTheme::Color::caption);
-    namesLabel->setObjectName(QStringLiteral("sessionNames"));
-    namesLabel->setAccessibleDescription(names);
-    texts->addWidget(spanLabel);
-    texts->addWidget(namesLabel);
-    layout->addLayout(texts, 1);
-
-    if (session.id && _history->overlapping().contains(*session.id)) {
-        auto* mark = new QLabel(row);
-        mark->setObjectName(QStringLiteral("overlapMark"));
-        mark->setPixmap(
-            materialIcon(MaterialIcon::errorOutline, QColor::fromRgba(AppTheme::Color::warning), 18).pixmap(18, 18));
-        mark->setToolTip(_l10n.overlapsAnother());
-        mark->setAccessibleName(_l10n.overlapsAnother());
-        layout->addWidget(mark);
-    }
-    auto* times = new QVBoxLayout;
-    times->setSpacing(2);
-    auto* active = text(formatHms(session.activeDuration), TextRole::bodyMedium, row,
-                        QColor::fromRgba(AppTheme::Color::onSurface));
-    active->setObjectName(QStringLiteral("sessionActive"));
-    active->setAlignment(Qt::AlignRight);
-    auto* idle = text(formatHms(session.idleDuration) + u' ' + _l10n.idleWord(), TextRole::labelSmall, row,
-                      QColor::fromRgba(AppTheme::Color::caption));
-    idle->setAlignment(Qt::AlignRight);
-    times->addWidget(active);
-    times->addWidget(idle);
-    layout->addLayout(times);
-
-    auto* more = materialIconButton(MaterialIcon::moreVert, _l10n.moreActions(), QStringLiteral("sessionMenu"), row);
-    more->setAccessibleName(_l10n.moreActionsFor(span + QStringLiteral(", ") + names));
-    auto* menu = new QMenu(more);
-    menu->setObjectName(QStringLiteral("sessionMenuPopup"));
-    QAction* edit = menu->addAction(_l10n.editItem());
-    QAction* remove = menu->addAction(_l10n.deleteItem());
-    // Opened without a nested event loop, so a screen reader's press returns at once; the open
-    // menu then has the keyboard, as menus do.
-    connect(more, &QToolButton::clicked, menu, [more, menu] { popUpUnder(*menu, *more); });
+void HistoryPage::_openMenu(const QModelIndex& index, const QRect& under) {
+    const WorkSession* found = _sessionAt(index);
+    if (!found) return;
+    const WorkSession session = *found;
+    _view->setCurrentIndex(index);
+    _menu->clear();
+    QAction* edit = _menu->addAction(_l10n.editItem());
+    QAction* remove = _menu->addAction(_l10n.deleteItem());
     connect(edit, &QAction::triggered, this, [this, session] {
         // After the menu has closed, so that the dialog takes the focus from it.
         QMetaObject::invokeMethod(
@@ -222,9 +215,11 @@ QWidget* HistoryPage::_row(const WorkSession& session) {
         QMetaObject::invokeMethod(
             this, [this, session] { _delete(session); }, Qt::QueuedConnection);
     });
-    layout->addWidget(more);
-    row->setAccessibleName(span + QStringLiteral(", ") + names);
-    return row;
+    // Opened without a nested event loop, so a screen reader's press returns at once; the open
+    // menu then has the keyboard, as menus do.
+    const QWidget* window = _view->window();
+    const QRect global(_view->viewport()->mapToGlobal(under.topLeft()), under.size());
+    _menu->popup(menuPosition(global, _menu->sizeHint(), QRect(window->mapToGlobal(QPoint(0, 0)), window->size())));
 }
 
 void HistoryPage::_edit(const WorkSession& session) {

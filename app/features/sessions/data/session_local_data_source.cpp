@@ -5,6 +5,10 @@
 
 #include "database/outbox.h"
 #include "database/prepared_statement.h"
+#include <algorithm>
+#include <deque>
+
+#include "features/sessions/data/work_session_mappers.h"
 
 namespace zorbel {
 namespace {
@@ -65,6 +69,12 @@ void recordUpsert(AppDatabase& database, SQLite::Database& db, std::int64_t id, 
     if (!session) throw std::runtime_error("the session just written cannot be read back");
     Outbox::append(db, SyncOperation{SyncedEntity::session, false, session->id, stamp, database.deviceId(),
                                      session->fields, session->stamps});
+}
+
+QString projectClause(std::optional<std::int64_t> project, SqlParams& params) {
+    if (!project) return {};
+    params.push_back(toSqlValue(*project));
+    return QStringLiteral(" AND \"project_id\" = ?");
 }
 
 }  // namespace
@@ -161,6 +171,62 @@ QCoro::Task<void> SessionLocalDataSource::visitSessionsStartedBetween(DateTime f
             if (sound && !visit.row(*sound)) break;
         }
         visit.end();
+    });
+}
+
+QCoro::Task<SessionSpanSummary> SessionLocalDataSource::summarizeStartedBetween(DateTime from, DateTime to,
+                                                                                std::optional<std::int64_t> project,
+                                                                                int newest) {
+    SqlParams params = spanParams(from, to);
+    // The exact reverse of the newest-first order, so the last rows are the first page.
+    const QString sql = QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ?%1 "
+                                       "ORDER BY \"started_at\" ASC, \"id\" ASC;")
+                            .arg(projectClause(project, params));
+    const auto kept = static_cast<std::size_t>(std::max(newest, 0));
+    return _db.run([sql, params, kept](SQLite::Database& db) {
+        SpanSummarizer summary;
+        // The last stored rows seen, unreadable ones as none, so the next page starts after them.
+        std::deque<std::optional<WorkSession>> last;
+        AppDatabase::forEachRowOn(db, sql, params, [&](const SqlRow& row) {
+            std::optional<WorkSession> session;
+            if (std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(row)) {
+                session = WorkSessionRowMapper::toEntity(*sound);
+                summary.add(*session);
+            }
+            if (kept == 0) return;
+            if (last.size() == kept) last.pop_front();
+            last.push_back(std::move(session));
+        });
+        SessionSpanSummary result = summary.take();
+        for (auto it = last.rbegin(); it != last.rend(); ++it) {
+            if (*it)
+                result.newest.sessions.push_back(std::move(**it));
+            else
+                ++result.newest.unreadable;
+        }
+        return result;
+    });
+}
+
+QCoro::Task<StoredSessionRows> SessionLocalDataSource::newestStartedBetween(DateTime from, DateTime to,
+                                                                            std::optional<std::int64_t> project,
+                                                                            int offset, int limit) {
+    SqlParams params = spanParams(from, to);
+    const QString clause = projectClause(project, params);
+    params.push_back(toSqlValue(static_cast<std::int64_t>(limit)));
+    params.push_back(toSqlValue(static_cast<std::int64_t>(offset)));
+    const QString sql = QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ?%1 "
+                                       "ORDER BY \"started_at\" DESC, \"id\" DESC LIMIT ? OFFSET ?;")
+                            .arg(clause);
+    return _db.run([sql, params](SQLite::Database& db) {
+        StoredSessionRows read;
+        AppDatabase::forEachRowOn(db, sql, params, [&read](const SqlRow& row) {
+            if (std::optional<WorkSessionRow> sound = WorkSessionRow::readIfSound(row))
+                read.rows.push_back(std::move(*sound));
+            else
+                ++read.unreadable;
+        });
+        return read;
     });
 }
 

@@ -9,6 +9,7 @@
 #include "core/utils/date_time.h"
 #include "database/app_database.h"
 #include "database/work_session_records.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 
@@ -44,6 +45,15 @@ public:
     // count and the rows read in one transaction, so they agree); `visit.end` follows the last
     // row, or the one that stopped the reading. A row that cannot be read is left out.
     QCoro::Task<void> visitSessionsStartedBetween(DateTime from, DateTime to, SessionRowVisit visit);
+    // The span's sound rows (of that project alone when one is given) summed on the worker as
+    // they are read, holding only the `newest` last ones: one pass over the table answers a
+    // list's opening.
+    QCoro::Task<SessionSpanSummary> summarizeStartedBetween(DateTime from, DateTime to,
+                                                            std::optional<std::int64_t> project, int newest);
+    // Newest first, `limit` stored rows after skipping `offset` stored rows, sound or not: the
+    // unreadable ones among them are counted, so the next page starts where this one ended.
+    QCoro::Task<StoredSessionRows> newestStartedBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,
+                                                        int offset, int limit);
 
 private:
     AppDatabase& _db;

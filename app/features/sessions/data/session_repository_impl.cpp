@@ -68,4 +68,18 @@ QCoro::Task<Duration> SessionRepositoryImpl::activeDurationForDay(DateTime day) 
     co_return totalActive(co_await job);
 }
 
+QCoro::Task<SessionSpanSummary> SessionRepositoryImpl::summarizeBetween(DateTime from, DateTime to,
+                                                                        std::optional<std::int64_t> project,
+                                                                        int newest) {
+    return _source->summarizeStartedBetween(from, to, project, newest);
+}
+
+QCoro::Task<SessionsRead> SessionRepositoryImpl::newestBetween(DateTime from, DateTime to,
+                                                               std::optional<std::int64_t> project, int offset,
+                                                               int limit) {
+    auto job = _source->newestStartedBetween(from, to, project, offset, limit);
+    const StoredSessionRows read = co_await job;
+    co_return SessionsRead{mapRows(read.rows, &WorkSessionRowMapper::toEntity), read.unreadable};
+}
+
 }  // namespace zorbel

@@ -26,6 +26,10 @@ public:
     QCoro::Task<SessionsRead> readSessionsBetween(DateTime from, DateTime to) override;
     QCoro::Task<void> visitSessionsBetween(DateTime from, DateTime to, SessionVisitor& visitor) override;
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override;
+    QCoro::Task<SessionSpanSummary> summarizeBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,
+                                                     int newest) override;
+    QCoro::Task<SessionsRead> newestBetween(DateTime from, DateTime to, std::optional<std::int64_t> project, int offset,
+                                            int limit) override;
 
 private:
     std::unique_ptr<SessionLocalDataSource> _source;

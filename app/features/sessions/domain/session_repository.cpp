@@ -1,4 +1,7 @@
 #include "features/sessions/domain/session_repository.h"
+
+#include <algorithm>
+
 #include "core/utils/duration_sum.h"
 
 namespace zorbel {
@@ -28,6 +31,57 @@ Duration SessionRepository::totalActive(const std::vector<WorkSession>& sessions
     Duration total{0};
     for (const WorkSession& session : sessions) total = addSaturating(total, session.activeDuration);
     return total;
+}
+
+void OverlapSweep::add(const WorkSession& session) {
+    if (!session.id || !session.endedAt) return;
+    // The session that reaches furthest so far overlaps every later one starting before its end.
+    if (_furthestId && session.startedAt < _furthestEnd) {
+        _found.insert(*session.id);
+        _found.insert(*_furthestId);
+    }
+    if (!_furthestId || *session.endedAt > _furthestEnd) {
+        _furthestId = session.id;
+        _furthestEnd = *session.endedAt;
+    }
+}
+
+void SpanSummarizer::add(const WorkSession& session) {
+    ++_summary.count;
+    Duration& day = _summary.activeByDay[session.startedAt.localDate()];
+    day = addSaturating(day, session.activeDuration);
+    _sweep.add(session);
+}
+
+SessionSpanSummary SpanSummarizer::take() {
+    _summary.overlapping = _sweep.take();
+    return std::move(_summary);
+}
+
+QCoro::Task<SessionSpanSummary> SessionRepository::summarizeBetween(DateTime from, DateTime to,
+                                                                    std::optional<std::int64_t> project, int newest) {
+    auto job = sessionsBetween(from, to);
+    std::vector<WorkSession> sessions = co_await job;
+    if (project) std::erase_if(sessions, [&](const WorkSession& s) { return s.projectId != project; });
+    SpanSummarizer summary;
+    for (const WorkSession& session : sessions) summary.add(session);
+    SessionSpanSummary result = summary.take();
+    const auto kept = std::min<std::size_t>(static_cast<std::size_t>(std::max(newest, 0)), sessions.size());
+    result.newest.sessions.assign(sessions.rbegin(), sessions.rbegin() + static_cast<std::ptrdiff_t>(kept));
+    co_return result;
+}
+
+QCoro::Task<SessionsRead> SessionRepository::newestBetween(DateTime from, DateTime to,
+                                                           std::optional<std::int64_t> project, int offset, int limit) {
+    auto job = sessionsBetween(from, to);
+    std::vector<WorkSession> sessions = co_await job;
+    if (project) std::erase_if(sessions, [&](const WorkSession& s) { return s.projectId != project; });
+    std::reverse(sessions.begin(), sessions.end());
+    const auto first = std::min<std::size_t>(static_cast<std::size_t>(std::max(offset, 0)), sessions.size());
+    const auto last = std::min<std::size_t>(first + static_cast<std::size_t>(std::max(limit, 0)), sessions.size());
+    co_return SessionsRead{std::vector<WorkSession>(sessions.begin() + static_cast<std::ptrdiff_t>(first),
+                                                    sessions.begin() + static_cast<std::ptrdiff_t>(last)),
+                           0};
 }
 
 }  // namespace zorbel

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -32,6 +35,40 @@ public:
     virtual void end() = 0;
 };
 
+// What a list of a span needs before it has read every row: how many sessions, each local day's
+// active time, which sessions overlap another of the span, and its newest sessions.
+struct SessionSpanSummary {
+    int count = 0;
+    std::map<LocalDate, Duration> activeByDay;
+    std::set<std::int64_t> overlapping;
+    // Newest first: what newestBetween would answer from the start for the same number.
+    SessionsRead newest;
+};
+
+// Finds the sessions that overlap another, fed in ascending start order, one at a time, so a span
+// of any length is read without holding it.
+class OverlapSweep {
+public:
+    void add(const WorkSession& session);
+    std::set<std::int64_t> take() { return std::move(_found); }
+
+private:
+    std::optional<std::int64_t> _furthestId;
+    DateTime _furthestEnd;
+    std::set<std::int64_t> _found;
+};
+
+// Builds a SessionSpanSummary from sessions fed in ascending start order.
+class SpanSummarizer {
+public:
+    void add(const WorkSession& session);
+    SessionSpanSummary take();
+
+private:
+    SessionSpanSummary _summary;
+    OverlapSweep _sweep;
+};
+
 // Finished work sessions. Spans are half-open [from, to) on the start time alone; failures
 // reach the caller through the task.
 class SessionRepository {
@@ -58,6 +95,14 @@ public:
     // Active time of the sessions started on day's local calendar day (23 or 25 hours on
     // daylight-saving days); never negative, held at the longest duration rather than wrapping.
     virtual QCoro::Task<Duration> activeDurationForDay(DateTime day) = 0;
+    // The span's summary with its `newest` stored sessions, of the sessions of that project alone
+    // when one is given. A store that holds little may leave it to the whole read.
+    virtual QCoro::Task<SessionSpanSummary> summarizeBetween(DateTime from, DateTime to,
+                                                             std::optional<std::int64_t> project, int newest);
+    // At most `limit` of the span's stored sessions, newest first, skipping the `offset` newest;
+    // the unreadable ones among them are counted, not listed.
+    virtual QCoro::Task<SessionsRead> newestBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,
+                                                    int offset, int limit);
 
     // The bounds of day's local calendar day.
     static std::pair<DateTime, DateTime> dayOf(DateTime day);
