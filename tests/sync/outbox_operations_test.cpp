@@ -58,7 +58,9 @@ TEST(OutboxOperations, EveryOperationTheStoresWriteReadsBackWithTheFieldsTheMerg
     ASSERT_EQ(read.size(), types.size());
     for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(read[i].type, types[i]) << i;
 
-    const auto field = [](const Operation& op, const char* name) { return op.fields.at(QString::fromLatin1(name)).value; };
+    const auto field = [](const Operation& op, const char* name) {
+        return op.fields.at(QString::fromLatin1(name)).value;
+    };
     EXPECT_EQ(field(read[0], "name"), FieldValue(QStringLiteral("Writing")));
     EXPECT_EQ(field(read[1], "project"), FieldValue(read[0].id));
     const Operation& edited = read[3];
