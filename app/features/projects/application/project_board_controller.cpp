@@ -1,5 +1,6 @@
 #include "features/projects/application/project_board_controller.h"
 
+#include <QCollator>
 #include <QPointer>
 
 #include "core/utils/async.h"
@@ -17,6 +18,16 @@ namespace {
 // Without its surrounding blanks, and no longer than a name may be (nor ending in a blank the cut
 // left).
 QString boardName(const QString& typed) { return cappedName(typed.trimmed()).trimmed(); }
+
+// As a person sorts names: "Task 2" before "Task 10", in the user's language, ties in the store's
+// order.
+template <typename T> void sortByName(std::vector<T>& items) {
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items.begin(), items.end(),
+                     [&collator](const T& a, const T& b) { return collator.compare(a.name, b.name) < 0; });
+}
 
 }  // namespace
 
@@ -70,6 +81,7 @@ QCoro::Task<void> ProjectBoardController::load() {
                                      [this] { return _projectRepository.activeProjects(); });
         std::vector<Project> projects = co_await projectsJob;
         if (!current()) co_return;
+        sortByName(projects);
         _projects = std::move(projects);
         Q_EMIT projectsChanged();
 
@@ -79,6 +91,7 @@ QCoro::Task<void> ProjectBoardController::load() {
         if (!current()) co_return;
         std::map<std::int64_t, std::vector<Task>> grouped;
         for (Task& task : tasks) grouped[task.projectId].push_back(std::move(task));
+        for (auto& [projectId, group] : grouped) sortByName(group);
         _tasksByProject = std::move(grouped);
         _hasLoaded = true;
         Q_EMIT tasksChanged();

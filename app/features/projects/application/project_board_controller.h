@@ -34,7 +34,7 @@ public:
                            TrackingController& tracking, const Clock& clock, Scheduler& scheduler,
                            QObject* parent = nullptr);
 
-    // In the store's name order.
+    // By name, numbers in names by their value ("Task 2" before "Task 10"); tasks likewise.
     const std::vector<Project>& projects() const { return _projects; }
     const std::map<std::int64_t, std::vector<Task>>& tasksByProject() const { return _tasksByProject; }
     const std::map<std::int64_t, std::int64_t>& todayMsByProject() const { return _todayMsByProject; }
