@@ -1,6 +1,7 @@
 #include "features/projects/application/project_board_controller.h"
 
 #include <QCollator>
+#include <QLocale>
 #include <QPointer>
 
 #include "core/utils/async.h"
@@ -22,7 +23,8 @@ QString boardName(const QString& typed) { return cappedName(typed.trimmed()).tri
 // As a person sorts names: "Task 2" before "Task 10", in the user's language, ties in the store's
 // order.
 template <typename T> void sortByName(std::vector<T>& items) {
-    QCollator collator;
+    // The "C" locale of a bare environment compares code units; English sorts as its speakers do.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(items.begin(), items.end(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,7 @@ void ProjectBoardList::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     _watchScrollArea();
     _scheduleUpdate();
+    QTimer::singleShot(0, this, &ProjectBoardList::_scrollToRunning);
 }
 
 void ProjectBoardList::_watchScrollArea() {
@@ -196,6 +198,7 @@ void ProjectBoardList::_showProjects() {
         _entries.push_back(Entry{project});
     }
     _update();
+    _scrollToRunning();
 }
 
 bool ProjectBoardList::_isExpanded(const Entry& entry) const {
@@ -343,12 +346,13 @@ void ProjectBoardList::_scrollToRunning() {
     }
     const std::optional<std::int64_t> running = _tracking.currentProjectId();
     if (!running || running == _shownRunning) return;
-    _shownRunning = running;
     auto* area = qobject_cast<QScrollArea*>(_scroll.data());
-    if (!area || !area->widget()) return;
+    if (!area || !area->widget() || !isVisible()) return;
     const auto it = std::find_if(_entries.begin(), _entries.end(),
                                  [&](const Entry& entry) { return entry.project.id == running; });
+    // Not on show yet (the board still loading, or filtered out): tried again when it is.
     if (it == _entries.end()) return;
+    _shownRunning = running;
     const std::size_t index = std::size_t(it - _entries.begin());
     int y = _tops[index];
     int height = _headerHeight;
@@ -360,6 +364,8 @@ void ProjectBoardList::_scrollToRunning() {
             height = _rowHeight;
         }
     }
+    // The board's new height must reach the scroll area first, or the scroll stops short of it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QPoint inWidget = _cards->mapTo(area->widget(), QPoint(0, y + height / 2));
     area->ensureVisible(0, inWidget.y(), 0, height);
     _update();
