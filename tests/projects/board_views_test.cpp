@@ -5,12 +5,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
 #include "core/l10n/app_localizations.h"
+#include "core/platform/preferences_store.h"
 #include "core/widgets/elided_label.h"
 #include "features/projects/presentation/elapsed_text.h"
 #include "features/projects/presentation/more_menu.h"
@@ -300,6 +302,38 @@ TEST_F(BoardViewsTest, ALargeBoardBuildsOnlyTheCardsNearTheViewAndFollowsTheScro
     const QRect playInView(play->mapTo(scroll->viewport(), QPoint(0, 0)), play->size());
     EXPECT_TRUE(scroll->viewport()->rect().contains(playInView)) << playInView.y();
     EXPECT_TRUE(play->showsStop());
+}
+
+TEST_F(BoardViewsTest, FoldedCardsStayFoldedAfterARestart) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("preferences.ini"));
+    {
+        PreferencesStore preferences(file);
+        board.rememberExpandedIn(preferences);
+        await(board.createProject(QStringLiteral("Alpha")));
+        await(board.createProject(QStringLiteral("Beta")));
+        showList();
+        for (ProjectCard* card : list->findChildren<ProjectCard*>())
+            if (card->project().name == QStringLiteral("Alpha"))
+                QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("expandButton")), Qt::LeftButton);
+        list.reset();
+    }
+    // The next run reads the file again, before its first board is built.
+    PreferencesStore again(file);
+    EXPECT_EQ(again.getString(QString::fromLatin1(ProjectBoardController::kCollapsedKey)),
+              QString::number(idOf(QStringLiteral("Alpha"))));
+    board.rememberExpandedIn(again);
+    showList();
+    ASSERT_TRUE(waitUntil([&] { return list->findChildren<ProjectCard*>().size() == 2; }));
+    for (ProjectCard* card : list->findChildren<ProjectCard*>())
+        EXPECT_EQ(card->expanded(), card->project().name == QStringLiteral("Beta"))
+            << card->project().name.toStdString();
+
+    // Opened again, it is opened at the next start too.
+    for (ProjectCard* card : list->findChildren<ProjectCard*>())
+        if (card->project().name == QStringLiteral("Alpha"))
+            QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("expandButton")), Qt::LeftButton);
+    EXPECT_EQ(PreferencesStore(file).getString(QString::fromLatin1(ProjectBoardController::kCollapsedKey)), QString());
 }
 
 TEST_F(BoardViewsTest, NamesSortWithTheirNumbersByValue) {

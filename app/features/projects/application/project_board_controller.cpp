@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPointer>
 
+#include "core/platform/preferences_store.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/retry_once.h"
@@ -46,6 +47,31 @@ ProjectBoardController::ProjectBoardController(ProjectRepository& projects, Task
     // Today's totals belong to one calendar day: past midnight yesterday's must not stay on show.
     connect(&_tracking, &TrackingController::dayChanged, this,
             [this] { startDetached(refreshToday(), "refreshing today's project totals"); });
+}
+
+void ProjectBoardController::rememberExpandedIn(PreferencesStore& preferences) {
+    _preferences = &preferences;
+    _collapsed.clear();
+    const QString stored = preferences.getString(QString::fromLatin1(kCollapsedKey)).value_or(QString());
+    for (const QString& id : stored.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 value = id.toLongLong(&ok);
+        if (ok) _collapsed.insert(value);
+    }
+}
+
+void ProjectBoardController::setExpanded(std::int64_t projectId, bool expanded) {
+    if (isExpanded(projectId) == expanded) return;
+    if (expanded)
+        _collapsed.erase(projectId);
+    else
+        _collapsed.insert(projectId);
+    if (!_preferences) return;
+    QStringList ids;
+    for (const std::int64_t id : _collapsed) ids << QString::number(id);
+    // A failed write stays pending in the store and goes out with its next one; folding a card
+    // is not worth a message.
+    _preferences->setString(QString::fromLatin1(kCollapsedKey), ids.join(u','));
 }
 
 void ProjectBoardController::onInit() { startDetached(load(), "loading the project board"); }

@@ -205,9 +205,7 @@ bool ProjectBoardList::_isExpanded(const Entry& entry) const {
     const QString wanted = folded(_filter->text().trimmed());
     // Found by one of its tasks: the card opens on it.
     if (!_filter->isHidden() && !wanted.isEmpty() && !folded(entry.project.name).contains(wanted)) return true;
-    if (!entry.project.id) return true;
-    const auto it = _expanded.find(*entry.project.id);
-    return it == _expanded.end() || it->second;  // every card starts expanded
+    return !entry.project.id || _board.isExpanded(*entry.project.id);
 }
 
 int ProjectBoardList::_estimate(const Entry& entry) const {
@@ -227,7 +225,7 @@ ProjectCard* ProjectBoardList::_build(int index) {
     if (project.id) {
         const std::int64_t id = *project.id;
         connect(card, &ProjectCard::expandedChanged, this, [this, id](bool on) {
-            _expanded[id] = on;
+            _board.setExpanded(id, on);
             _scheduleUpdate();
         });
     }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <vector>
 
 #include <QPointer>
@@ -31,7 +30,8 @@ class TrackingController;
 // milliseconds and a hundred kilobytes to build: only the cards in and near the scrolled view
 // are built, one contiguous run of them, the others are space of their estimated height. A small
 // board is built whole. Past ten projects a filter field narrows the cards to the projects and
-// tasks whose names hold what is typed, whatever its case and accents.
+// tasks whose names hold what is typed, whatever its case and accents. Which cards are folded
+// the board controller keeps.
 class ProjectBoardList : public QWidget {
     Q_OBJECT
 public:
@@ -81,8 +81,6 @@ private:
     int _rowHeight = 28;
     bool _updateQueued = false;
     std::optional<std::int64_t> _shownRunning;
-    // Each card's expanded flag, kept while the list is rebuilt around it.
-    std::map<std::int64_t, bool> _expanded;
 };
 
 }  // namespace zorbel
