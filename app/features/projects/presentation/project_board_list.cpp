@@ -104,10 +104,12 @@ ProjectBoardList::ProjectBoardList(bool embedded, const AppLocalizations& l10n, 
     connect(&board, &ProjectBoardController::loadErrorChanged, this, &ProjectBoardList::_showProjects);
     // Matches by task name, and the estimates of expanded cards, follow the tasks.
     connect(&board, &ProjectBoardController::tasksChanged, this, [this] {
-        if (!_filter->text().trimmed().isEmpty())
+        if (!_filter->text().trimmed().isEmpty()) {
             _showProjects();
-        else
-            _scheduleUpdate();
+        } else {
+            _update();
+            _scrollToRunning();
+        }
     });
     connect(&tracking, &TrackingController::currentTargetChanged, this, &ProjectBoardList::_scrollToRunning);
     connect(&tracking, &TrackingController::statusChanged, this, &ProjectBoardList::_scrollToRunning);
@@ -345,28 +347,42 @@ void ProjectBoardList::_scrollToRunning() {
     const std::optional<std::int64_t> running = _tracking.currentProjectId();
     if (!running || running == _shownRunning) return;
     auto* area = qobject_cast<QScrollArea*>(_scroll.data());
-    if (!area || !area->widget() || !isVisible()) return;
+    // Before the tasks are in, every card's height is a guess a row tall.
+    if (!area || !area->widget() || !isVisible() || !_board.hasLoaded()) return;
     const auto it = std::find_if(_entries.begin(), _entries.end(),
                                  [&](const Entry& entry) { return entry.project.id == running; });
     // Not on show yet (the board still loading, or filtered out): tried again when it is.
     if (it == _entries.end()) return;
     _shownRunning = running;
     const std::size_t index = std::size_t(it - _entries.begin());
-    int y = _tops[index];
-    int height = _headerHeight;
-    if (const std::optional<std::int64_t> task = _tracking.currentTaskId(); task && _isExpanded(*it)) {
-        const std::vector<Task> tasks = _board.tasksOf(*running);
-        const auto at = std::find_if(tasks.begin(), tasks.end(), [&](const Task& t) { return t.id == task; });
-        if (at != tasks.end()) {
-            y += _headerHeight + 4 + int(at - tasks.begin()) * (_rowHeight + 2);
-            height = _rowHeight;
+    // The cards built on the way measure themselves and move the ones below: aimed again until
+    // the row stays where it was aimed at.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int cardTop = _tops[index];
+        int y = cardTop;
+        int height = _headerHeight;
+        if (const std::optional<std::int64_t> task = _tracking.currentTaskId(); task && _isExpanded(*it)) {
+            const std::vector<Task> tasks = _board.tasksOf(*running);
+            const auto at = std::find_if(tasks.begin(), tasks.end(), [&](const Task& t) { return t.id == task; });
+            if (at != tasks.end()) {
+                y += _headerHeight + 4 + int(at - tasks.begin()) * (_rowHeight + 2);
+                height = _rowHeight;
+            }
         }
+        // The board's new height must reach the scroll area first, or the scroll stops short of it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QPoint inWidget = _cards->mapTo(area->widget(), QPoint(0, y + height / 2));
+        area->ensureVisible(0, inWidget.y(), 0, height);
+        _update();
+        if (_tops[index] == cardTop) break;
     }
-    // The board's new height must reach the scroll area first, or the scroll stops short of it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QPoint inWidget = _cards->mapTo(area->widget(), QPoint(0, y + height / 2));
-    area->ensureVisible(0, inWidget.y(), 0, height);
-    _update();
+    // Built by now: its own row, where it really is.
+    if (index < std::size_t(_builtFrom) || index >= _builtFrom + _built.size()) return;
+    ProjectCard* card = _built[index - std::size_t(_builtFrom)];
+    QWidget* row = card;
+    for (TaskRowView* taskRow : card->findChildren<TaskRowView*>())
+        if (taskRow->task().id == _tracking.currentTaskId() && taskRow->isVisibleTo(card)) row = taskRow;
+    area->ensureWidgetVisible(row, 0, 0);
 }
 
 }  // namespace zorbel
