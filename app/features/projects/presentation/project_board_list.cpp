@@ -355,8 +355,10 @@ void ProjectBoardList::_scrollToRunning() {
     if (it == _entries.end()) return;
     _shownRunning = running;
     const std::size_t index = std::size_t(it - _entries.begin());
-    // The cards built on the way measure themselves and move the ones below: aimed again until
-    // the row stays where it was aimed at.
+    // The heights follow the tasks as they are now (the start may come before this list heard of
+    // them), and the cards built on the way measure themselves and move the ones below: aimed
+    // again until the row stays where it was aimed at.
+    _update();
     for (int pass = 0; pass < 3; ++pass) {
         const int cardTop = _tops[index];
         int y = cardTop;
@@ -370,7 +372,9 @@ void ProjectBoardList::_scrollToRunning() {
             }
         }
         // The board's new height must reach the scroll area first, or the scroll stops short of it.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Each layout between here and the scroll area posts the request to the next one up.
+        for (QWidget* w = _cards; w && w != area; w = w->parentWidget())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QPoint inWidget = _cards->mapTo(area->widget(), QPoint(0, y + height / 2));
         area->ensureVisible(0, inWidget.y(), 0, height);
         _update();
