@@ -36,7 +36,7 @@ AppModules::AppModules(const Given& given)
       sessions(database, clock),
       tracking(preferences, sessions.repository, idle, settingsStore, notifications, clock, scheduler),
       reminders(given.assetsPath, settingsStore, tracking.controller, notifications, scheduler),
-      projects(database, sessions.repository, tracking.controller, clock, scheduler),
+      projects(database, sessions.repository, tracking.controller, clock, scheduler, preferences),
       statistics(database, sessions.repository, sessions.events, clock, scheduler),
       goals(settingsStore, statistics.stats, tracking.controller, notifications, preferences, clock),
       data(database, sessions.repository, projects.projects, clock, std::make_unique<QtFileDialogService>(),

@@ -3,12 +3,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
 #include "core/l10n/app_localizations.h"
+#include "core/platform/preferences_store.h"
 #include "core/widgets/elided_label.h"
 #include "features/projects/presentation/elapsed_text.h"
 #include "features/projects/presentation/more_menu.h"
@@ -242,6 +246,154 @@ TEST_F(BoardViewsTest, TheNameDialogSubmitsOnlyWhatIsConfirmed) {
             EXPECT_TRUE(submitted.empty());
         }
         ASSERT_TRUE(waitUntil([&] { return host.findChild<SingleFieldDialog*>() == nullptr; }));
+    }
+}
+
+TEST_F(BoardViewsTest, ALargeBoardBuildsOnlyTheCardsNearTheViewAndFollowsTheScrollAndTheRunningRow) {
+    for (int p = 0; p < 150; ++p)
+        await(projectStore.create(Project{std::nullopt, QStringLiteral("Project %1").arg(p), std::nullopt, false}));
+    await(board.load());
+    for (const Project& project : board.projects())
+        for (int t = 0; t < 4; ++t)
+            await(taskStore.create(
+                Task{std::nullopt, *project.id, QStringLiteral("%1 task %2").arg(project.name).arg(t), false}));
+    await(board.load());
+    list = std::make_unique<ProjectBoardList>(false, lookupAppLocalizations(QStringLiteral("en")), board, tracking);
+    list->resize(440, 600);
+    list->show();
+    testing::drainEvents();
+    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("boardScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto cardNames = [&] {
+        QStringList names;
+        for (ProjectCard* card : list->findChildren<ProjectCard*>())
+            if (card->isVisibleTo(list.get())) names << card->project().name;
+        return names;
+    };
+    // The cards a screen reader can reach right away, each with its name; far fewer than 150.
+    QStringList names = cardNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("Project 0"))) << names.join(u',').toStdString();
+    EXPECT_LT(names.size(), 20);
+    // The board is as tall as all its cards: the scroll bar reaches the last one.
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 150 * 40);
+
+    // Scrolled to the end: the last cards are built, the first ones gone.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    testing::drainEvents();
+    names = cardNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("Project 149"))) << names.join(u',').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("Project 0")));
+    EXPECT_LT(names.size(), 40);
+    // Every built card is where the scroll shows it: the last one ends at the bottom of the view.
+    ProjectCard* last = nullptr;
+    for (ProjectCard* card : list->findChildren<ProjectCard*>())
+        if (card->project().name == QStringLiteral("Project 149")) last = card;
+    ASSERT_NE(last, nullptr);
+    const QRect lastInView(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(lastInView)) << lastInView.y() << " " << lastInView.height();
+
+    // Tracking started elsewhere (the tray, the command line) on a task of a card out of view.
+    const Project& target = board.projects()[40];
+    const Task task = board.tasksOf(*target.id)[3];
+    await(tracking.playTarget(*target.id, task.id));
+    testing::drainEvents();
+    PlayButton* play = playOf(task.name);
+    ASSERT_NE(play, nullptr);
+    const QRect playInView(play->mapTo(scroll->viewport(), QPoint(0, 0)), play->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(playInView)) << playInView.y();
+    EXPECT_TRUE(play->showsStop());
+}
+
+TEST_F(BoardViewsTest, FoldedCardsStayFoldedAfterARestart) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("preferences.ini"));
+    {
+        PreferencesStore preferences(file);
+        board.rememberExpandedIn(preferences);
+        await(board.createProject(QStringLiteral("Alpha")));
+        await(board.createProject(QStringLiteral("Beta")));
+        showList();
+        for (ProjectCard* card : list->findChildren<ProjectCard*>())
+            if (card->project().name == QStringLiteral("Alpha"))
+                QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("expandButton")), Qt::LeftButton);
+        list.reset();
+    }
+    // The next run reads the file again, before its first board is built.
+    PreferencesStore again(file);
+    EXPECT_EQ(again.getString(QString::fromLatin1(ProjectBoardController::kCollapsedKey)),
+              QString::number(idOf(QStringLiteral("Alpha"))));
+    board.rememberExpandedIn(again);
+    showList();
+    ASSERT_TRUE(waitUntil([&] { return list->findChildren<ProjectCard*>().size() == 2; }));
+    for (ProjectCard* card : list->findChildren<ProjectCard*>())
+        EXPECT_EQ(card->expanded(), card->project().name == QStringLiteral("Beta"))
+            << card->project().name.toStdString();
+
+    // Opened again, it is opened at the next start too.
+    for (ProjectCard* card : list->findChildren<ProjectCard*>())
+        if (card->project().name == QStringLiteral("Alpha"))
+            QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("expandButton")), Qt::LeftButton);
+    EXPECT_EQ(PreferencesStore(file).getString(QString::fromLatin1(ProjectBoardController::kCollapsedKey)), QString());
+}
+
+TEST_F(BoardViewsTest, NamesSortWithTheirNumbersByValue) {
+    for (const char* name : {"Task 10", "task 2", "Task 1", "Écrire", "Admin"})
+        await(board.createProject(QString::fromUtf8(name)));
+    QStringList order;
+    for (const Project& p : board.projects()) order << p.name;
+    EXPECT_EQ(order, (QStringList{"Admin", "Écrire", "Task 1", "task 2", "Task 10"}));
+    const std::int64_t admin = idOf(QStringLiteral("Admin"));
+    for (const char* name : {"Step 10", "Step 9", "Step 1"}) await(board.createTask(admin, QString::fromUtf8(name)));
+    QStringList tasks;
+    for (const Task& t : board.tasksOf(admin)) tasks << t.name;
+    EXPECT_EQ(tasks, (QStringList{"Step 1", "Step 9", "Step 10"}));
+}
+
+TEST_F(BoardViewsTest, PastTenProjectsAFilterFindsProjectsAndTasksWhateverTheirCaseAndAccents) {
+    for (const auto& [language, placeholder] :
+         {std::pair{"en", "Filter projects and tasks"}, std::pair{"fr", "Filtrer les projets et les tâches"}}) {
+        SCOPED_TRACE(language);
+        for (int p = 0; p < 10; ++p) await(board.createProject(QStringLiteral("Client %1").arg(p)));
+        showList(language);
+        auto* filter = list->findChild<QLineEdit*>(QStringLiteral("boardFilter"));
+        ASSERT_NE(filter, nullptr);
+        EXPECT_FALSE(filter->isVisible()) << "ten projects need no filter";
+
+        await(board.createProject(QStringLiteral("Été")));
+        await(board.createTask(idOf(QStringLiteral("Client 3")), QStringLiteral("Café menu")));
+        await(board.createTask(idOf(QStringLiteral("Client 3")), QStringLiteral("Invoice")));
+        ASSERT_TRUE(waitUntil([&] { return filter->isVisible(); }));
+        EXPECT_EQ(filter->placeholderText(), QString::fromUtf8(placeholder));
+        EXPECT_EQ(filter->accessibleName(), QString::fromUtf8(placeholder));
+
+        // Ctrl+F puts the keyboard in it.
+        list->activateWindow();
+        QTest::keySequence(list.get(), QKeySequence::Find);
+        EXPECT_TRUE(filter->hasFocus());
+
+        const auto shown = [&] {
+            QStringList names;
+            for (ProjectCard* card : list->findChildren<ProjectCard*>())
+                if (card->isVisibleTo(list.get())) names << card->project().name;
+            for (TaskRowView* row : list->findChildren<TaskRowView*>())
+                if (row->isVisibleTo(list.get())) names << row->task().name;
+            return names;
+        };
+        struct Case {
+            const char* typed;
+            QStringList expected;
+        };
+        for (const Case& c : {Case{"ETE", {"Été"}}, Case{" cafe ", {"Client 3", "Café menu"}},
+                              Case{"client 1", {"Client 1"}}, Case{"nothing here", {}}}) {
+            SCOPED_TRACE(c.typed);
+            filter->setText(QString::fromUtf8(c.typed));
+            testing::drainEvents();
+            EXPECT_EQ(shown(), c.expected);
+        }
+        filter->clear();
+        testing::drainEvents();
+        EXPECT_EQ(list->findChildren<ProjectCard*>().size(), 11);
+        while (!board.projects().empty()) await(board.deleteProject(board.projects().front()));
     }
 }
 

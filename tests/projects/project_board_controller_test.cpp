@@ -35,11 +35,11 @@ TEST_F(ProjectBoardTest, NamesAreStoredTrimmedAndBlankNamesCreateNothing) {
     for (const QString& name : typed) await(board.createProject(name));
     QStringList names;
     for (const Project& p : board.projects()) names << p.name;
-    // Duplicates are accepted; the store's byte order of names; a long name is kept to its first
-    // 200 characters.
+    // Duplicates are accepted; names in the order of the language (an accented letter beside its
+    // plain one), not of their bytes; a long name is kept to its first 200 characters.
     const QString capped = longName.left(200);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Alpha, \"quoted\""), QStringLiteral("Alpha, \"quoted\""), capped,
-                                  QStringLiteral("Émile 🚀"), QStringLiteral("\u05e9\u05dc\u05d5\u05dd")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Alpha, \"quoted\""), QStringLiteral("Alpha, \"quoted\""),
+                                  QStringLiteral("Émile 🚀"), capped, QStringLiteral("\u05e9\u05dc\u05d5\u05dd")}));
 
     const std::int64_t project = idOf(capped);
     await(board.createTask(project, QStringLiteral("  write tests \t")));

@@ -24,6 +24,7 @@
     X(cancel) /* "Cancel" */ \
     X(add) /* "Add" */ \
     X(noProjectsYet) /* "No projects yet" */ \
+    X(filterProjectsAndTasks) /* "Filter projects and tasks" */ \
     X(sessionNotSaved) /* "Could not save the session — it is kept and will be saved at the next stop" */ \
     X(sessionKeptUntilRestart) /* "Session kept — it will be saved after the restart" */ \
     X(sessionWaitsForDatabase) /* "Stopped — the database is busy: the session is kept and will be saved as soon as it \

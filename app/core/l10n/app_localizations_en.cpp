@@ -24,6 +24,7 @@ QString AppLocalizationsEn::projectName() const { return QStringLiteral("Project
 QString AppLocalizationsEn::cancel() const { return QStringLiteral("Cancel"); }
 QString AppLocalizationsEn::add() const { return QStringLiteral("Add"); }
 QString AppLocalizationsEn::noProjectsYet() const { return QStringLiteral("No projects yet"); }
+QString AppLocalizationsEn::filterProjectsAndTasks() const { return QStringLiteral("Filter projects and tasks"); }
 QString AppLocalizationsEn::sessionNotSaved() const {
     return QStringLiteral("Could not save the session — it is kept and will be saved at the next stop");
 }

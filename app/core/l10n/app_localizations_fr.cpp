@@ -24,6 +24,9 @@ QString AppLocalizationsFr::projectName() const { return QStringLiteral("Nom du 
 QString AppLocalizationsFr::cancel() const { return QStringLiteral("Annuler"); }
 QString AppLocalizationsFr::add() const { return QStringLiteral("Ajouter"); }
 QString AppLocalizationsFr::noProjectsYet() const { return QStringLiteral("Aucun projet"); }
+QString AppLocalizationsFr::filterProjectsAndTasks() const {
+    return QStringLiteral("Filtrer les projets et les tâches");
+}
 QString AppLocalizationsFr::sessionNotSaved() const {
     return QStringLiteral(
         "Impossible d’enregistrer la session — elle est conservée et sera enregistrée au prochain arrêt");

@@ -6,10 +6,11 @@
 namespace zorbel {
 
 ProjectsModule::ProjectsModule(AppDatabase& database, SessionRepository& sessions, TrackingController& tracking,
-                               const Clock& clock, Scheduler& scheduler)
+                               const Clock& clock, Scheduler& scheduler, PreferencesStore& preferences)
     : projects(std::make_unique<ProjectLocalDataSource>(database), clock),
       tasks(std::make_unique<TaskLocalDataSource>(database), clock),
       board(projects, tasks, sessions, tracking, clock, scheduler) {
+    board.rememberExpandedIn(preferences);
     board.onInit();
 }
 

@@ -10,13 +10,14 @@
 namespace zorbel {
 
 class AppDatabase;
+class PreferencesStore;
 
 // Projects and tasks: their stores, the board's controller, which lives as long as the program
 // (the home screen, the tray and the command line all start tracking from it), and the
 // controller of a screen that lists the projects, made for that screen.
 struct ProjectsModule {
     ProjectsModule(AppDatabase& database, SessionRepository& sessions, TrackingController& tracking, const Clock& clock,
-                   Scheduler& scheduler);
+                   Scheduler& scheduler, PreferencesStore& preferences);
 
     std::unique_ptr<ProjectsController> makeProjectsController() {
         return std::make_unique<ProjectsController>(projects);

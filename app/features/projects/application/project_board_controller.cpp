@@ -1,7 +1,10 @@
 #include "features/projects/application/project_board_controller.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QPointer>
 
+#include "core/platform/preferences_store.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/retry_once.h"
@@ -18,6 +21,17 @@ namespace {
 // left).
 QString boardName(const QString& typed) { return cappedName(typed.trimmed()).trimmed(); }
 
+// As a person sorts names: "Task 2" before "Task 10", in the user's language, ties in the store's
+// order.
+template <typename T> void sortByName(std::vector<T>& items) {
+    // The "C" locale of a bare environment compares code units; English sorts as its speakers do.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items.begin(), items.end(),
+                     [&collator](const T& a, const T& b) { return collator.compare(a.name, b.name) < 0; });
+}
+
 }  // namespace
 
 ProjectBoardController::ProjectBoardController(ProjectRepository& projects, TaskRepository& tasks,
@@ -33,6 +47,31 @@ ProjectBoardController::ProjectBoardController(ProjectRepository& projects, Task
     // Today's totals belong to one calendar day: past midnight yesterday's must not stay on show.
     connect(&_tracking, &TrackingController::dayChanged, this,
             [this] { startDetached(refreshToday(), "refreshing today's project totals"); });
+}
+
+void ProjectBoardController::rememberExpandedIn(PreferencesStore& preferences) {
+    _preferences = &preferences;
+    _collapsed.clear();
+    const QString stored = preferences.getString(QString::fromLatin1(kCollapsedKey)).value_or(QString());
+    for (const QString& id : stored.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 value = id.toLongLong(&ok);
+        if (ok) _collapsed.insert(value);
+    }
+}
+
+void ProjectBoardController::setExpanded(std::int64_t projectId, bool expanded) {
+    if (isExpanded(projectId) == expanded) return;
+    if (expanded)
+        _collapsed.erase(projectId);
+    else
+        _collapsed.insert(projectId);
+    if (!_preferences) return;
+    QStringList ids;
+    for (const std::int64_t id : _collapsed) ids << QString::number(id);
+    // A failed write stays pending in the store and goes out with its next one; folding a card
+    // is not worth a message.
+    _preferences->setString(QString::fromLatin1(kCollapsedKey), ids.join(u','));
 }
 
 void ProjectBoardController::onInit() { startDetached(load(), "loading the project board"); }
@@ -70,6 +109,7 @@ QCoro::Task<void> ProjectBoardController::load() {
                                      [this] { return _projectRepository.activeProjects(); });
         std::vector<Project> projects = co_await projectsJob;
         if (!current()) co_return;
+        sortByName(projects);
         _projects = std::move(projects);
         Q_EMIT projectsChanged();
 
@@ -79,6 +119,7 @@ QCoro::Task<void> ProjectBoardController::load() {
         if (!current()) co_return;
         std::map<std::int64_t, std::vector<Task>> grouped;
         for (Task& task : tasks) grouped[task.projectId].push_back(std::move(task));
+        for (auto& [projectId, group] : grouped) sortByName(group);
         _tasksByProject = std::move(grouped);
         _hasLoaded = true;
         Q_EMIT tasksChanged();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <QObject>
@@ -17,6 +18,7 @@
 namespace zorbel {
 
 class Clock;
+class PreferencesStore;
 class ProjectRepository;
 class Scheduler;
 class SessionRepository;
@@ -34,7 +36,7 @@ public:
                            TrackingController& tracking, const Clock& clock, Scheduler& scheduler,
                            QObject* parent = nullptr);
 
-    // In the store's name order.
+    // By name, numbers in names by their value ("Task 2" before "Task 10"); tasks likewise.
     const std::vector<Project>& projects() const { return _projects; }
     const std::map<std::int64_t, std::vector<Task>>& tasksByProject() const { return _tasksByProject; }
     const std::map<std::int64_t, std::int64_t>& todayMsByProject() const { return _todayMsByProject; }
@@ -48,6 +50,14 @@ public:
     const QString& loadError() const { return _loadError; }
     // Projects and tasks have been read at least once: before that, no name can be looked up.
     bool hasLoaded() const { return _hasLoaded; }
+
+    // Which cards the user folded, kept across restarts when a preferences store is given
+    // (under kCollapsedKey: the folded projects' ids, comma-separated); every card is open
+    // until folded. Shared by the board of the home screen and the full page.
+    static constexpr const char* kCollapsedKey = "board_collapsed_projects";
+    void rememberExpandedIn(PreferencesStore& preferences);
+    bool isExpanded(std::int64_t projectId) const { return !_collapsed.contains(projectId); }
+    void setExpanded(std::int64_t projectId, bool expanded);
 
     QCoro::Task<void> load();
     QCoro::Task<void> refreshToday();
@@ -84,6 +94,8 @@ private:
     std::map<std::int64_t, std::int64_t> _todayMsByProject;
     std::map<std::int64_t, std::int64_t> _todayMsByTask;
     QString _loadError;
+    std::set<std::int64_t> _collapsed;
+    PreferencesStore* _preferences = nullptr;
     // Incremented by every load (and every refresh of the totals); one that a later one has
     // superseded drops its results.
     std::uint64_t _loadGeneration = 0;

@@ -32,7 +32,8 @@ bool sameTasks(const std::vector<Task>& a, const std::vector<Task>& b) {
 }  // namespace
 
 ProjectCard::ProjectCard(const Project& project, bool expanded, const AppLocalizations& l10n,
-                         ProjectBoardController& board, TrackingController& tracking, QWidget* parent)
+                         ProjectBoardController& board, TrackingController& tracking, QWidget* parent,
+                         std::function<bool(const Task&)> taskShown)
     : QFrame(parent),
       _project(project),
       _expanded(expanded),
@@ -41,7 +42,8 @@ ProjectCard::ProjectCard(const Project& project, bool expanded, const AppLocaliz
       _tracking(tracking),
       _expandButton(new QToolButton(this)),
       _tasksBox(new QWidget(this)),
-      _tasksLayout(new QVBoxLayout(_tasksBox)) {
+      _tasksLayout(new QVBoxLayout(_tasksBox)),
+      _taskShown(std::move(taskShown)) {
     setObjectName(QStringLiteral("projectCard"));
     setAccessibleName(project.name);
     auto* layout = new QVBoxLayout(this);
@@ -130,6 +132,7 @@ void ProjectCard::_showTasks() {
         return;
     }
     std::vector<Task> tasks = _project.id ? _board.tasksOf(*_project.id) : std::vector<Task>{};
+    if (_taskShown) std::erase_if(tasks, [this](const Task& task) { return !_taskShown(task); });
     if (_tasksShown && sameTasks(tasks, _shownTasks)) return;
     _tasksShown = true;
     _shownTasks = std::move(tasks);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QFrame>
@@ -22,8 +23,10 @@ class TrackingController;
 class ProjectCard : public QFrame {
     Q_OBJECT
 public:
+    // `taskShown`, when given, keeps only the tasks it accepts (the board's filter).
     ProjectCard(const Project& project, bool expanded, const AppLocalizations& l10n, ProjectBoardController& board,
-                TrackingController& tracking, QWidget* parent = nullptr);
+                TrackingController& tracking, QWidget* parent = nullptr,
+                std::function<bool(const Task&)> taskShown = {});
 
     const Project& project() const { return _project; }
     bool expanded() const { return _expanded; }
@@ -46,6 +49,7 @@ private:
     QToolButton* _expandButton;
     QWidget* _tasksBox;
     QVBoxLayout* _tasksLayout;
+    std::function<bool(const Task&)> _taskShown;
     std::vector<Task> _shownTasks;
     bool _tasksShown = false;
 };
