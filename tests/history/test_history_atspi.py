@@ -89,14 +89,33 @@ class HistoryTest(unittest.TestCase):
         return desk.find(app, lambda n: (n.description or "").startswith("More actions for " + span)
                          and n.description.endswith(names) and n.getRoleName() == "list item")
 
+    def menu_shown(self):
+        """Whether a popup of the program (a menu: override-redirect, outside the window's tree)
+        is on the screen."""
+        display = Display()
+        try:
+            return any(display.pid(w) == self.process.pid and display.is_viewable(w)
+                       and w.get_attributes().override_redirect
+                       for w in display.root.query_tree().children)
+        finally:
+            display.close()
+
     def open_menu(self, row):
-        """Selects the row, which takes the keyboard, and opens its menu with the Menu key."""
+        """Selects the row, which takes the keyboard, and opens its menu with the Menu key. Keys
+        go out only once the row is chosen and the menu is up: on a busy machine a fixed pause
+        was not always enough."""
         action = row.queryAction()
         if row.getState().contains(pyatspi.STATE_SELECTED):
             action.doAction(0)  # the action toggles: a selected row is let go, then chosen again
+            wait_for(lambda: not row.getState().contains(pyatspi.STATE_SELECTED), timeout=3)
         action.doAction(0)
+        self.assertTrue(wait_for(lambda: row.getState().contains(pyatspi.STATE_SELECTED), timeout=5),
+                        "the row was not chosen")
         time.sleep(0.3)
         xdotool("key", "Menu")
+        if not wait_for(self.menu_shown, timeout=3):
+            xdotool("key", "Menu")
+        self.assertTrue(wait_for(self.menu_shown, timeout=5), "the row's menu did not open")
 
     def choose(self, app, span, downs):
         """Opens the menu of the row of that span without a project; the open menu has the
