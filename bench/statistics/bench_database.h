@@ -9,10 +9,12 @@
 
 namespace zorbel::bench {
 
-// The tables the statistics read, at the current schema version, in a new file the generators
-// then fill with SQL of their own.
+// Every table of the current schema version (the statistics read three; the others must be there
+// for the file to open as that version), in a new file the generators then fill with SQL of their
+// own.
 inline void createStatisticsTables(SQLite::Database& db) {
-    for (const Table* table : {&AppDatabase::workSessions(), &AppDatabase::projects(), &AppDatabase::tasks()}) {
+    for (const Table* table : {&AppDatabase::workSessions(), &AppDatabase::projects(), &AppDatabase::tasks(),
+                               &AppDatabase::outbox(), &AppDatabase::tombstones()}) {
         db.exec(table->createStatement().toStdString());
     }
     db.exec("PRAGMA user_version = " + std::to_string(AppDatabase::schemaVersion));
