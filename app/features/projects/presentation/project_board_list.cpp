@@ -132,13 +132,15 @@ void ProjectBoardList::_watchScrollArea() {
     }
     if (!_scroll) return;
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProjectBoardList::_update);
-    _scroll->viewport()->installEventFilter(this);
+    _viewport = _scroll->viewport();
+    _viewport->installEventFilter(this);
 }
 
 bool ProjectBoardList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _cards && event->type() == QEvent::Resize)
-        _place();
-    else if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize)
+    if (watched == _cards && event->type() == QEvent::Resize) _place();
+    // The viewport is compared as it was when watched: events also come while the scroll area is
+    // being destroyed, when it can no longer be asked for its viewport.
+    else if (_viewport && watched == _viewport.data() && event->type() == QEvent::Resize)
         _scheduleUpdate();
     else if (event->type() == QEvent::LayoutRequest && qobject_cast<ProjectCard*>(watched))
         _scheduleUpdate();  // a card grew or shrank: the cards below it move

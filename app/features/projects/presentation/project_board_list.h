@@ -72,6 +72,7 @@ private:
     QVBoxLayout* _messageLayout;
     QWidget* _cards;
     QPointer<QAbstractScrollArea> _scroll;
+    QPointer<QWidget> _viewport;
     std::vector<Entry> _entries;
     std::vector<int> _tops;
     // The built run: _built[i] shows _entries[_builtFrom + i].
