@@ -100,6 +100,15 @@ class HistoryTest(unittest.TestCase):
         finally:
             display.close()
 
+    def focus_window(self):
+        display = Display()
+        try:
+            window = display.top_level(self.process.pid, "Zorbel", viewable=True)
+        finally:
+            display.close()
+        if window is not None:
+            xdotool("windowfocus", "--sync", str(window.id))
+
     def open_menu(self, row):
         """Selects the row, which takes the keyboard, and opens its menu with the Menu key. Keys
         go out only once the row is chosen and the menu is up: on a busy machine a fixed pause
@@ -112,9 +121,16 @@ class HistoryTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: row.getState().contains(pyatspi.STATE_SELECTED), timeout=5),
                         "the row was not chosen")
         time.sleep(0.3)
+        # A dialog that just closed can leave the keyboard nowhere (there is no window manager to
+        # hand it back): the window takes it again before the key.
+        self.focus_window()
         xdotool("key", "Menu")
         if not wait_for(self.menu_shown, timeout=3):
-            xdotool("key", "Menu")
+            # The right button opens the same menu, whatever has the keyboard; the open menu then
+            # takes the keys itself.
+            box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            xdotool("mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2),
+                    "click", "3")
         self.assertTrue(wait_for(self.menu_shown, timeout=5), "the row's menu did not open")
 
     def choose(self, app, span, downs):
