@@ -32,7 +32,8 @@ constexpr std::int64_t kStartMs = 1'700'000'000'000;
 const QString kOther = QStringLiteral("0000000b-0000-4000-8000-000000000000");
 
 QString uuidOf(char kind, std::int64_t n) {
-    return QStringLiteral("%1-0000-4000-8000-%2").arg(kind == 'p' ? "00000001" : (kind == 't' ? "00000002" : "00000003"))
+    return QStringLiteral("%1-0000-4000-8000-%2")
+        .arg(kind == 'p' ? "00000001" : (kind == 't' ? "00000002" : "00000003"))
         .arg(n, 12, 10, QLatin1Char('0'));
 }
 
