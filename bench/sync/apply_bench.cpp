@@ -4,6 +4,9 @@
 // same rows in one transaction.
 //
 //   apply_bench [operations]   (default 100000)
+//
+// Set ZORBEL_BENCH_DIR to keep the databases (apply.sqlite holds the applied history); otherwise
+// they live in a temporary directory.
 
 #include <algorithm>
 #include <chrono>
@@ -187,8 +190,13 @@ void run(const QString& folder, std::int64_t count) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    QString folder = temporary.path();
+    if (const char* kept = std::getenv("ZORBEL_BENCH_DIR"); kept && *kept) {
+        folder = QString::fromLocal8Bit(kept);
+        QDir().mkpath(folder);
+    }
     const std::int64_t count = argc > 1 ? std::atoll(argv[1]) : 100'000;
-    zorbel::run(folder.path(), count);
+    zorbel::run(folder, count);
     return 0;
 }
