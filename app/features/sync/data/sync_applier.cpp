@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -148,7 +149,7 @@ public:
 
     SyncApplyReport apply(const std::vector<Operation>& operations) {
         _loadProjectsAndTasks();
-        std::map<QString, EntityState> sessions;
+        std::map<QString, std::vector<const Operation*>> sessionOperations;
         for (const Operation& operation : operations) {
             _observe(operation);
             const auto kind = operation.entity();
@@ -158,22 +159,24 @@ public:
             }
             if (operation.id.isEmpty()) continue;
             if (*kind == EntityKind::Session) {
-                auto found = sessions.find(operation.id);
-                if (found == sessions.end()) found = sessions.emplace(operation.id, _loadSession(operation.id)).first;
-                found->second = applyToEntity(std::move(found->second), operation);
+                sessionOperations[operation.id].push_back(&operation);
             } else {
                 auto& entities = *kind == EntityKind::Project ? _state.projects : _state.tasks;
                 entities[operation.id] = applyToEntity(std::move(entities[operation.id]), operation);
             }
         }
+        std::set<QString> touched;
+        for (const auto& [uuid, ops] : sessionOperations) touched.insert(uuid);
         // Sessions that wait for a project or task: it may be among these operations.
-        const auto waiting = AppDatabase::selectOn(
+        AppDatabase::forEachRowOn(
             _db,
             QStringLiteral("SELECT \"uuid\" FROM \"work_sessions\" WHERE \"pending_project\" IS NOT NULL UNION SELECT "
                            "\"uuid\" FROM \"work_sessions\" WHERE \"pending_task\" IS NOT NULL;"),
-            {}, [](const SqlRow& row) { return row.text(u"uuid"); });
-        for (const QString& uuid : waiting) {
-            if (!sessions.contains(uuid)) sessions.emplace(uuid, _loadSession(uuid));
+            {}, [&](const SqlRow& row) { touched.insert(row.text(u"uuid")); });
+        std::map<QString, EntityState> sessions = _loadSessions(touched);
+        for (const auto& [uuid, ops] : sessionOperations) {
+            EntityState& state = sessions[uuid];
+            for (const Operation* operation : ops) state = applyToEntity(std::move(state), *operation);
         }
         _state.sessions = std::move(sessions);
         _writeSeen();
@@ -275,17 +278,25 @@ private:
         }
     }
 
-    EntityState _loadSession(const QString& uuid) {
-        std::optional<RowPart> row;
+    // Every one of `uuids` in three statements, whatever their number: a first sync brings
+    // sessions by the ten thousand.
+    std::map<QString, EntityState> _loadSessions(const std::set<QString>& uuids) {
+        const auto listOf = [](const auto& keys) {
+            QJsonArray list;
+            for (const QString& key : keys) list.append(key);
+            return toSqlValue(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+        };
+        std::map<QString, EntityState> states;
         AppDatabase::forEachRowOn(
             _db,
             QStringLiteral(
-                "SELECT s.\"id\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", "
+                "SELECT s.\"id\", s.\"uuid\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", "
                 "s.\"stamp\", s.\"stamps\", s.\"merge_state\", coalesce(p.\"uuid\", s.\"pending_project\") AS "
                 "\"project_uuid\", coalesce(t.\"uuid\", s.\"pending_task\") AS \"task_uuid\" FROM "
                 "\"work_sessions\" s LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" LEFT JOIN "
-                "\"tasks\" t ON t.\"id\" = s.\"task_id\" WHERE s.\"uuid\" = ?;"),
-            {toSqlValue(uuid)}, [&](const SqlRow& found) {
+                "\"tasks\" t ON t.\"id\" = s.\"task_id\" WHERE s.\"uuid\" IN (SELECT \"value\" FROM json_each(?));"),
+            {listOf(uuids)}, [&](const SqlRow& found) {
+                const QString uuid = found.text(u"uuid");
                 RowPart part{uuid, found.integer(u"id"),          found.integer(u"stamp"),
                              {},   found.optionalText(u"stamps"), found.optionalText(u"merge_state")};
                 const auto end = found.optionalInteger(u"ended_at");
@@ -299,25 +310,41 @@ private:
                     {QStringLiteral("project"), project ? QJsonValue(*project) : QJsonValue()},
                     {QStringLiteral("task"), task ? QJsonValue(*task) : QJsonValue()},
                 };
-                row = std::move(part);
+                std::optional<EntityState> kept = part.kept ? decodeMergeState(*part.kept) : std::nullopt;
+                _sessionRows.insert(uuid);
+                states[uuid] = withRow(kept.value_or(EntityState{}), EntityKind::Session, part, _own, kept.has_value());
             });
-        if (row) {
-            std::optional<EntityState> kept = row->kept ? decodeMergeState(*row->kept) : std::nullopt;
-            _sessionRows.insert(uuid);
-            return withRow(kept.value_or(EntityState{}), EntityKind::Session, *row, _own, kept.has_value());
+        std::vector<QString> rowless;
+        for (const QString& uuid : uuids) {
+            if (!_sessionRows.contains(uuid)) rowless.push_back(uuid);
         }
-        std::optional<EntityState> kept;
-        AppDatabase::forEachRowOn(_db, QStringLiteral("SELECT \"state\" FROM \"sync_entities\" WHERE \"uuid\" = ?;"),
-                                  {toSqlValue(uuid)}, [&](const SqlRow& found) {
+        if (rowless.empty()) return states;
+        std::map<QString, EntityState> kept;
+        AppDatabase::forEachRowOn(_db,
+                                  QStringLiteral("SELECT \"uuid\", \"state\" FROM \"sync_entities\" WHERE \"uuid\" IN "
+                                                 "(SELECT \"value\" FROM json_each(?));"),
+                                  {listOf(rowless)}, [&](const SqlRow& found) {
+                                      const QString uuid = found.text(u"uuid");
                                       const QString text = found.text(u"state");
                                       _keptText[uuid] = text;
-                                      kept = decodeMergeState(text);
+                                      if (auto state = decodeMergeState(text)) kept[uuid] = std::move(*state);
                                   });
         AppDatabase::forEachRowOn(
-            _db, QStringLiteral("SELECT \"stamp\", \"row_state\" FROM \"sync_tombstones\" WHERE \"uuid\" = ?;"),
-            {toSqlValue(uuid)},
-            [&](const SqlRow& found) { kept = withBuried(std::move(kept), EntityKind::Session, uuid, found, _own); });
-        return kept.value_or(EntityState{});
+            _db,
+            QStringLiteral("SELECT \"uuid\", \"stamp\", \"row_state\" FROM \"sync_tombstones\" WHERE \"uuid\" IN "
+                           "(SELECT \"value\" FROM json_each(?));"),
+            {listOf(rowless)}, [&](const SqlRow& found) {
+                const QString uuid = found.text(u"uuid");
+                const auto known = kept.find(uuid);
+                std::optional<EntityState> before;
+                if (known != kept.end()) before = std::move(known->second);
+                kept[uuid] = withBuried(std::move(before), EntityKind::Session, uuid, found, _own);
+            });
+        for (const QString& uuid : rowless) {
+            const auto known = kept.find(uuid);
+            states[uuid] = known != kept.end() ? std::move(known->second) : EntityState{};
+        }
+        return states;
     }
 
     void _keep(EntityKind kind, const QString& uuid, const EntityState& state) {
@@ -443,7 +470,9 @@ private:
                     row.pendingTask = session.task;
                 }
             }
-            _report.sessions += SessionLocalDataSource::upsertRemote(_db, row) ? 1 : 0;
+            const bool changed = _sessionRows.contains(session.id) ? SessionLocalDataSource::updateRemote(_db, row)
+                                                                   : SessionLocalDataSource::insertRemote(_db, row);
+            _report.sessions += changed ? 1 : 0;
             _forget(session.id);
         }
         for (const auto& [uuid, state] : _state.sessions) {
