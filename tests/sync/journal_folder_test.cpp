@@ -289,9 +289,9 @@ TEST_F(SyncFolder, AMissingFolderIsAProblemNeverAnExceptionAndKeepsTheCursors) {
     EXPECT_FALSE(desktop.foreignLinesInOwnJournal({}));
 }
 
-TEST_F(SyncFolder, AReadOnlyFolderIsAProblem) {
+TEST_F(SyncFolder, AReadOnlyOrUnreadableFolderIsAProblem) {
 #ifndef Q_OS_WIN
-    // Root writes whatever the permissions say, so there is nothing to see as root.
+    // Root reads and writes whatever the permissions say, so there is nothing to see as root.
     if (::geteuid() == 0) GTEST_SKIP() << "running as root, which writes into read-only folders";
 #endif
     const auto readOnly = [](const QString& folder, bool on) {
@@ -322,6 +322,20 @@ TEST_F(SyncFolder, AReadOnlyFolderIsAProblem) {
     EXPECT_EQ(laptop.lastOwnSeq(), 2);
     EXPECT_EQ(seqs(JournalFolder(root, kDesktop).readOthers({})), run(kLaptop, 1, 2)) << "read all the same";
     ASSERT_TRUE(readOnly(folderOf(kLaptop), false));
+
+    // What cannot be read at all is said, with its computer.
+    const QString journal = folderOf(kLaptop) + QStringLiteral("/journal-0001.log");
+    for (const QString& path : {journal, folderOf(kLaptop)}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        const OthersRead read = JournalFolder(root, kDesktop).readOthers({});
+        EXPECT_TRUE(read.entries.empty());
+        ASSERT_EQ(read.problems.size(), 1U);
+        EXPECT_EQ(read.problems[0].kind, FolderProblem::Kind::UnreadableFile);
+        EXPECT_EQ(read.problems[0].device, kLaptop);
+        ASSERT_TRUE(
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
 }
 
 TEST_F(SyncFolder, AByteCapGivesMoreAndTheNextCallGoesOnExactlyWhereItStopped) {

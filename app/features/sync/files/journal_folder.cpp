@@ -318,6 +318,13 @@ std::vector<QString> JournalFolder::otherDevices(std::vector<FolderProblem>* pro
 std::vector<JournalFolder::JournalFile> JournalFolder::journalFiles(const QString& folder, const QString& device,
                                                                     std::vector<FolderProblem>* problems) const {
     std::vector<JournalFile> files;
+    if (const QFileInfo info(folder); info.exists() && !(info.isReadable() && info.isExecutable())) {
+        if (problems) {
+            problems->push_back(
+                {FolderProblem::Kind::UnreadableFile, device, {}, QStringLiteral("its folder cannot be read")});
+        }
+        return files;
+    }
     QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (int seen = 0; entries.hasNext(); ++seen) {
         if (seen == kMaxListing) {
