@@ -18,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/widgets/load_error_view.h"
+#include "core/widgets/material_icon.h"
 #include "core/widgets/widget_style.h"
 #include "features/projects/application/project_board_controller.h"
 #include "features/projects/presentation/project_card.h"
@@ -61,6 +62,15 @@ ProjectBoardList::ProjectBoardList(bool embedded, const AppLocalizations& l10n, 
     _filter->setPlaceholderText(l10n.filterProjectsAndTasks());
     _filter->setAccessibleName(l10n.filterProjectsAndTasks());
     _filter->setClearButtonEnabled(true);
+    _filter->setFont(AppTheme::font(TextRole::bodyMedium));
+    _filter->addAction(materialIcon(MaterialIcon::search, QColor::fromRgba(AppTheme::Color::icon), 18),
+                       QLineEdit::LeadingPosition);
+    // A text field as the dialogs draw theirs, the keyboard in it ringed as everywhere else.
+    _filter->setStyleSheet(
+        AppTheme::sheet(u"QLineEdit { color: {onSurface}; background: {fieldFill}; border: 1px solid transparent;"
+                        " border-radius: {radius.field}; padding: 4px 6px; min-height: 22px; }"
+                        "QLineEdit:hover { background: {fieldFillHover}; }"
+                        "QLineEdit:focus { border: 1px solid {focusRing}; }"));
     _filter->hide();
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
