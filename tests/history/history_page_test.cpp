@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <SQLiteCpp/Database.h>
 
 #include "await.h"
@@ -450,6 +452,25 @@ TEST_F(HistoryPageTest, AnAddedSessionIsAllActiveAndOverlapsAreMarked) {
     EXPECT_EQ(all[2].activeDuration, 90min);
     EXPECT_EQ(all[2].idleDuration, 0min);
     EXPECT_EQ(overlapMarks(), 2);
+
+    // Pointed at, the mark says what it means; the rest of the row, whose names it holds.
+    page->resize(440, 600);
+    page->show();
+    QListView* view = list(*page);
+    ASSERT_TRUE(waitUntil([&] { return view->model()->rowCount() == 3 && view->isVisible(); }));
+    auto* delegate = qobject_cast<SessionRowDelegate*>(view->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex marked = view->model()->index(0, 0);
+    ASSERT_TRUE(marked.data(HistoryListModel::overlapsRole).toBool());
+    const SessionRowDelegate::Parts parts = delegate->parts(view->visualRect(marked), marked);
+    const auto tipAt = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(tipAt(parts.overlap.center()), "Overlaps another session");
+    EXPECT_EQ(tipAt(parts.span.center()), marked.data(HistoryListModel::namesRole).toString());
+    QToolTip::hideText();
 }
 
 // A period larger than a page: the first rows come alone, the day totals and overlaps already
