@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/language_switcher.h"
 #include "core/platform/preferences_store.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/navigator.h"
@@ -183,6 +187,13 @@ TEST_F(DataActionsPanelTest, AnExportUnderWayShowsItsProgressAndCancelStopsIt) {
             ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && cancel->isVisible(); }));
             EXPECT_EQ(bar->accessibleName(), language.progressName);
             EXPECT_EQ(bar->accessibleDescription(), language.exporting);
+            // Before its rows are counted it runs as a thin bar along its track, not a filled box.
+            const QImage drawn = bar->grab().toImage();
+            int filled = 0;
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, drawn.height() / 2) == QColor::fromRgba(AppTheme::Color::primary)) ++filled;
+            EXPECT_GT(filled, 0);
+            EXPECT_LT(filled, drawn.width() * 3 / 4);
             EXPECT_EQ(cancel->accessibleName(), language.cancelName);
             EXPECT_TRUE(cancel->focusPolicy() & Qt::TabFocus);
             EXPECT_EQ(button("restoreButton")->nextInFocusChain(), cancel) << "after the buttons, as it shows";
@@ -206,6 +217,46 @@ TEST_F(DataActionsPanelTest, AnExportUnderWayShowsItsProgressAndCancelStopsIt) {
         delete panel;
         _dialogs->asked.clear();
     }
+}
+
+TEST_F(DataActionsPanelTest, AnExportStartedAtTheFoldOfAScrolledScreenScrollsItsProgressIntoView) {
+    // The panel at the end of a screen taller than its window, the buttons' last row on the
+    // bottom edge of the view.
+    QScrollArea screen(&_window);
+    screen.setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* above = new QWidget;
+    above->setFixedHeight(900);
+    column->addWidget(above);
+    auto* panel = new DataActionsPanel(lookupAppLocalizations(QStringLiteral("en")), *_controller, nullptr);
+    column->addWidget(panel);
+    column->addStretch(1);
+    screen.setWidget(content);
+    screen.setGeometry(0, 0, 440, 400);
+    _window.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.verticalScrollBar()->maximum() > 0; }));
+    testing::drainEvents();
+    QPushButton* last = button("restoreButton");
+    screen.verticalScrollBar()->setValue(last->mapTo(content, QPoint(0, last->height())).y() -
+                                         screen.viewport()->height());
+    const auto inView = [&](const QWidget& w) {
+        return w.isVisible() &&
+               screen.viewport()->rect().contains(QRect(w.mapTo(screen.viewport(), QPoint(0, 0)), w.size()));
+    };
+    ASSERT_TRUE(inView(*last));
+
+    auto* cancel = panel->findChild<QPushButton*>(QStringLiteral("cancelExportButton"));
+    {
+        testing::WorkerHold hold(_stack.database);
+        _dialogs->answers = {_stack.dir.filePath(QStringLiteral("e.csv"))};
+        QTest::mouseClick(button("exportCsvButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return cancel->isVisible(); }));
+        testing::drainEvents();
+        EXPECT_TRUE(waitUntil([&] { return inView(*cancel); }));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !cancel->isVisible(); }));
 }
 
 TEST_F(DataActionsPanelTest, FrenchMessages) {

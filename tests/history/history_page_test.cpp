@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <SQLiteCpp/Database.h>
 
 #include "await.h"
@@ -301,6 +303,37 @@ TEST_F(HistoryPageTest, SavingUnchangedKeepsSecondsAndTheSessionsOwnProjectAndTa
     }
 }
 
+TEST_F(HistoryPageTest, TheDialogOffersNamesAsAPersonSortsThemInAListThatOpensUnderItsBox) {
+    for (int p = 30; p >= 1; --p)  // Client p gets the id 32 - p
+        await(projects.create(Project{std::nullopt, QStringLiteral("Client %1").arg(p), std::nullopt, false}));
+    for (const char* name : {"Step 10", "step 2", "Step 1"})
+        await(tasks.create(Task{std::nullopt, 22, QString::fromUtf8(name), false}));  // Client 10's
+    await(page->controller().load());
+    SessionDialog dialog(l10n, page->controller(), WorkSession{std::nullopt, at(9), at(10), 1h, {}, 22, {}});
+    const auto offered = [](const QComboBox& box) {
+        QStringList names;
+        for (int i = 0; i < box.count(); ++i) names << box.itemText(i);
+        return names;
+    };
+    auto combos = dialog.findChildren<QComboBox*>();
+    ASSERT_EQ(combos.size(), 2);
+    const QStringList projectNames = offered(*combos[0]);
+    ASSERT_EQ(projectNames.size(), 32);
+    EXPECT_EQ(projectNames.mid(0, 4), (QStringList{"No project", "Client 1", "Client 2", "Client 3"}));
+    EXPECT_EQ(projectNames.mid(9, 3), (QStringList{"Client 9", "Client 10", "Client 11"}));
+    EXPECT_EQ(projectNames.last(), "Writing");
+    EXPECT_EQ(offered(*combos[1]), (QStringList{"No task", "Step 1", "step 2", "Step 10"}));
+
+    // Opened, the list of 32 shows a few rows under the box, not a column as high as the screen.
+    dialog.show();
+    combos[0]->showPopup();
+    QWidget* popup = combos[0]->view()->window();
+    ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }));
+    EXPECT_LE(popup->height(), (combos[0]->maxVisibleItems() + 1) * combos[0]->view()->sizeHintForRow(0));
+    combos[0]->hidePopup();
+    dialog.reject();
+}
+
 TEST_F(HistoryPageTest, AChangedEndIsReadToTheMinuteWhileTheUntouchedStartKeepsItsSeconds) {
     WorkSession session = page->controller().sessions().at(0);  // 14:00–15:00
     session.startedAt = session.startedAt + 42s;
@@ -419,6 +452,25 @@ TEST_F(HistoryPageTest, AnAddedSessionIsAllActiveAndOverlapsAreMarked) {
     EXPECT_EQ(all[2].activeDuration, 90min);
     EXPECT_EQ(all[2].idleDuration, 0min);
     EXPECT_EQ(overlapMarks(), 2);
+
+    // Pointed at, the mark says what it means; the rest of the row, whose names it holds.
+    page->resize(440, 600);
+    page->show();
+    QListView* view = list(*page);
+    ASSERT_TRUE(waitUntil([&] { return view->model()->rowCount() == 3 && view->isVisible(); }));
+    auto* delegate = qobject_cast<SessionRowDelegate*>(view->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex marked = view->model()->index(0, 0);
+    ASSERT_TRUE(marked.data(HistoryListModel::overlapsRole).toBool());
+    const SessionRowDelegate::Parts parts = delegate->parts(view->visualRect(marked), marked);
+    const auto tipAt = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(tipAt(parts.overlap.center()), "Overlaps another session");
+    EXPECT_EQ(tipAt(parts.span.center()), marked.data(HistoryListModel::namesRole).toString());
+    QToolTip::hideText();
 }
 
 // A period larger than a page: the first rows come alone, the day totals and overlaps already

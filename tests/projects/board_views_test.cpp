@@ -1,7 +1,9 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,6 +41,20 @@ protected:
         list->show();
         testing::drainEvents();
         return list.get();
+    }
+    // 150 projects of 4 tasks on the board's own page: far more than it builds at once.
+    void showLargeBoard() {
+        for (int p = 0; p < 150; ++p)
+            await(projectStore.create(Project{std::nullopt, QStringLiteral("Project %1").arg(p), std::nullopt, false}));
+        await(board.load());
+        for (const Project& project : board.projects())
+            for (int t = 0; t < 4; ++t)
+                await(taskStore.create(
+                    Task{std::nullopt, *project.id, QStringLiteral("%1 task %2").arg(project.name).arg(t), false}));
+        await(board.load());
+        list = std::make_unique<ProjectBoardList>(false, lookupAppLocalizations(QStringLiteral("en")), board, tracking);
+        list->resize(440, 600);
+        list->show();
     }
     // The elapsed text and play button of the project or task called `owner`.
     ElapsedText* elapsedOf(const QString& owner) { return ownedBy<ElapsedText>(owner); }
@@ -250,17 +266,7 @@ TEST_F(BoardViewsTest, TheNameDialogSubmitsOnlyWhatIsConfirmed) {
 }
 
 TEST_F(BoardViewsTest, ALargeBoardBuildsOnlyTheCardsNearTheViewAndFollowsTheScrollAndTheRunningRow) {
-    for (int p = 0; p < 150; ++p)
-        await(projectStore.create(Project{std::nullopt, QStringLiteral("Project %1").arg(p), std::nullopt, false}));
-    await(board.load());
-    for (const Project& project : board.projects())
-        for (int t = 0; t < 4; ++t)
-            await(taskStore.create(
-                Task{std::nullopt, *project.id, QStringLiteral("%1 task %2").arg(project.name).arg(t), false}));
-    await(board.load());
-    list = std::make_unique<ProjectBoardList>(false, lookupAppLocalizations(QStringLiteral("en")), board, tracking);
-    list->resize(440, 600);
-    list->show();
+    showLargeBoard();
     testing::drainEvents();
     auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("boardScroll"));
     ASSERT_NE(scroll, nullptr);
@@ -302,6 +308,57 @@ TEST_F(BoardViewsTest, ALargeBoardBuildsOnlyTheCardsNearTheViewAndFollowsTheScro
     const QRect playInView(play->mapTo(scroll->viewport(), QPoint(0, 0)), play->size());
     EXPECT_TRUE(scroll->viewport()->rect().contains(playInView)) << playInView.y();
     EXPECT_TRUE(play->showsStop());
+}
+
+TEST_F(BoardViewsTest, TheFocusedCardOfALargeBoardOutlivesScrollingAway) {
+    showLargeBoard();
+    list->activateWindow();
+    testing::drainEvents();
+    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("boardScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto cardsOf = [&](const QString& name) {
+        int n = 0;
+        for (ProjectCard* card : list->findChildren<ProjectCard*>())
+            if (card->project().name == name && card->isVisibleTo(list.get())) ++n;
+        return n;
+    };
+
+    QPointer<PlayButton> focused = playOf(QStringLiteral("Project 1 task 2"));
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasFocus());
+    // The wheel takes the view far away, by steps and at once: the card that holds the keyboard stays.
+    for (int step = 0; step < 5; ++step) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + 600);
+        testing::drainEvents();
+    }
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    testing::drainEvents();
+    ASSERT_FALSE(focused.isNull());
+    EXPECT_TRUE(focused->hasFocus());
+    EXPECT_TRUE(cardsOf(QStringLiteral("Project 149")) == 1);
+
+    // Back at the top, it is the card shown there, once, still focused, and Tab goes on in it.
+    scroll->verticalScrollBar()->setValue(0);
+    testing::drainEvents();
+    ASSERT_FALSE(focused.isNull());
+    EXPECT_TRUE(focused->hasFocus());
+    EXPECT_EQ(cardsOf(QStringLiteral("Project 1")), 1);
+    EXPECT_TRUE(focused->isVisibleTo(list.get()));
+    const QRect inView(focused->mapTo(scroll->viewport(), QPoint(0, 0)), focused->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inView)) << inView.y();
+    QTest::keyClick(focused.data(), Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->accessibleDescription(), QStringLiteral("Project 1 task 2"))
+        << next->accessibleName().toStdString();
+
+    // Once the keyboard is elsewhere, a card out of view goes as the others do.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    testing::drainEvents();
+    list->findChild<QLineEdit*>(QStringLiteral("boardFilter"))->setFocus();
+    testing::drainEvents();
+    EXPECT_EQ(cardsOf(QStringLiteral("Project 1")), 0);
 }
 
 TEST_F(BoardViewsTest, FoldedCardsStayFoldedAfterARestart) {
@@ -350,8 +407,10 @@ TEST_F(BoardViewsTest, NamesSortWithTheirNumbersByValue) {
 }
 
 TEST_F(BoardViewsTest, PastTenProjectsAFilterFindsProjectsAndTasksWhateverTheirCaseAndAccents) {
-    for (const auto& [language, placeholder] :
-         {std::pair{"en", "Filter projects and tasks"}, std::pair{"fr", "Filtrer les projets et les tâches"}}) {
+    for (const auto& [language, placeholder, noMatch] :
+         {std::tuple{"en", "Filter projects and tasks", "No project or task matches “nothing here”"},
+          std::tuple{"fr", "Filtrer les projets et les tâches",
+                     "Aucun projet ni tâche ne correspond à «\u00A0nothing here\u00A0»"}}) {
         SCOPED_TRACE(language);
         for (int p = 0; p < 10; ++p) await(board.createProject(QStringLiteral("Client %1").arg(p)));
         showList(language);
@@ -389,7 +448,28 @@ TEST_F(BoardViewsTest, PastTenProjectsAFilterFindsProjectsAndTasksWhateverTheirC
             filter->setText(QString::fromUtf8(c.typed));
             testing::drainEvents();
             EXPECT_EQ(shown(), c.expected);
+            // An empty board says why, on screen and to a screen reader in the field.
+            auto* none = list->findChild<QLabel*>(QStringLiteral("noBoardMatch"));
+            if (c.expected.isEmpty()) {
+                ASSERT_NE(none, nullptr);
+                EXPECT_TRUE(none->isVisible());
+                EXPECT_EQ(none->text(), QString::fromUtf8(noMatch));
+                EXPECT_EQ(filter->accessibleDescription(), QString::fromUtf8(noMatch));
+            } else {
+                EXPECT_TRUE(none == nullptr || !none->isVisible());
+                EXPECT_EQ(filter->accessibleDescription(), QString());
+            }
         }
+        // What was typed is cut to fit a narrow window; the tooltip holds all of it.
+        const QString longTyped = QString(60, u'x');
+        filter->setText(longTyped);
+        testing::drainEvents();
+        auto* none = list->findChild<QLabel*>(QStringLiteral("noBoardMatch"));
+        ASSERT_NE(none, nullptr);
+        EXPECT_FALSE(none->text().contains(longTyped));
+        EXPECT_TRUE(none->toolTip().contains(longTyped));
+        EXPECT_TRUE(none->accessibleName().contains(longTyped));
+        EXPECT_LE(none->minimumSizeHint().width(), 380);
         filter->clear();
         testing::drainEvents();
         EXPECT_EQ(list->findChildren<ProjectCard*>().size(), 11);

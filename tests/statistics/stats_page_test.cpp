@@ -470,6 +470,19 @@ TEST_F(StatsPageTest, ProjectFilterMenuListsAllProjectsFirstAndFilters) {
     EXPECT_EQ(card("sessionsCard"), QStringLiteral("0"));
 }
 
+TEST_F(StatsPageTest, TheFilterListsNamesAsAPersonSortsThem) {
+    for (const char* name : {"Client 10", "client 2", "Client 9", "Été"})
+        await(_projectRepository.create(Project{std::nullopt, QString::fromUtf8(name), std::nullopt, false}));
+    open(QStringLiteral("en"));
+    settle();
+    auto* filter = child<ProjectFilter>("projectFilter");
+    ASSERT_TRUE(waitUntil([&] { return filter->popup()->choices().rowCount() == 7; }));
+    EXPECT_EQ(choices(*openFilter()),
+              (QStringList{QStringLiteral("All projects (checked)"), QStringLiteral("Admin"),
+                           QStringLiteral("client 2"), QStringLiteral("Client 9"), QStringLiteral("Client 10"),
+                           QStringLiteral("Été"), QStringLiteral("Research & writing")}));
+}
+
 // Another program holds the database with an exclusive transaction, as a backup or sync tool
 // may.
 class ForeignLock {

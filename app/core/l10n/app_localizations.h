@@ -199,6 +199,8 @@ public:
     virtual QString awayFor(qint64 minutes) const = 0;
     // An export under way, `percent` (0 to 100) done, or -1 before its rows are counted.
     virtual QString exporting(int percent) const = 0;
+    // The board's filter holds `typed` (trimmed) and no project or task name holds it.
+    virtual QString noBoardMatch(const QString& typed) const = 0;
 };
 
 // The catalogue of a supported language code, "en" or "fr". Any other code is a programming

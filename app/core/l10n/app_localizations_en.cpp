@@ -249,5 +249,8 @@ QString AppLocalizationsEn::exporting(int percent) const {
     if (percent < 0) return QStringLiteral("Exporting…");
     return QStringLiteral("Exporting… %1%").arg(percent);
 }
+QString AppLocalizationsEn::noBoardMatch(const QString& typed) const {
+    return QStringLiteral("No project or task matches “%1”").arg(typed);
+}
 
 }  // namespace zorbel

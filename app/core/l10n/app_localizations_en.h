@@ -28,6 +28,7 @@ public:
     QString moreActionsFor(const QString& name) const override;
     QString awayFor(qint64 minutes) const override;
     QString exporting(int percent) const override;
+    QString noBoardMatch(const QString& typed) const override;
 };
 
 }  // namespace zorbel

@@ -259,5 +259,9 @@ QString AppLocalizationsFr::exporting(int percent) const {
     // A narrow no-break space before the sign, as French sets it.
     return QStringLiteral("Export en cours… %1\u202F%").arg(percent);
 }
+QString AppLocalizationsFr::noBoardMatch(const QString& typed) const {
+    // No-break spaces inside the guillemets, as French sets them.
+    return QStringLiteral("Aucun projet ni tâche ne correspond à «\u00A0%1\u00A0»").arg(typed);
+}
 
 }  // namespace zorbel

@@ -94,7 +94,7 @@ QHash<QString, QString> sheetValues() {
         ZORBEL_SHEET_RADIUS(tile),         ZORBEL_SHEET_RADIUS(button),       ZORBEL_SHEET_RADIUS(segmentedGlass),
         ZORBEL_SHEET_RADIUS(statCard),     ZORBEL_SHEET_RADIUS(bannerButton), ZORBEL_SHEET_RADIUS(outlineButton),
         ZORBEL_SHEET_RADIUS(heatmapPanel), ZORBEL_SHEET_RADIUS(glassPanel),   ZORBEL_SHEET_RADIUS(heatmapCell),
-        ZORBEL_SHEET_RADIUS(shareBar),
+        ZORBEL_SHEET_RADIUS(shareBar),     ZORBEL_SHEET_RADIUS(progressBar),
     };
     QHash<QString, QString> values;
     for (const auto& [name, rgba] : colors) values.insert(name, sheetColor(rgba));

@@ -104,6 +104,7 @@ inline constexpr int heatmapPanel = 20;
 inline constexpr int glassPanel = 24;  // the tracker's panel, the chart, the breakdown
 inline constexpr int heatmapCell = 2;
 inline constexpr qreal shareBar = 1.5;
+inline constexpr int progressBar = 3;  // an export's progress
 }  // namespace Radius
 
 QStringList fontFamilies();

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,6 +13,38 @@
 #include "core/widgets/painted_behind.h"
 
 namespace zorbel {
+namespace {
+
+struct Digits {
+    QFontMetrics metrics;
+    int cell = 0;
+    explicit Digits(const QFont& font) : metrics(font) {
+        for (char16_t d = u'0'; d <= u'9'; ++d) cell = std::max(cell, metrics.horizontalAdvance(QChar(d)));
+    }
+    int advance(QChar c) const { return c.isDigit() ? cell : metrics.horizontalAdvance(c); }
+    int width(const QString& text) const {
+        int total = 0;
+        for (QChar c : text) total += advance(c);
+        return total;
+    }
+};
+
+}  // namespace
+
+int tabularWidth(const QFont& font, const QString& text) { return Digits(font).width(text); }
+
+void drawTabularRight(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
+                      const QColor& color) {
+    const Digits digits(font);
+    painter.setFont(font);
+    painter.setPen(color);
+    int x = box.right() + 1 - digits.width(text);
+    for (QChar c : text) {
+        const int advance = digits.advance(c);
+        painter.drawText(QRect(x, box.top(), advance, box.height()), Qt::AlignCenter, QString(c));
+        x += advance;
+    }
+}
 namespace {
 
 // Reads the current text as the name, so the label need not copy every tick into its

@@ -7,7 +7,15 @@
 #include <QStaticText>
 #include <QWidget>
 
+class QPainter;
+
 namespace zorbel {
+
+// Figures read down a column of painted rows (a list's delegate), drawn as TabularLabel draws
+// them: every digit in a cell as wide as the widest, so the colons of one row sit under the
+// other's. The text ends at the right edge of `box`, centred in its height.
+int tabularWidth(const QFont& font, const QString& text);
+void drawTabularRight(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& color);
 
 // A label for ticking times such as 01:02:05. Our fonts draw proportional digits and Qt 6.4
 // cannot switch on tabular figures, so each digit is drawn centred in a cell as wide as the

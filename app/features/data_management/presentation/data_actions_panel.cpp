@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +42,19 @@ QString messageOf(DataOpResult result, DataManagementController::Action busyWith
     return {};
 }
 
+// What the panel shows under its buttons appears below them, where the screen around it may have
+// scrolled it out of view: the screen scrolls as far as it once the layouts have made room.
+void scrollIntoView(QWidget& widget) {
+    QTimer::singleShot(0, &widget, [&widget] {
+        for (QWidget* w = widget.parentWidget(); w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(&widget, 0, 0);
+                return;
+            }
+        }
+    });
+}
+
 }  // namespace
 
 DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, DataManagementController& controller,
@@ -74,6 +88,11 @@ DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, DataManagementC
     _progressBar->setObjectName(QStringLiteral("exportProgress"));
     _progressBar->setAccessibleName(l10n.exportProgressName());
     _progressBar->setTextVisible(false);
+    // A thin bar on its track, as the spinner and the share bars are drawn, not the style's box.
+    _progressBar->setFixedHeight(6);
+    _progressBar->setStyleSheet(
+        AppTheme::sheet(u"QProgressBar { background: {track}; border: none; border-radius: {radius.progressBar}; }"
+                        "QProgressBar::chunk { background: {primary}; border-radius: {radius.progressBar}; }"));
     _progressText->setObjectName(QStringLiteral("exportProgressText"));
     _progressText->setTextFont(AppTheme::font(TextRole::bodyMedium));
     _progressText->setTextColor(AppTheme::color(TextRole::bodyMedium));
@@ -92,7 +111,10 @@ DataActionsPanel::DataActionsPanel(const AppLocalizations& l10n, DataManagementC
         _progressRow->show();
         _progressTimer->start();
     };
-    connect(&_controller, &DataManagementController::exportStarted, this, follow);
+    connect(&_controller, &DataManagementController::exportStarted, this, [this, follow] {
+        follow();
+        scrollIntoView(*_progressRow);
+    });
     // A panel built again over the same controller (the language changed) shows the export under way.
     if (_controller.exportProgress()) follow();
     connect(&_controller, &DataManagementController::exportEnded, this, [this] {

@@ -7,6 +7,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/retry_once.h"
+#include "features/projects/domain/names.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/task_repository.h"
 #include "features/sessions/domain/session_repository.h"
@@ -92,6 +93,9 @@ QCoro::Task<void> HistoryController::load() {
         error = std::current_exception();
     }
     if (!current() || _failed(error)) co_return;
+    // The session dialog offers them in this order.
+    sortByName(projects);
+    sortByName(tasks);
     _projects = std::move(projects);
     _tasks = std::move(tasks);
     SessionsRead page = std::move(summary.newest);

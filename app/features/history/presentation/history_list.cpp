@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QDateTime>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/date_labels.h"
@@ -16,6 +19,7 @@
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/tabular_label.h"
 #include "features/history/presentation/history_controller.h"
 
 namespace zorbel {
@@ -55,31 +59,8 @@ int cardHeight() {
 }
 
 // Times are read across rows, so every digit takes the widest digit's width.
-struct Digits {
-    QFontMetrics metrics;
-    int cell;
-    explicit Digits(const QFont& font) : metrics(font), cell(0) {
-        for (char16_t d = u'0'; d <= u'9'; ++d) cell = std::max(cell, metrics.horizontalAdvance(QChar(d)));
-    }
-    int advance(QChar c) const { return c.isDigit() ? cell : metrics.horizontalAdvance(c); }
-    int width(const QString& text) const {
-        int total = 0;
-        for (QChar c : text) total += advance(c);
-        return total;
-    }
-};
-
 void drawDigits(QPainter& painter, const QRect& box, const QString& text, TextRole role, const QColor& color) {
-    const QFont font = AppTheme::font(role);
-    const Digits digits(font);
-    painter.setFont(font);
-    painter.setPen(color);
-    int x = box.right() + 1 - digits.width(text);
-    for (QChar c : text) {
-        const int advance = digits.advance(c);
-        painter.drawText(QRect(x, box.top(), advance, box.height()), Qt::AlignCenter, QString(c));
-        x += advance;
-    }
+    drawTabularRight(painter, box, text, AppTheme::font(role), color);
 }
 
 }  // namespace
@@ -160,6 +141,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     case activeRole: return formatHms(session.activeDuration);
     case idleRole: return idle();
     case overlapsRole: return overlaps();
+    case overlapNoteRole: return overlaps() ? _l10n.overlapsAnother() : QString();
     case firstOfDayRole: return row == 0 || _days[row - 1] != day;
     case dayLabelRole: return DateLabels::weekdayDayMonth(day, locale);
     case dayTotalRole: return formatHms(_history.dayTotal(day));
@@ -191,8 +173,8 @@ SessionRowDelegate::Parts SessionRowDelegate::parts(const QRect& row, const QMod
                        kMoreButton);
     const QString active = index.data(HistoryListModel::activeRole).toString();
     const QString idle = index.data(HistoryListModel::idleRole).toString();
-    const int timesWidth = std::max(Digits(AppTheme::font(TextRole::bodyMedium)).width(active),
-                                    Digits(AppTheme::font(TextRole::labelSmall)).width(idle));
+    const int timesWidth = std::max(tabularWidth(AppTheme::font(TextRole::bodyMedium), active),
+                                    tabularWidth(AppTheme::font(TextRole::labelSmall), idle));
     const int activeHeight = lineHeight(TextRole::bodyMedium);
     const int idleHeight = lineHeight(TextRole::labelSmall);
     const int textsTop = inner.center().y() - (activeHeight + kLineGap + idleHeight) / 2 + 1;
@@ -230,7 +212,7 @@ void SessionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->setFont(AppTheme::font(TextRole::labelLarge));
         painter->setPen(heading);
         const QString total = index.data(HistoryListModel::dayTotalRole).toString();
-        const int totalWidth = Digits(AppTheme::font(TextRole::labelLarge)).width(total);
+        const int totalWidth = tabularWidth(AppTheme::font(TextRole::labelLarge), total);
         painter->drawText(p.heading.adjusted(0, 0, -totalWidth - kGap, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(HistoryListModel::dayLabelRole).toString());
         drawDigits(*painter, p.heading, total, TextRole::labelLarge, heading);
@@ -273,6 +255,18 @@ bool SessionRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool SessionRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+    // The mark says what it means, as its own control did; the rest of the row shows the names.
+    const QString note = index.data(HistoryListModel::overlapNoteRole).toString();
+    if (event->type() == QEvent::ToolTip && !note.isEmpty() &&
+        parts(option.rect, index).overlap.contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), note, view->viewport(), parts(option.rect, index).overlap);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 }  // namespace zorbel

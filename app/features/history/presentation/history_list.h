@@ -28,6 +28,8 @@ public:
         // "00:10:00 idle"
         idleRole,
         overlapsRole,
+        // What the overlap mark means, "Overlaps another session", or nothing without the mark.
+        overlapNoteRole,
         // Whether the row is its day's first, under the day's heading.
         firstOfDayRole,
         dayLabelRole,
@@ -87,6 +89,8 @@ Q_SIGNALS:
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 };
 
 }  // namespace zorbel

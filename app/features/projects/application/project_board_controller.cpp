@@ -1,7 +1,5 @@
 #include "features/projects/application/project_board_controller.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QPointer>
 
 #include "core/platform/preferences_store.h"
@@ -20,17 +18,6 @@ namespace {
 // Without its surrounding blanks, and no longer than a name may be (nor ending in a blank the cut
 // left).
 QString boardName(const QString& typed) { return cappedName(typed.trimmed()).trimmed(); }
-
-// As a person sorts names: "Task 2" before "Task 10", in the user's language, ties in the store's
-// order.
-template <typename T> void sortByName(std::vector<T>& items) {
-    // The "C" locale of a bare environment compares code units; English sorts as its speakers do.
-    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(items.begin(), items.end(),
-                     [&collator](const T& a, const T& b) { return collator.compare(a.name, b.name) < 0; });
-}
 
 }  // namespace
 

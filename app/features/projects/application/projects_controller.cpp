@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/utils/async.h"
+#include "features/projects/domain/names.h"
 #include "features/projects/domain/project_repository.h"
 
 namespace zorbel {
@@ -18,6 +19,7 @@ QCoro::Task<void> ProjectsController::load() {
     auto job = _repository.activeProjects();
     std::vector<Project> projects = co_await job;
     if (!self) co_return;
+    sortByName(projects);
     _projects = std::move(projects);
     Q_EMIT projectsChanged();
 }

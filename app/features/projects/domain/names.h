@@ -1,5 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
+#include <QCollator>
+#include <QLocale>
 #include <QString>
 
 namespace zorbel {
@@ -17,6 +22,17 @@ inline QString cappedName(QString name) {
     if (name.at(end - 1).isHighSurrogate()) --end;
     name.truncate(end);
     return name;
+}
+
+// Projects or tasks as a person sorts names: "Task 2" before "Task 10", in the user's language,
+// ties in their present order. Every list the user picks a name from is in this order.
+template <typename T> void sortByName(std::vector<T>& items) {
+    // The "C" locale of a bare environment compares code units; English sorts as its speakers do.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items.begin(), items.end(),
+                     [&collator](const T& a, const T& b) { return collator.compare(a.name, b.name) < 0; });
 }
 
 }  // namespace zorbel

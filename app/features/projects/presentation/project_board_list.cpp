@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -16,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/widgets/load_error_view.h"
+#include "core/widgets/material_icon.h"
 #include "core/widgets/widget_style.h"
 #include "features/projects/application/project_board_controller.h"
 #include "features/projects/presentation/project_card.h"
@@ -59,6 +62,15 @@ ProjectBoardList::ProjectBoardList(bool embedded, const AppLocalizations& l10n, 
     _filter->setPlaceholderText(l10n.filterProjectsAndTasks());
     _filter->setAccessibleName(l10n.filterProjectsAndTasks());
     _filter->setClearButtonEnabled(true);
+    _filter->setFont(AppTheme::font(TextRole::bodyMedium));
+    _filter->addAction(materialIcon(MaterialIcon::search, QColor::fromRgba(AppTheme::Color::icon), 18),
+                       QLineEdit::LeadingPosition);
+    // A text field as the dialogs draw theirs, the keyboard in it ringed as everywhere else.
+    _filter->setStyleSheet(
+        AppTheme::sheet(u"QLineEdit { color: {onSurface}; background: {fieldFill}; border: 1px solid transparent;"
+                        " border-radius: {radius.field}; padding: 4px 6px; min-height: 22px; }"
+                        "QLineEdit:hover { background: {fieldFillHover}; }"
+                        "QLineEdit:focus { border: 1px solid {focusRing}; }"));
     _filter->hide();
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
@@ -112,6 +124,13 @@ ProjectBoardList::ProjectBoardList(bool embedded, const AppLocalizations& l10n, 
         }
     });
     connect(&tracking, &TrackingController::currentTargetChanged, this, &ProjectBoardList::_scrollToRunning);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // A window left for another keeps its focus widget: only a move inside this window frees
+        // the card kept for the keyboard.
+        if (!_kept || !now || now->window() != window() || _kept->isAncestorOf(now)) return;
+        _discard(_kept);
+        _kept = nullptr;
+    });
     connect(&tracking, &TrackingController::statusChanged, this, &ProjectBoardList::_scrollToRunning);
 }
 
@@ -157,13 +176,30 @@ void ProjectBoardList::_clearMessage() {
     }
 }
 
-void ProjectBoardList::_clearCards() {
-    for (ProjectCard* card : _built) {
-        card->removeEventFilter(this);
-        card->hide();
-        card->deleteLater();
+void ProjectBoardList::_discard(ProjectCard* card) {
+    card->removeEventFilter(this);
+    card->hide();
+    card->deleteLater();
+}
+
+void ProjectBoardList::_drop(int index) {
+    ProjectCard* card = _built[std::size_t(index - _builtFrom)];
+    // Scrolled away from, the card that holds the keyboard stays where it is, out of view: the
+    // keyboard goes on from it as it would on a board built whole.
+    if (QWidget* focus = QApplication::focusWidget(); focus && card->isAncestorOf(focus)) {
+        if (_kept) _discard(_kept);
+        _kept = card;
+        _keptIndex = index;
+        return;
     }
+    _discard(card);
+}
+
+void ProjectBoardList::_clearCards() {
+    for (ProjectCard* card : _built) _discard(card);
     _built.clear();
+    if (_kept) _discard(_kept);
+    _kept = nullptr;
 }
 
 void ProjectBoardList::_showProjects() {
@@ -201,8 +237,30 @@ void ProjectBoardList::_showProjects() {
         }
         _entries.push_back(Entry{project});
     }
+    _filter->setAccessibleDescription(QString());
+    if (_entries.empty() && !wanted.isEmpty()) _showNoMatch(_filter->text().trimmed());
     _update();
     _scrollToRunning();
+}
+
+void ProjectBoardList::_showNoMatch(const QString& typed) {
+    auto* none = new QLabel(_message);
+    none->setObjectName(QStringLiteral("noBoardMatch"));
+    none->setAlignment(Qt::AlignCenter);
+    none->setWordWrap(true);
+    none->setFont(AppTheme::font(TextRole::bodyMedium));
+    none->setContentsMargins(16, 16, 16, 16);
+    setTextColor(*none, AppTheme::Color::caption);
+    // A word too long to wrap would widen the board past its window: what was typed is cut to a
+    // part of a narrow window's width, and the whole sentence is in the tooltip.
+    const QString full = _l10n.noBoardMatch(typed);
+    const QString cut = _l10n.noBoardMatch(QFontMetrics(none->font()).elidedText(typed, Qt::ElideRight, 160));
+    none->setText(cut);
+    if (cut != full) none->setToolTip(full);
+    none->setAccessibleName(full);
+    // Said where the keyboard is: a screen reader in the field hears why the board went empty.
+    _filter->setAccessibleDescription(full);
+    _messageLayout->addWidget(none);
 }
 
 bool ProjectBoardList::_isExpanded(const Entry& entry) const {
@@ -219,6 +277,11 @@ int ProjectBoardList::_estimate(const Entry& entry) const {
 }
 
 ProjectCard* ProjectBoardList::_build(int index) {
+    if (_kept && _keptIndex == index) {
+        ProjectCard* card = _kept;
+        _kept = nullptr;
+        return card;
+    }
     const Project& project = _entries[index].project;
     std::function<bool(const Task&)> taskShown;
     const QString wanted = !_filter->isHidden() ? folded(_filter->text().trimmed()) : QString();
@@ -250,6 +313,7 @@ void ProjectBoardList::_place() {
         const std::size_t index = _builtFrom + i;
         _built[i]->setGeometry(0, _tops[index], _cards->width(), _entries[index].height);
     }
+    if (_kept) _kept->setGeometry(0, _tops[_keptIndex], _cards->width(), _entries[_keptIndex].height);
 }
 
 void ProjectBoardList::_update() {
@@ -267,6 +331,10 @@ void ProjectBoardList::_update() {
             Entry& entry = _entries[_builtFrom + i];
             entry.height = card->sizeHint().height();
             entry.measured = true;
+        }
+        if (_kept) {
+            _entries[_keptIndex].height = _kept->sizeHint().height();
+            _entries[_keptIndex].measured = true;
         }
         _place();
         if (_entries.empty()) return;
@@ -289,7 +357,8 @@ void ProjectBoardList::_update() {
         bool built = false;
         if (_built.empty() || a < _builtFrom || a >= builtTo) {
             // Cards are built in the board's order, so the keyboard goes through them in it.
-            _clearCards();
+            for (int i = _builtFrom; i < builtTo; ++i) _drop(i);
+            _built.clear();
             _builtFrom = a;
             for (int i = a; i < b; ++i) _built.push_back(_build(i));
             built = true;
@@ -302,18 +371,12 @@ void ProjectBoardList::_update() {
         // Cards well out of view go, so memory follows the view rather than how far it went.
         const std::size_t keep = std::size_t(3 * (b - a));
         while (_built.size() > keep && _builtFrom < a) {
-            ProjectCard* card = _built.front();
-            card->removeEventFilter(this);
-            card->deleteLater();
-            card->hide();
+            _drop(_builtFrom);
             _built.pop_front();
             ++_builtFrom;
         }
         while (_built.size() > keep && _builtFrom + int(_built.size()) > b) {
-            ProjectCard* card = _built.back();
-            card->removeEventFilter(this);
-            card->deleteLater();
-            card->hide();
+            _drop(_builtFrom + int(_built.size()) - 1);
             _built.pop_back();
         }
         if (built) {

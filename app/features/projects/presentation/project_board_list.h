@@ -29,9 +29,9 @@ class TrackingController;
 // A heavy user's board holds hundreds of projects of tens of tasks, and a card costs a few
 // milliseconds and a hundred kilobytes to build: only the cards in and near the scrolled view
 // are built, one contiguous run of them, the others are space of their estimated height. A small
-// board is built whole. Past ten projects a filter field narrows the cards to the projects and
-// tasks whose names hold what is typed, whatever its case and accents. Which cards are folded
-// the board controller keeps.
+// board is built whole, and the card that holds the keyboard is kept. Past ten projects a filter field narrows the
+// cards to the projects and tasks whose names hold what is typed, whatever its case and accents, or says that none
+// does. Which cards are folded the board controller keeps.
 class ProjectBoardList : public QWidget {
     Q_OBJECT
 public:
@@ -52,8 +52,11 @@ private:
     };
 
     void _showProjects();
+    void _showNoMatch(const QString& typed);
     void _clearMessage();
     void _clearCards();
+    void _discard(ProjectCard* card);
+    void _drop(int index);
     void _place();
     void _update();
     void _scheduleUpdate();
@@ -78,6 +81,9 @@ private:
     // The built run: _built[i] shows _entries[_builtFrom + i].
     std::deque<ProjectCard*> _built;
     int _builtFrom = 0;
+    // The card that held the keyboard when scrolling took it out of the built run, and its entry.
+    ProjectCard* _kept = nullptr;
+    int _keptIndex = 0;
     int _headerHeight = 44;
     int _rowHeight = 28;
     bool _updateQueued = false;

@@ -9,6 +9,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/format_hms.h"
+#include "core/widgets/tabular_label.h"
 #include "features/statistics/presentation/breakdown_summary.h"
 
 namespace zorbel {
@@ -48,10 +49,10 @@ public:
         painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                           painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                             nameRect.width()));
-        painter->setFont(AppTheme::font(TextRole::labelSmall));
-        painter->setPen(QColor::fromRgba(AppTheme::Color::secondaryText));
-        painter->drawText(figures, Qt::AlignRight | Qt::AlignVCenter,
-                          QStringLiteral("%1  %2 %").arg(index.data(BreakdownModel::TimeRole).toString()).arg(share));
+        // Read down the list: the times and shares line up, digit under digit.
+        drawTabularRight(*painter, figures,
+                         QStringLiteral("%1  %2 %").arg(index.data(BreakdownModel::TimeRole).toString()).arg(share),
+                         AppTheme::font(TextRole::labelSmall), QColor::fromRgba(AppTheme::Color::secondaryText));
 
         const QRectF track(inner.left(), inner.bottom() - kBarHeight - 1, inner.width(), kBarHeight);
         painter->setPen(Qt::NoPen);
