@@ -360,7 +360,12 @@ void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {
 
 void AppDatabase::_migrate(SQLite::Database& db) {
     const int stored = readUserVersion(db);
-    if (stored == schemaVersion) return;
+    if (stored == schemaVersion) {
+        // A file of version 4 written before the index came lacks it; where it is there already
+        // this reads the schema and writes nothing.
+        exec(db, sessionsByStartIndexStatement());
+        return;
+    }
     if (stored == 0) {
         exec(db, workSessions().createStatement());
         exec(db, projects().createStatement());
@@ -412,6 +417,7 @@ void AppDatabase::_upgradeToVersion4(SQLite::Database& db) {
         exec(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (\"uuid\");")
                      .arg(quoteIdentifier(table->name() + QStringLiteral("_uuid")), table->quotedName()));
     }
+    exec(db, sessionsByStartIndexStatement());
     exec(db, outbox().createStatement());
     exec(db, tombstones().createStatement());
     exec(db, syncEntities().createStatement());

@@ -81,6 +81,14 @@ const Table& workSessionsTable() {
     return table;
 }
 
+QString sessionsByStartIndexStatement() {
+    // Every list of a period (the history's pages, today's total, the statistics, the exports)
+    // reads a span of starts in their order; without it each one scans every session. The row id
+    // is in every index entry, so the order by start then id needs no sort either.
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS \"work_sessions_started_at\" ON \"work_sessions\" "
+                          "(\"started_at\");");
+}
+
 const Table& projectsTable() {
     static const Table table = withSyncColumns(
         QStringLiteral("projects"), {

@@ -8,6 +8,8 @@ namespace zorbel {
 const Table& workSessionsTable();
 const Table& projectsTable();
 const Table& tasksTable();
+// The sessions in the order of their start, since version 4.
+QString sessionsByStartIndexStatement();
 // The changes made here, each as one operation (JSON), written in the transaction of the change,
 // in the order made: what this computer tells the others.
 const Table& outboxTable();

@@ -6,10 +6,11 @@
 
 #include "core/utils/clock.h"
 #include "database/app_database.h"
+#include "database/tables.h"
 
 namespace zorbel::bench {
 
-// Every table of the current schema version (the statistics read three; the others must be there
+// Every table and index of the current schema version (the statistics read three; the others must be there
 // for the file to open as that version), in a new file the generators then fill with SQL of their
 // own.
 inline void createStatisticsTables(SQLite::Database& db) {
@@ -17,6 +18,7 @@ inline void createStatisticsTables(SQLite::Database& db) {
                                &AppDatabase::outbox(), &AppDatabase::tombstones()}) {
         db.exec(table->createStatement().toStdString());
     }
+    db.exec(sessionsByStartIndexStatement().toStdString());
     db.exec("PRAGMA user_version = " + std::to_string(AppDatabase::schemaVersion));
 }
 

@@ -15,26 +15,12 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixture  # noqa: E402
 import program  # noqa: E402
-import pyatspi  # noqa: E402
 import ui_block  # noqa: E402
 from program import wait_for  # noqa: E402
-from test_data_management import reveal  # noqa: E402
 
 
 def export(p, app, action, target, cap):
-    button = program.find(app, program.named(action, program.BUTTONS), timeout=cap)
-    if button is None:
-        raise SystemExit(f"no {action} button in the settings")
-    field = None
-    for _ in range(3):
-        reveal(p.display, p.pid, button)
-        program.click(button)
-        field = program.find(app, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.name == "File name:",
-                             timeout=min(cap, 15))
-        if field is not None:
-            break
-    else:
-        raise SystemExit(f"the save dialog of {action} did not open")
+    field = program.open_file_dialog(p, app, action, cap)
     field.queryEditableText().setTextContents(target)
     save = program.find(app, program.named("Save", program.BUTTONS), timeout=cap)
     program.calm(p, cap=cap)
@@ -55,25 +41,12 @@ def export(p, app, action, target, cap):
 
 
 def main():
-    binary, words, tiny = program.arguments()
-    cap = float(words[0]) if words else (30 if tiny else 300)
-    sizes = fixture.Sizes.tiny() if tiny else fixture.Sizes()
-    display = program.Display()
-    print(f"binary: {binary}; {sizes}; cut after {cap:.0f} s")
+    binary, cap, sizes, display = program.capped_arguments(300)
     with tempfile.TemporaryDirectory() as home:
         fixture.create(home, binary, sizes)
-        p = program.Program(binary, home, display, cwd=home)
-        results = []
-        try:
-            app = p.app()
-            program.find(app, lambda n: program.BOARD_ROW.match(n.name or "") is not None, timeout=cap)
-            program.calm(p, cap=cap)
-            program.press(app, "Settings")
-            for action, name in (("Export CSV", "ten-years.csv"), ("Export JSON", "ten-years.json")):
-                results.append((action, export(p, app, action, os.path.join(home, name), cap)))
-            samples = p.samples()
-        finally:
-            p.kill()
+        results, samples = program.on_settings(binary, home, display, cap, lambda p, app: [
+            (action, export(p, app, action, os.path.join(home, name), cap))
+            for action, name in (("Export CSV", "ten-years.csv"), ("Export JSON", "ten-years.json"))])
     program.table(f"export of every session ({sizes.sessions:,}), from Save until calm for 1 s",
                   [(action, f"{said}; " + ui_block.describe(samples, began, end).split(" (")[0])
                    for action, (began, end, said) in results])

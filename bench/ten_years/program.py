@@ -32,6 +32,17 @@ def arguments():
     return binary, words[1:], "--tiny" in sys.argv
 
 
+def capped_arguments(full_cap):
+    """(binary, cut in seconds, the fixture's sizes, the display) of a script run as
+    `script [binary] [cut] [--tiny]`, printed."""
+    import fixture
+    binary, words, tiny = arguments()
+    cap = float(words[0]) if words else (30 if tiny else full_cap)
+    sizes = fixture.Sizes.tiny() if tiny else fixture.Sizes()
+    print(f"binary: {binary}; {sizes}; cut after {cap:.0f} s")
+    return binary, cap, sizes, Display()
+
+
 class Program:
     def __init__(self, binary, home, display, cwd=None, accessible=True):
         self.display = display
@@ -128,6 +139,39 @@ def click(accessible):
     x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdotool("mousemove", x + w // 2, y + h // 2)
     xdotool("click", 1)
+
+
+def open_file_dialog(p, app, action, cap):
+    """Clicks the settings' button of that action (Export CSV, Restore...) and returns the file
+    name field of the dialog it opens; a click that came before the button was in place is
+    tried again."""
+    from test_data_management import reveal
+    button = find(app, named(action, BUTTONS), timeout=cap)
+    if button is None:
+        raise SystemExit(f"no {action} button in the settings")
+    for _ in range(3):
+        reveal(p.display, p.pid, button)
+        click(button)
+        field = find(app, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.name == "File name:", timeout=min(cap, 15))
+        if field is not None:
+            return field
+    raise SystemExit(f"the file dialog of {action} did not open")
+
+
+def on_settings(binary, home, display, cap, steps):
+    """Starts the program on that home (its dialogs opening there), waits for the board to be
+    calm, opens the settings and runs steps(program, app); returns what the steps returned and
+    the pinger's samples."""
+    p = Program(binary, home, display, cwd=home)
+    try:
+        app = p.app()
+        find(app, lambda n: BOARD_ROW.match(n.name or "") is not None, timeout=cap)
+        calm(p, cap=cap)
+        press(app, "Settings")
+        results = steps(p, app)
+        return results, p.samples()
+    finally:
+        p.kill()
 
 
 def calm(program, quiet=1.0, cap=60.0):

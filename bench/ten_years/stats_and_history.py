@@ -142,11 +142,7 @@ def histories(p, app, facts, cap):
 
 
 def main():
-    binary, words, tiny = program.arguments()
-    cap = float(words[0]) if words else (30 if tiny else 120)
-    sizes = fixture.Sizes.tiny() if tiny else fixture.Sizes()
-    display = program.Display()
-    print(f"binary: {binary}; {sizes}; cut after {cap:.0f} s")
+    binary, cap, sizes, display = program.capped_arguments(120)
     with tempfile.TemporaryDirectory() as home:
         facts = fixture.create(home, binary, sizes)
         p = program.Program(binary, home, display)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -359,6 +360,45 @@ TEST_F(BoardViewsTest, TheFocusedCardOfALargeBoardOutlivesScrollingAway) {
     list->findChild<QLineEdit*>(QStringLiteral("boardFilter"))->setFocus();
     testing::drainEvents();
     EXPECT_EQ(cardsOf(QStringLiteral("Project 1")), 0);
+}
+
+// Counts the task rows shown anywhere, each polished as it first shows.
+class TaskRowCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto* row = qobject_cast<TaskRowView*>(static_cast<QChildEvent*>(event)->child())) _seen.insert(row);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    int rows() const { return int(_seen.size()); }
+
+private:
+    QSet<QObject*> _seen;
+};
+
+// At start-up the projects come before their tasks: the cards then built are a header tall, and
+// once the tasks come only the cards near the view build their rows.
+TEST_F(BoardViewsTest, WhenTheTasksComeOnlyTheCardsNearTheViewBuildTheirRows) {
+    for (int p = 0; p < 60; ++p)
+        await(projectStore.create(Project{std::nullopt, QStringLiteral("Project %1").arg(p), std::nullopt, false}));
+    for (const Project& project : await(projectStore.activeProjects()))
+        for (int t = 0; t < 20; ++t)
+            await(taskStore.create(Task{std::nullopt, *project.id, QStringLiteral("Task %1").arg(t), false}));
+    // A board that has never loaded, as at start-up.
+    ProjectBoardController starting{projectStore, taskStore, sessions, tracking, clock, scheduler};
+    ProjectBoardList shown(false, lookupAppLocalizations(QStringLiteral("en")), starting, tracking);
+    shown.resize(440, 600);
+    shown.show();
+    testing::drainEvents();
+    TaskRowCounter counter;
+    qApp->installEventFilter(&counter);
+    await(starting.load());
+    testing::drainEvents();
+    qApp->removeEventFilter(&counter);
+    // The view shows one card of twenty rows and a part of the next.
+    EXPECT_GT(counter.rows(), 0);
+    EXPECT_LE(counter.rows(), 3 * 20);
 }
 
 TEST_F(BoardViewsTest, FoldedCardsStayFoldedAfterARestart) {

@@ -54,8 +54,13 @@ public:
         ++listings;
         return _inner.readSessionsBetween(from, to);
     }
+    QCoro::Task<void> visitSessionsBetween(DateTime from, DateTime to, SessionVisitor& visitor) override {
+        ++visits;
+        return _inner.visitSessionsBetween(from, to, visitor);
+    }
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override { return _inner.activeDurationForDay(day); }
     int listings = 0;
+    int visits = 0;
 
 private:
     SessionRepository& _inner;
@@ -392,7 +397,7 @@ TEST_F(StatsRepositoryTest, DailyActivityHasOneEntryPerCalendarDayAcrossDaylight
 
     GetDailyActivity useCase(_stats);
     const std::vector<DayActivity> days = await(useCase.call(from, to, std::nullopt));
-    EXPECT_EQ(_counting.listings, 1);
+    EXPECT_EQ(_counting.listings + _counting.visits, 1);
     ASSERT_EQ(days.size(), 371u);
     std::map<std::string, Duration> nonZero;
     for (std::size_t i = 0; i < days.size(); ++i) {
@@ -427,6 +432,10 @@ TEST_F(StatsRepositoryTest, DailyActivityLeavesOutTheUnfinishedLastDay) {
     EXPECT_EQ(days[0].active, minutes(10));
     EXPECT_EQ(days[1].active, Duration::zero());
     EXPECT_TRUE(await(_stats.dailyActivity(at(kMonday, 5), at(kMonday, 3), std::nullopt)).empty());
+    // The heatmap's year is summed as its rows are read, where they are read: never held whole
+    // as sessions (at ten years of heavy use, a hundred thousand of them on the UI thread).
+    EXPECT_EQ(_counting.listings, 0);
+    EXPECT_EQ(_counting.visits, 2);
 }
 
 TEST_F(StatsRepositoryTest, AFailingStoreFailsTheResult) {

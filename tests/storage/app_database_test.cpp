@@ -15,6 +15,7 @@
 #include "core/utils/database_busy_error.h"
 #include "database/app_database.h"
 #include "database/project_records.h"
+#include "database/tables.h"
 #include "file_modes.h"
 #include "storage_test_support.h"
 
@@ -60,10 +61,15 @@ const QStringList kVersion3Schema{kSessionsWithTaskId, kProjects, kTasksV3};
 const QString kCurrentVersion = QStringLiteral("PRAGMA user_version = %1").arg(AppDatabase::schemaVersion);
 
 QStringList currentSchema() {
-    return {AppDatabase::workSessions().createStatement(), AppDatabase::projects().createStatement(),
-            AppDatabase::tasks().createStatement(),        AppDatabase::outbox().createStatement(),
-            AppDatabase::tombstones().createStatement(),   AppDatabase::syncEntities().createStatement(),
-            AppDatabase::syncSeen().createStatement(),     AppDatabase::syncUnknown().createStatement()};
+    return {AppDatabase::workSessions().createStatement(),
+            AppDatabase::projects().createStatement(),
+            AppDatabase::tasks().createStatement(),
+            AppDatabase::outbox().createStatement(),
+            AppDatabase::tombstones().createStatement(),
+            AppDatabase::syncEntities().createStatement(),
+            AppDatabase::syncSeen().createStatement(),
+            AppDatabase::syncUnknown().createStatement(),
+            sessionsByStartIndexStatement()};
 }
 
 int userVersion(AppDatabase& db) {
@@ -190,6 +196,35 @@ INSTANTIATE_TEST_SUITE_P(
                       MigrationCase{"v3", 3, QStringList(kVersion3Schema) << kTwoSessions << kOneProject, kAllTables,
                                     kCurrentSessionColumns, true}),
     [](const ::testing::TestParamInfo<MigrationCase>& info) { return std::string(info.param.name); });
+
+// How SQLite would read the sessions of a span, newest first, as a list of a period does.
+QString planOfASpan(AppDatabase& db) {
+    QStringList steps;
+    for (const SqlRow& row : testing::rowsOf(db, "EXPLAIN QUERY PLAN SELECT * FROM work_sessions WHERE started_at "
+                                                 "BETWEEN 1 AND 2 ORDER BY started_at DESC, id DESC LIMIT 50;"))
+        steps << row.text(u"detail");
+    return steps.join(u"; ");
+}
+
+// Whatever the file was, a span of starts is read through the index in its order, with no scan
+// of every session and no sort: a new file, one upgraded from version 3, and one left at version
+// 4 by a build that had no index yet.
+TEST(AppDatabaseTest, SessionsAreReadByTheirStartThroughAnIndex) {
+    const std::vector<std::pair<const char*, QStringList>> files{
+        {"new", {}},
+        {"v3", QStringList(kVersion3Schema) << kTwoSessions << "PRAGMA user_version = 3"},
+        {"v4 without the index", QStringList(currentSchema().mid(0, currentSchema().size() - 1))
+                                     << kTwoSessions << kCurrentVersion},
+    };
+    for (const auto& [name, fixture] : files) {
+        SCOPED_TRACE(name);
+        TempDatabaseDir dir;
+        if (!fixture.isEmpty()) testing::execDirect(dir.path(), fixture);
+        AppDatabase db(dir.path());
+        EXPECT_EQ(planOfASpan(db).toStdString(),
+                  "SEARCH work_sessions USING INDEX work_sessions_started_at (started_at>? AND started_at<?)");
+    }
+}
 
 TEST(AppDatabaseTest, Version2WithTaskIdGetsNoAlter) {
     TempDatabaseDir dir;

@@ -119,6 +119,13 @@ ProjectBoardList::ProjectBoardList(bool embedded, const AppLocalizations& l10n, 
         if (!_filter->text().trimmed().isEmpty()) {
             _showProjects();
         } else {
+            // Cards built before the tasks came are a header tall; with their tasks most of them
+            // fall out of view, so the view's cards are built again rather than each of the old
+            // ones building rows nobody sees, all in this one event.
+            if (_builtBeforeTasks) {
+                for (Entry& entry : _entries) entry.measured = false;
+                _clearCards();
+            }
             _update();
             _scrollToRunning();
         }
@@ -177,6 +184,8 @@ void ProjectBoardList::_clearMessage() {
 }
 
 void ProjectBoardList::_discard(ProjectCard* card) {
+    // Gone already for the board: it may be emitting now, and a card on its way out builds nothing.
+    disconnect(&_board, nullptr, card, nullptr);
     card->removeEventFilter(this);
     card->hide();
     card->deleteLater();
@@ -196,6 +205,7 @@ void ProjectBoardList::_drop(int index) {
 }
 
 void ProjectBoardList::_clearCards() {
+    _builtBeforeTasks = false;
     for (ProjectCard* card : _built) _discard(card);
     _built.clear();
     if (_kept) _discard(_kept);
@@ -289,6 +299,7 @@ ProjectCard* ProjectBoardList::_build(int index) {
         taskShown = [wanted](const Task& task) { return folded(task.name).contains(wanted); };
     auto* card = new ProjectCard(project, _isExpanded(_entries[index]), _l10n, _board, _tracking, _cards,
                                  std::move(taskShown));
+    if (!_board.hasLoaded()) _builtBeforeTasks = true;
     if (project.id) {
         const std::int64_t id = *project.id;
         connect(card, &ProjectCard::expandedChanged, this, [this, id](bool on) {

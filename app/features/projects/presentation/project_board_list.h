@@ -87,6 +87,8 @@ private:
     int _headerHeight = 44;
     int _rowHeight = 28;
     bool _updateQueued = false;
+    // Some built card was built before the board's tasks had come.
+    bool _builtBeforeTasks = false;
     std::optional<std::int64_t> _shownRunning;
 };
 

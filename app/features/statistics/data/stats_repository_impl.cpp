@@ -111,16 +111,33 @@ QCoro::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(DateTim
         days.push_back(DayActivity{DateTime::startOfLocalDay(firstDate.addDays(static_cast<int>(i))), {}});
     }
 
-    auto job = _sessions.sessionsBetween(first, to);
-    const std::vector<WorkSession> sessions = co_await job;
-    for (const WorkSession& session : sessions) {
-        if (!keeps(session, projectId)) continue;
-        const qint64 index = daysBetween(firstDate, session.startedAt.localDate());
-        if (index >= 0 && index < count) {
-            Duration& day = days[static_cast<std::size_t>(index)].active;
-            day = addSaturating(day, session.activeDuration);
+    // Summed as the rows are read, where they are read (the database worker for the stored
+    // sessions): a year of them, a hundred thousand at ten years of heavy use, made into
+    // sessions and summed on the UI thread held it for tens of milliseconds.
+    class DayTotals final : public SessionVisitor {
+    public:
+        DayTotals(std::vector<DayActivity>& days, LocalDate firstDate, std::optional<std::int64_t> projectId)
+            : _days(days), _firstDate(firstDate), _projectId(projectId) {}
+        void begin(std::int64_t) override {}
+        bool visit(const WorkSession& session) override {
+            if (!keeps(session, _projectId)) return true;
+            const qint64 index = daysBetween(_firstDate, session.startedAt.localDate());
+            if (index >= 0 && index < static_cast<qint64>(_days.size())) {
+                Duration& day = _days[static_cast<std::size_t>(index)].active;
+                day = addSaturating(day, session.activeDuration);
+            }
+            return true;
         }
-    }
+        void end() override {}
+
+    private:
+        std::vector<DayActivity>& _days;
+        LocalDate _firstDate;
+        std::optional<std::int64_t> _projectId;
+    };
+    DayTotals totals(days, firstDate, projectId);
+    auto job = _sessions.visitSessionsBetween(first, to, totals);
+    co_await job;
     co_return days;
 }
 
