@@ -44,5 +44,27 @@ TEST(GlassPanelTest, BlursWhatLiesBehindItUnderItsTranslucentFill) {
     EXPECT_GT(grey(20, 50), 8) << "the 8 % white fill";
 }
 
+// The blur is kept while what lies behind stays the same; a move onto something else shows it.
+TEST(GlassPanelTest, AMovedPanelShowsWhatLiesBehindItsNewPlace) {
+    HalfAndHalf background;
+    background.resize(400, 200);
+    auto* frosted = new GlassPanel(nullptr, 0, 0, 24, &background);
+    frosted->setGeometry(0, 0, 120, 200);
+    background.show();
+    testing::drainEvents();
+    const auto greyInside = [&] { return qGray(frosted->grab().toImage().pixel(60, 100)); };
+    EXPECT_LT(greyInside(), 40) << "over the black half";
+
+    frosted->move(0, 50);  // the same black behind it
+    testing::drainEvents();
+    EXPECT_LT(greyInside(), 40);
+    frosted->move(260, 50);
+    testing::drainEvents();
+    EXPECT_GT(greyInside(), 230) << "over the white half";
+    frosted->move(0, 0);
+    testing::drainEvents();
+    EXPECT_LT(greyInside(), 40) << "back over the black half";
+}
+
 }  // namespace
 }  // namespace zorbel

@@ -114,9 +114,16 @@ void GlassPanel::_captureBackdrop() {
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     paintAncestorsBehind(*this, QRect(QPoint(-margin, -margin), captured), image);
-    const QImage soft = blurred(image, _blur * ratio);
-    _backdrop = soft.copy(QRect(QPoint(margin, margin) * ratio, size() * ratio));
-    _backdrop.setDevicePixelRatio(ratio);
+    // A panel that moves over a plain background (the statistics' cards when a period change
+    // changes the heights above them) finds behind it what it found before: the blur, most of
+    // the cost, is then not done again.
+    if (image != _behind) {
+        const QImage soft = blurred(image, _blur * ratio);
+        _blurredBehind = soft.copy(QRect(QPoint(margin, margin) * ratio, size() * ratio));
+        _blurredBehind.setDevicePixelRatio(ratio);
+        _behind = std::move(image);
+    }
+    _backdrop = _blurredBehind;
     _face = QPixmap();
 }
 

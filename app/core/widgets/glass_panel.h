@@ -36,6 +36,9 @@ private:
     qreal _radius;
     qreal _blur;
     QImage _backdrop;
+    // The last capture of what lies behind, unblurred, and its blur.
+    QImage _behind;
+    QImage _blurredBehind;
     QPixmap _face;
     bool _capturePending = false;
 };
