@@ -92,6 +92,12 @@ public:
     // Worker thread only (inside run or transaction): a stamp for a change made now, above every
     // stamp this database has given out, whatever the wall clock does.
     std::int64_t nextStamp() { return _stamps.next(); }
+    // Worker thread only: takes in a stamp made on another computer, so every later change made
+    // here is newer than it.
+    void observeStamp(std::int64_t stamp) { _stamps.observe(stamp); }
+    // The database whose worker runs the calling code, or nullptr on any other thread: lets code
+    // that is handed only the connection (inside run or transaction) reach its clock and device.
+    static AppDatabase* onThisWorker();
 
     // Whether a statement is waiting right now for a lock another program holds; any thread may
     // ask. A screen whose load takes long can tell from it that the data is busy, long before the
@@ -121,6 +127,9 @@ public:
     static const Table& tasks();
     static const Table& outbox();
     static const Table& tombstones();
+    static const Table& syncEntities();
+    static const Table& syncSeen();
+    static const Table& syncUnknown();
 
     // Runs fn(connection) on the worker. fn must not keep the connection.
     template <typename Fn> auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;

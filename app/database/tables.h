@@ -14,5 +14,14 @@ const Table& outboxTable();
 // The identities of deleted rows, with the stamp of the deletion, so a deletion can win over an
 // older change that arrives later; the rows themselves are gone.
 const Table& tombstonesTable();
+// What the merge of other computers' operations keeps besides the rows: the state of every
+// project and task that operations from elsewhere touched (they are few), and of every session no
+// row shows (deleted, yet an older or newer change may still arrive), as JSON by identity.
+const Table& syncEntitiesTable();
+// The newest stamp seen from each other computer, so this computer's clock stays above them
+// across runs.
+const Table& syncSeenTable();
+// Operations of a type a later version writes, kept as read (by computer, stamp and entity).
+const Table& syncUnknownTable();
 
 }  // namespace zorbel
