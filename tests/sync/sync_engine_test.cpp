@@ -51,13 +51,14 @@ struct Computer {
     // instants, time and project.
     QStringList dump() {
         QStringList lines;
-        for (const SqlRow& row : testing::rowsOf(
-                 database, QStringLiteral("SELECT name, archived FROM projects ORDER BY name, archived;")))
+        for (const SqlRow& row :
+             testing::rowsOf(database, QStringLiteral("SELECT name, archived FROM projects ORDER BY name, archived;")))
             lines << QStringLiteral("project %1 %2").arg(row.text(u"name")).arg(row.integer(u"archived"));
         for (const SqlRow& row : testing::rowsOf(
-                 database, QStringLiteral("SELECT s.started_at, s.ended_at, s.active_ms, COALESCE(p.name, '') AS project FROM "
-                                          "work_sessions s LEFT JOIN projects p ON p.id = s.project_id ORDER BY "
-                                          "s.started_at, s.active_ms;")))
+                 database,
+                 QStringLiteral("SELECT s.started_at, s.ended_at, s.active_ms, COALESCE(p.name, '') AS project FROM "
+                                "work_sessions s LEFT JOIN projects p ON p.id = s.project_id ORDER BY "
+                                "s.started_at, s.active_ms;")))
             lines << QStringLiteral("session %1 %2 %3 %4")
                          .arg(row.integer(u"started_at"))
                          .arg(row.integer(u"ended_at"))

@@ -137,8 +137,9 @@ void SyncEngine::localChangeMade() {
 
 void SyncEngine::setRunningSession(std::optional<LocalRunningSession> running) {
     const bool startedOrStopped = running.has_value() != _running.has_value() ||
-                                  (running && _running && (running->projectName != _running->projectName ||
-                                                           running->taskName != _running->taskName));
+                                  (running && _running &&
+                                   (running->projectName != _running->projectName ||
+                                    running->taskName != _running->taskName));
     _running = std::move(running);
     if (!startedOrStopped) return;
     _statusDirty = true;
@@ -233,11 +234,11 @@ QCoro::Task<void> SyncEngine::_round() {
         // the journal holds more than this computer recorded writing.
         if (!_cloneChecked || look.lastOwnSeq > lastWritten) {
             const std::int64_t upTo = look.lastOwnSeq;
-            std::map<std::int64_t, QByteArray> written =
-                co_await database.run([upTo](SQLite::Database& db) { return SyncStateRecords::outboxUpTo(db, upTo); });
+            std::map<std::int64_t, QByteArray> written = co_await database.run(
+                [upTo](SQLite::Database& db) { return SyncStateRecords::outboxUpTo(db, upTo); });
             if (gone()) co_return;
-            const std::optional<FolderProblem> foreign =
-                co_await thread->run([written = std::move(written)](JournalFolder& folder) {
+            const std::optional<FolderProblem> foreign = co_await thread->run(
+                [written = std::move(written)](JournalFolder& folder) {
                     return folder.foreignLinesInOwnJournal(written);
                 });
             if (gone()) co_return;
@@ -249,17 +250,17 @@ QCoro::Task<void> SyncEngine::_round() {
             // A crash between the append and storing its seq: those lines are there already.
             if (look.lastOwnSeq > lastWritten) {
                 lastWritten = look.lastOwnSeq;
-                co_await database.run([lastWritten](SQLite::Database& db) {
-                    SyncStateRecords::setLastWrittenSeq(db, lastWritten);
-                });
+                co_await database.run(
+                    [lastWritten](SQLite::Database& db) { SyncStateRecords::setLastWrittenSeq(db, lastWritten); });
                 if (gone()) co_return;
             }
         }
 
         // This computer's changes, in outbox order, to its journal.
         while (writable) {
-            auto lines = co_await database.run(
-                [lastWritten](SQLite::Database& db) { return SyncStateRecords::outboxAfter(db, lastWritten, kWriteBatch); });
+            auto lines = co_await database.run([lastWritten](SQLite::Database& db) {
+                return SyncStateRecords::outboxAfter(db, lastWritten, kWriteBatch);
+            });
             if (gone()) co_return;
             if (lines.empty()) break;
             const std::int64_t upTo = lines.back().first;
@@ -274,8 +275,7 @@ QCoro::Task<void> SyncEngine::_round() {
                 break;
             }
             lastWritten = upTo;
-            co_await database.run(
-                [upTo](SQLite::Database& db) { SyncStateRecords::setLastWrittenSeq(db, upTo); });
+            co_await database.run([upTo](SQLite::Database& db) { SyncStateRecords::setLastWrittenSeq(db, upTo); });
             if (gone()) co_return;
         }
 
@@ -349,8 +349,8 @@ QCoro::Task<void> SyncEngine::_round() {
             return found != known.end() && !found->second.isEmpty() ? found->second : device;
         };
         for (const FolderProblem& problem : readProblems)
-            problems.push_back({kindOf(problem.kind), problem.device.isEmpty() ? QString() : nameOf(problem.device),
-                                problem.detail});
+            problems.push_back(
+                {kindOf(problem.kind), problem.device.isEmpty() ? QString() : nameOf(problem.device), problem.detail});
         status.running.clear();
         for (const ComputerStatus& other : statuses.others) {
             if (!other.projectName || !other.runningSince || now - other.writtenAt > kStaleStatusMs) continue;

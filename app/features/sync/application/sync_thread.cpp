@@ -51,8 +51,7 @@ void SyncThread::open(const QString& folder, const QString& device) {
             QObject::connect(context->watcher, &QFileSystemWatcher::directoryChanged, context, notify);
             QObject::connect(context->watcher, &QFileSystemWatcher::fileChanged, context, notify);
         }
-        if (const QStringList watched = context->watcher->files() + context->watcher->directories();
-            !watched.isEmpty())
+        if (const QStringList watched = context->watcher->files() + context->watcher->directories(); !watched.isEmpty())
             context->watcher->removePaths(watched);
         _rewatch();
     });

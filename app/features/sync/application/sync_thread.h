@@ -67,7 +67,8 @@ public:
         QObject* home = _thread._home;
         _thread._post([work = std::move(_work), home, caller] {
             work();
-            QMetaObject::invokeMethod(home, [caller] { caller.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                home, [caller] { caller.resume(); }, Qt::QueuedConnection);
         });
     }
     void await_resume() const noexcept {}

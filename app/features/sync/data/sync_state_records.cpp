@@ -9,14 +9,15 @@ const QString kLastWrittenSeq = QStringLiteral("last_written_seq");
 const QString kOutboxSeeded = QStringLiteral("outbox_seeded");
 
 std::int64_t stateValue(SQLite::Database& db, const QString& key) {
-    const auto values =
-        AppDatabase::selectOn(db, QStringLiteral("SELECT \"value\" FROM \"sync_state\" WHERE \"key\" = ?;"),
-                              {toSqlValue(key)}, [](const SqlRow& row) { return row.integer(u"value"); });
+    const auto values = AppDatabase::selectOn(
+        db, QStringLiteral("SELECT \"value\" FROM \"sync_state\" WHERE \"key\" = ?;"), {toSqlValue(key)},
+        [](const SqlRow& row) { return row.integer(u"value"); });
     return values.empty() ? 0 : values.front();
 }
 
 void setStateValue(SQLite::Database& db, const QString& key, std::int64_t value) {
-    AppDatabase::executeOn(db, QStringLiteral("INSERT OR REPLACE INTO \"sync_state\" (\"key\", \"value\") VALUES (?, ?);"),
+    AppDatabase::executeOn(db,
+                           QStringLiteral("INSERT OR REPLACE INTO \"sync_state\" (\"key\", \"value\") VALUES (?, ?);"),
                            {toSqlValue(key), toSqlValue(value)});
 }
 
@@ -51,7 +52,8 @@ std::map<std::int64_t, QByteArray> SyncStateRecords::outboxUpTo(SQLite::Database
 
 std::vector<JournalCursor> SyncStateRecords::cursors(SQLite::Database& db) {
     return AppDatabase::selectOn(
-        db, QStringLiteral("SELECT \"device\", \"file\", \"offset\" FROM \"sync_cursors\" ORDER BY \"device\", \"file\";"),
+        db,
+        QStringLiteral("SELECT \"device\", \"file\", \"offset\" FROM \"sync_cursors\" ORDER BY \"device\", \"file\";"),
         {}, [](const SqlRow& row) {
             return JournalCursor{row.text(u"device"), row.text(u"file"), row.integer(u"offset")};
         });
@@ -59,11 +61,12 @@ std::vector<JournalCursor> SyncStateRecords::cursors(SQLite::Database& db) {
 
 void SyncStateRecords::storeCursors(SQLite::Database& db, const std::vector<JournalCursor>& cursors) {
     for (const JournalCursor& cursor : cursors) {
-        AppDatabase::executeOn(db,
-                               QStringLiteral("INSERT INTO \"sync_cursors\" (\"device\", \"file\", \"offset\") VALUES "
-                                              "(?, ?, ?) ON CONFLICT (\"device\", \"file\") DO UPDATE SET \"offset\" = "
-                                              "excluded.\"offset\";"),
-                               {toSqlValue(cursor.device), toSqlValue(cursor.file), toSqlValue(static_cast<std::int64_t>(cursor.offset))});
+        AppDatabase::executeOn(
+            db,
+            QStringLiteral("INSERT INTO \"sync_cursors\" (\"device\", \"file\", \"offset\") VALUES "
+                           "(?, ?, ?) ON CONFLICT (\"device\", \"file\") DO UPDATE SET \"offset\" = "
+                           "excluded.\"offset\";"),
+            {toSqlValue(cursor.device), toSqlValue(cursor.file), toSqlValue(static_cast<std::int64_t>(cursor.offset))});
     }
 }
 
@@ -72,7 +75,8 @@ void SyncStateRecords::rememberDevices(SQLite::Database& db, const std::vector<s
     for (const auto& [device, name] : names) {
         AppDatabase::executeOn(
             db,
-            QStringLiteral("INSERT OR REPLACE INTO \"sync_devices\" (\"device\", \"name\", \"seen_at\") VALUES (?, ?, ?);"),
+            QStringLiteral(
+                "INSERT OR REPLACE INTO \"sync_devices\" (\"device\", \"name\", \"seen_at\") VALUES (?, ?, ?);"),
             {toSqlValue(device), toSqlValue(name), toSqlValue(seenAt)});
     }
 }
