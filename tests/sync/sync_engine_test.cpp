@@ -176,6 +176,31 @@ TEST_F(SyncEngineTest, TwoComputersWithDataConvergeAndFollowEachOtherAcrossResta
     }
 }
 
+// A crash after the journal was appended and before its last seq was stored: the next start takes
+// the journal's own last seq, so nothing is appended twice and nothing is left out.
+TEST_F(SyncEngineTest, ACrashBetweenTheAppendAndStoringItsSeqWritesNothingTwice) {
+    makeFolder();
+    const QString home = homeOf("a");
+    QString id;
+    {
+        Computer a(home);
+        a.session(a.project(QStringLiteral("Writing")), kMonday, 25min);
+        a.engine.setFolder(folder());
+        a.sync();
+        id = a.database.deviceId();
+    }
+    const int written = journalLines(folder()).at(id);
+    ASSERT_GE(written, 2);
+    testing::execDirect(QDir(home).filePath(QStringLiteral("zorbel.sqlite")),
+                        {QStringLiteral("UPDATE sync_state SET value = 1 WHERE key = 'last_written_seq';")});
+    Computer a(home);
+    a.session(a.project(QStringLiteral("Reading")), kMonday + 1h, 5min);
+    a.sync();
+    EXPECT_TRUE(a.engine.status().problems.empty());
+    EXPECT_EQ(journalLines(folder()).at(id), testing::countOf(a.database, QStringLiteral("sync_outbox")));
+    EXPECT_EQ(journalLines(folder()).at(id), written + 2) << "the new project and session, once each";
+}
+
 // The folder goes (an unmounted share): tracking goes on, the status says so, and everything made
 // meanwhile goes over once it is back.
 TEST_F(SyncEngineTest, AMissingFolderIsReportedAndCaughtUpWhenItComesBack) {

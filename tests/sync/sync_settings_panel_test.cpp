@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -11,11 +11,11 @@
 #include "await.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/preferences_store.h"
+#include "core/widgets/tabular_label.h"
 #include "database/app_database.h"
 #include "features/sync/application/sync_engine.h"
 #include "features/sync/presentation/remote_sessions_line.h"
 #include "features/sync/presentation/sync_settings_panel.h"
-#include "core/widgets/tabular_label.h"
 #include "manual_time.h"
 
 namespace zorbel {
@@ -31,7 +31,8 @@ class SyncSettingsPanelTest : public ::testing::Test {
 protected:
     SyncSettingsPanel* build(const char* language) {
         const auto chooser = [this]() -> QCoro::Task<std::optional<QString>> { co_return _answer; };
-        auto* panel = new SyncSettingsPanel(lookupAppLocalizations(QLatin1String(language)), _engine, chooser, &_window);
+        auto* panel = new SyncSettingsPanel(lookupAppLocalizations(QLatin1String(language)), _engine, chooser,
+                                            &_window);
         panel->setGeometry(0, 0, 480, 320);
         _window.show();
         return panel;
@@ -107,7 +108,8 @@ TEST_F(SyncSettingsPanelTest, EveryControlIsNamedAndReachedInReadingOrder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&_window));
     const std::vector<QWidget*> order{child<QLineEdit>("syncFolder"), child<QPushButton>("chooseSyncFolderButton"),
                                       child<QLineEdit>("computerName"), child<QLabel>("syncStatus")};
-    for (QWidget* widget : order) EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+    for (QWidget* widget : order)
+        EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
     order.front()->setFocus();
     // The clear button is disabled while sync is off, and skipped.
     for (std::size_t i = 1; i < order.size(); ++i) {

@@ -15,7 +15,9 @@ namespace {
 
 QString hoursAndMinutes(std::int64_t ms) {
     const std::int64_t minutes = std::max<std::int64_t>(ms, 0) / 60000;
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ QString describeSyncStatus(const AppLocalizations& l10n, const SyncStatus& statu
     QStringList lines;
     if (status.lastSync) {
         const QString time = QLocale(l10n.languageName())
-                                 .toString(QDateTime::fromMSecsSinceEpoch(*status.lastSync).time(), QLocale::ShortFormat);
+                                 .toString(QDateTime::fromMSecsSinceEpoch(*status.lastSync).time(),
+                                           QLocale::ShortFormat);
         lines << l10n.syncLastSync(time, status.otherComputers);
     } else if (status.problems.empty()) {
         lines << l10n.syncStarting();
@@ -73,7 +74,8 @@ SyncSettingsPanel::SyncSettingsPanel(const AppLocalizations& l10n, SyncEngine& e
       _chooseFolder(std::move(chooseFolder)),
       _folder(new QLineEdit(this)),
       _chooseButton(new QPushButton(l10n.chooseSyncFolder(), this)),
-      _clearButton(materialIconButton(MaterialIcon::close, l10n.turnSyncOff(), QStringLiteral("turnSyncOffButton"), this)),
+      _clearButton(
+          materialIconButton(MaterialIcon::close, l10n.turnSyncOff(), QStringLiteral("turnSyncOffButton"), this)),
       _name(new QLineEdit(this)),
       _status(textLabel(QString(), "syncStatus", TextRole::bodyMedium, AppTheme::Color::onSurface, this)) {
     setObjectName(QStringLiteral("syncSettings"));
@@ -127,7 +129,8 @@ SyncSettingsPanel::SyncSettingsPanel(const AppLocalizations& l10n, SyncEngine& e
     setTabOrder(_clearButton, _name);
     setTabOrder(_name, _status);
 
-    connect(_chooseButton, &QPushButton::clicked, this, [this] { startDetached(_choose(), "choosing the sync folder"); });
+    connect(_chooseButton, &QPushButton::clicked, this,
+            [this] { startDetached(_choose(), "choosing the sync folder"); });
     connect(_clearButton, &QToolButton::clicked, this, [this] {
         _engine.setFolder(QString());
         _showFolder();
