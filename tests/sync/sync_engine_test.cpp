@@ -176,6 +176,34 @@ TEST_F(SyncEngineTest, TwoComputersWithDataConvergeAndFollowEachOtherAcrossResta
     }
 }
 
+// A change made through a store reaches the journal by itself, a moment later: no screen has to
+// ask for it.
+TEST_F(SyncEngineTest, AStoreChangeIsWrittenToTheJournalWithoutBeingAskedFor) {
+    makeFolder();
+    Computer a(homeOf("a"));
+    a.engine.setFolder(folder());
+    a.sync();
+    const QString id = a.database.deviceId();
+    const int before = journalLines(folder())[id];
+    a.session(std::nullopt, kMonday, 5min);
+    EXPECT_TRUE(testing::waitUntil([&] { return journalLines(folder())[id] == before + 1; }, 5s))
+        << journalLines(folder())[id];
+}
+
+// The other computer's new lines are noticed by the folder's watcher, well before the poll.
+TEST_F(SyncEngineTest, AnotherComputersChangeIsAppliedWhenItsJournalGrows) {
+    makeFolder();
+    Computer a(homeOf("a"));
+    Computer b(homeOf("b"));
+    a.engine.setFolder(folder());
+    b.engine.setFolder(folder());
+    converge(a, b);
+    QSignalSpy applied(&b.engine, &SyncEngine::remoteChangesApplied);
+    a.session(std::nullopt, kMonday, 5min);
+    EXPECT_TRUE(testing::waitUntil([&] { return applied.count() > 0; }, 10s));
+    EXPECT_EQ(a.dump(), b.dump());
+}
+
 // A crash after the journal was appended and before its last seq was stored: the next start takes
 // the journal's own last seq, so nothing is appended twice and nothing is left out.
 TEST_F(SyncEngineTest, ACrashBetweenTheAppendAndStoringItsSeqWritesNothingTwice) {

@@ -202,6 +202,8 @@ QCoro::Task<void> SyncEngine::_round() {
         if (reachedFolder) status.lastSync = _clock.now().millisSinceEpochFloor();
         _setStatus(status);
     };
+    // What came into the folder since the last round is watched from now on.
+    thread->rewatch();
     try {
         const FolderLook look = co_await thread->run([](JournalFolder& folder) {
             FolderLook result;

@@ -7,6 +7,14 @@
 #include "features/sync/files/journal_folder.h"
 
 namespace zorbel {
+namespace {
+
+// Caps on what the watcher follows, so a folder full of entries costs no more than these; what is
+// left out is still read by the poll.
+constexpr int kMaxWatchedComputers = 64;
+constexpr int kMaxWatchedFilesPerComputer = 16;
+
+}  // namespace
 
 SyncThread::SyncThread(QObject* home, std::function<void()> changed) : _home(home), _changed(std::move(changed)) {
     _thread.setObjectName(QStringLiteral("zorbel-sync"));
@@ -42,6 +50,7 @@ void SyncThread::open(const QString& folder, const QString& device) {
     _post([this, context, folder, device, home, changed] {
         context->folder = std::make_unique<JournalFolder>(folder, device);
         context->root = QDir(folder).filePath(QStringLiteral("Zorbel"));
+        context->device = device;
         if (!context->watcher) {
             context->watcher = new QFileSystemWatcher(context);
             const auto notify = [this, home, changed] {
@@ -57,22 +66,45 @@ void SyncThread::open(const QString& folder, const QString& device) {
     });
 }
 
-// Sync thread only. The watcher follows the Zorbel folder and every computer folder in it, and
-// is re-armed as computers appear (a folder that was missing is picked up by the poll).
+void SyncThread::rewatch() {
+    _post([this] { _rewatch(); });
+}
+
+// Sync thread only. The watcher follows the Zorbel folder, every other computer's folder in it
+// (a new journal file, a status file replaced) and their journal files (an append changes no
+// folder), and is re-armed as computers and files appear; a folder that was missing is picked up
+// by the poll. Its own folder is left out: this computer knows what it wrote.
 void SyncThread::_rewatch() {
     QFileSystemWatcher* watcher = _context->watcher;
     if (!watcher || _context->root.isEmpty()) return;
-    QStringList paths;
+    QStringList directories;
+    QStringList files;
     const QDir root(_context->root);
-    if (root.exists()) {
-        paths << root.absolutePath();
-        for (const QFileInfo& entry : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            paths << entry.absoluteFilePath();
+    // Until the Zorbel folder is made, the sync folder itself, to see it come.
+    if (!root.exists()) {
+        const QString parent = QFileInfo(_context->root).path();
+        if (QFileInfo(parent).isDir()) directories << QFileInfo(parent).absoluteFilePath();
     }
-    const QStringList watched = watcher->directories();
+    if (root.exists()) {
+        directories << root.absolutePath();
+        const QFileInfoList computers = root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QFileInfo& computer : computers.mid(0, kMaxWatchedComputers)) {
+            if (computer.fileName() == _context->device) continue;
+            directories << computer.absoluteFilePath();
+            const QFileInfoList journals = QDir(computer.absoluteFilePath())
+                                               .entryInfoList({QStringLiteral("journal-*.log")},
+                                                              QDir::Files | QDir::NoSymLinks, QDir::Name);
+            for (const QFileInfo& journal : journals.mid(0, kMaxWatchedFilesPerComputer))
+                files << journal.absoluteFilePath();
+        }
+    }
+    const QStringList watchedDirectories = watcher->directories();
+    const QStringList watchedFiles = watcher->files();
     QStringList added;
-    for (const QString& path : paths)
-        if (!watched.contains(path)) added << path;
+    for (const QString& path : directories)
+        if (!watchedDirectories.contains(path)) added << path;
+    for (const QString& path : files)
+        if (!watchedFiles.contains(path)) added << path;
     if (!added.isEmpty()) watcher->addPaths(added);
 }
 

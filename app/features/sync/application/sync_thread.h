@@ -35,6 +35,10 @@ public:
     // moved); runs after the jobs already asked for.
     void open(const QString& folder, const QString& device);
 
+    // Arms the watcher again for what the folder holds now (a Zorbel folder or computers that
+    // came since); runs after the jobs already asked for.
+    void rewatch();
+
     // Runs fn(folder) on the thread and resumes the caller on the UI thread with its result.
     template <typename Fn> auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, JournalFolder&>>;
 
@@ -55,6 +59,7 @@ struct SyncThread::Context : QObject {
     std::unique_ptr<JournalFolder> folder;
     QFileSystemWatcher* watcher = nullptr;
     QString root;  // <folder>/Zorbel
+    QString device;  // this computer's id: its own folder is not watched
 };
 
 // Suspends the caller until `work` has run on the thread, then resumes it on the home object's
