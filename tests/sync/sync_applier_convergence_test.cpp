@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <map>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -28,9 +30,7 @@ public:
                 change(computer);
             }
         }
-        for (int round = 0; round < 2; ++round) {
-            for (auto& computer : _computers) deliverAll(*computer);
-        }
+        for (auto& computer : _computers) deliverAll(*computer);
     }
 
     std::vector<std::string> dumps() {
@@ -100,32 +100,32 @@ private:
         }
     }
 
-    // Part of the others' operations, shuffled, some twice, in one or more applies.
-    void deliverSome(SyncedComputer& to) {
+    // Part of what the others wrote that this one has not had yet, shuffled, with some it had
+    // already (a journal read again from an older cursor), in one or more applies. Each operation
+    // is otherwise delivered once, as the engine does: what the applier keeps must be enough.
+    void deliverSome(SyncedComputer& to) { deliver(to, false); }
+    void deliverAll(SyncedComputer& to) { deliver(to, true); }
+
+    void deliver(SyncedComputer& to, bool everything) {
         std::vector<Operation> ops;
         for (auto& from : _computers) {
             if (from.get() == &to) continue;
-            for (const Operation& operation : from->outbox()) {
-                if (chance(2)) ops.push_back(operation);
-                if (chance(8)) ops.push_back(operation);
+            std::set<std::size_t>& had = _delivered[{from.get(), &to}];
+            const std::vector<Operation> written = from->outbox();
+            for (std::size_t at = 0; at < written.size(); ++at) {
+                const bool again = had.contains(at);
+                if (again ? chance(10) : (everything || chance(2))) {
+                    ops.push_back(written[at]);
+                    had.insert(at);
+                }
             }
         }
         std::shuffle(ops.begin(), ops.end(), _random);
         while (!ops.empty()) {
-            const std::size_t part = 1 + pick(ops.size());
+            const std::size_t part = everything ? ops.size() : 1 + pick(ops.size());
             to.apply(std::vector<Operation>(ops.end() - static_cast<std::ptrdiff_t>(part), ops.end()));
             ops.resize(ops.size() - part);
         }
-    }
-
-    void deliverAll(SyncedComputer& to) {
-        std::vector<Operation> ops;
-        for (auto& from : _computers) {
-            if (from.get() == &to) continue;
-            for (const Operation& operation : from->outbox()) ops.push_back(operation);
-        }
-        std::shuffle(ops.begin(), ops.end(), _random);
-        to.apply(ops);
     }
 
     std::mt19937 _random;
@@ -136,6 +136,7 @@ private:
         }
         return computers;
     }();
+    std::map<std::pair<SyncedComputer*, SyncedComputer*>, std::set<std::size_t>> _delivered;  // (from, to)
     int _sessionsMade = 0;
 };
 

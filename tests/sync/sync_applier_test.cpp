@@ -87,21 +87,19 @@ TEST(SyncApplier, HardCasesEndAsTheMergeOfEveryOperationOnBothComputers) {
              const std::int64_t clock = HybridClock::pack(kNine, 0);
              const Operation made = upsert(OperationType::ProjectUpsert, project, clock, kThird,
                                            {{"name", QStringLiteral("Draft")}, {"color", {}}, {"archived", false}});
-             const Operation byLaptop =
-                 upsert(OperationType::ProjectUpsert, project, clock + 5, kLaptop,
-                        {{"name", QStringLiteral("By laptop")}, {"color", {}}, {"archived", false}});
-             const Operation byDesktop =
-                 upsert(OperationType::ProjectUpsert, project, clock + 5, kDesktop,
-                        {{"name", QStringLiteral("By desktop")}, {"color", {}}, {"archived", false}});
+             const Operation byLaptop = upsert(
+                 OperationType::ProjectUpsert, project, clock + 5, kLaptop,
+                 {{"name", QStringLiteral("By laptop")}, {"color", {}}, {"archived", false}});
+             const Operation byDesktop = upsert(
+                 OperationType::ProjectUpsert, project, clock + 5, kDesktop,
+                 {{"name", QStringLiteral("By desktop")}, {"color", {}}, {"archived", false}});
              p.craft(p.a, made);
              p.craft(p.a, byLaptop);
              p.craft(p.a, byDesktop);
              p.b.apply({byDesktop});
              p.b.apply({byLaptop, made});
          },
-         [](Pair&, SyncedComputer& c) {
-             EXPECT_EQ(count(c, "SELECT 1 FROM projects WHERE name = 'By desktop';"), 1);
-         }},
+         [](Pair&, SyncedComputer& c) { EXPECT_EQ(count(c, "SELECT 1 FROM projects WHERE name = 'By desktop';"), 1); }},
         {"a project deleted on one while the other tracks on it: the sessions stay, with no project",
          [](Pair& p) {
              const QString project = p.a.createProject(QStringLiteral("Writing"));
@@ -148,8 +146,9 @@ TEST(SyncApplier, HardCasesEndAsTheMergeOfEveryOperationOnBothComputers) {
              p.b.addSession(kNine, 60'000, project, task);
              const std::vector<Operation> ops = p.b.outbox();
              p.a.apply({ops[2]});
-             EXPECT_EQ(count(p.a, "SELECT 1 FROM work_sessions WHERE project_id IS NULL AND pending_project = ? AND "
-                                  "pending_task = ?;",
+             EXPECT_EQ(count(p.a,
+                             "SELECT 1 FROM work_sessions WHERE project_id IS NULL AND pending_project = ? AND "
+                             "pending_task = ?;",
                              {toSqlValue(project), toSqlValue(task)}),
                        1);
              p.a.apply({ops[0]});

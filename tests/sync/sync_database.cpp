@@ -37,8 +37,8 @@ SyncedComputer::SyncedComputer(QString device)
       _sessions(std::make_unique<SessionLocalDataSource>(_db), _clock) {}
 
 std::optional<std::int64_t> SyncedComputer::localId(const char* table, const QString& uuid) {
-    const auto rows =
-        testing::rowsOf(_db, QStringLiteral("SELECT id FROM %1 WHERE uuid = ?;").arg(QLatin1String(table)), {uuid});
+    const auto rows = testing::rowsOf(
+        _db, QStringLiteral("SELECT id FROM %1 WHERE uuid = ?;").arg(QLatin1String(table)), {uuid});
     if (rows.empty()) return std::nullopt;
     return rows.front().integer(u"id");
 }

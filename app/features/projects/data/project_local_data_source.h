@@ -21,6 +21,8 @@ struct RemoteProject {
     std::int64_t createdAt = 0;
     std::int64_t stamp = 0;
     std::optional<QString> stamps;  // as the `stamps` column holds them
+
+    bool operator==(const RemoteProject&) const = default;
 };
 
 class ProjectLocalDataSource {

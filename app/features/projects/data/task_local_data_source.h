@@ -22,6 +22,8 @@ struct RemoteTask {
     std::int64_t createdAt = 0;
     std::int64_t stamp = 0;
     std::optional<QString> stamps;  // as the `stamps` column holds them
+
+    bool operator==(const RemoteTask&) const = default;
 };
 
 // Worker side: a task with its project's identity (`project_uuid`), for the tasks that `where`

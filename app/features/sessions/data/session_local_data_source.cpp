@@ -239,35 +239,45 @@ QCoro::Task<StoredSessionRows> SessionLocalDataSource::newestStartedBetween(Date
     });
 }
 
-bool SessionLocalDataSource::upsertRemote(SQLite::Database& db, const RemoteSession& session) {
-    const SqlParams values{
-        toSqlValue(session.startedAt),      toSqlValue(session.endedAt),     toSqlValue(session.activeMs),
-        toSqlValue(session.idleMs),         toSqlValue(session.projectId),   toSqlValue(session.taskId),
-        toSqlValue(session.pendingProject), toSqlValue(session.pendingTask), toSqlValue(session.stamp),
-        toSqlValue(session.stamps),         toSqlValue(session.mergeState)};
-    const QString columns = QStringLiteral(
-        "\"started_at\", \"ended_at\", \"active_ms\", \"idle_ms\", \"project_id\", \"task_id\", "
-        "\"pending_project\", \"pending_task\", \"stamp\", \"stamps\", \"merge_state\"");
-    // Written only when something differs, so an operation applied twice changes nothing.
-    SqlParams update = values;
-    update.push_back(toSqlValue(session.uuid));
-    update.insert(update.end(), values.begin(), values.end());
-    const int updated = AppDatabase::executeOn(
-        db,
-        QStringLiteral("UPDATE \"work_sessions\" SET (%1) = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) WHERE \"uuid\" = ? AND "
-                       "(%1) IS NOT (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
-            .arg(columns),
-        update);
-    if (updated > 0) return true;
-    SqlParams insert = values;
+namespace {
+
+const QString kRemoteColumns = QStringLiteral(
+    "\"started_at\", \"ended_at\", \"active_ms\", \"idle_ms\", \"project_id\", \"task_id\", \"pending_project\", "
+    "\"pending_task\", \"stamp\", \"stamps\", \"merge_state\"");
+
+SqlParams remoteValues(const RemoteSession& session) {
+    return {toSqlValue(session.startedAt),      toSqlValue(session.endedAt),     toSqlValue(session.activeMs),
+            toSqlValue(session.idleMs),         toSqlValue(session.projectId),   toSqlValue(session.taskId),
+            toSqlValue(session.pendingProject), toSqlValue(session.pendingTask), toSqlValue(session.stamp),
+            toSqlValue(session.stamps),         toSqlValue(session.mergeState)};
+}
+
+}  // namespace
+
+bool SessionLocalDataSource::insertRemote(SQLite::Database& db, const RemoteSession& session) {
+    SqlParams insert = remoteValues(session);
     insert.push_back(toSqlValue(session.uuid));
     insert.push_back(toSqlValue(session.device));
     insert.push_back(toSqlValue(session.createdAt));
     return AppDatabase::executeOn(db,
                                   QStringLiteral("INSERT OR IGNORE INTO \"work_sessions\" (%1, \"uuid\", \"device\", "
                                                  "\"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
-                                      .arg(columns),
+                                      .arg(kRemoteColumns),
                                   insert) > 0;
+}
+
+bool SessionLocalDataSource::updateRemote(SQLite::Database& db, const RemoteSession& session) {
+    const SqlParams values = remoteValues(session);
+    // Written only when something differs, so an operation applied twice changes nothing.
+    SqlParams update = values;
+    update.push_back(toSqlValue(session.uuid));
+    update.insert(update.end(), values.begin(), values.end());
+    return AppDatabase::executeOn(
+               db,
+               QStringLiteral("UPDATE \"work_sessions\" SET (%1) = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                              "WHERE \"uuid\" = ? AND (%1) IS NOT (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
+                   .arg(kRemoteColumns),
+               update) > 0;
 }
 
 bool SessionLocalDataSource::deleteRemote(SQLite::Database& db, const QString& uuid) {

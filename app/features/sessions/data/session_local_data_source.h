@@ -78,8 +78,9 @@ public:
 
     // Worker side, inside the sync applier's transaction: changes made on other computers, written
     // with no outbox operation and no tombstone. Inserts the session, or rewrites the row of its
-    // identity when anything differs; answers whether anything changed.
-    static bool upsertRemote(SQLite::Database& db, const RemoteSession& session);
+    // identity when anything differs; each answers whether anything changed.
+    static bool insertRemote(SQLite::Database& db, const RemoteSession& session);
+    static bool updateRemote(SQLite::Database& db, const RemoteSession& session);
     static bool deleteRemote(SQLite::Database& db, const QString& uuid);
     // Worker side: an outbox upsert for every session recorded here whose identity is not in
     // `described` (rows from before the outbox), as `device`'s, with the row's own stamps.

@@ -33,8 +33,7 @@ std::optional<Stamp> optionalStamp(const QJsonValue& json) {
 }
 
 // Each entry of `entries` as [clock, device, value]; nothing when there are none.
-template <typename T>
-void insertStamped(QJsonObject& object, const QString& key, const std::map<Stamp, T>& entries) {
+template <typename T> void insertStamped(QJsonObject& object, const QString& key, const std::map<Stamp, T>& entries) {
     if (entries.empty()) return;
     QJsonArray array;
     for (const auto& [stamp, value] : entries) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -148,7 +149,7 @@ public:
 
     SyncApplyReport apply(const std::vector<Operation>& operations) {
         _loadProjectsAndTasks();
-        std::map<QString, EntityState> sessions;
+        std::map<QString, std::vector<const Operation*>> sessionOperations;
         for (const Operation& operation : operations) {
             _observe(operation);
             const auto kind = operation.entity();
@@ -158,22 +159,24 @@ public:
             }
             if (operation.id.isEmpty()) continue;
             if (*kind == EntityKind::Session) {
-                auto found = sessions.find(operation.id);
-                if (found == sessions.end()) found = sessions.emplace(operation.id, _loadSession(operation.id)).first;
-                found->second = applyToEntity(std::move(found->second), operation);
+                sessionOperations[operation.id].push_back(&operation);
             } else {
                 auto& entities = *kind == EntityKind::Project ? _state.projects : _state.tasks;
                 entities[operation.id] = applyToEntity(std::move(entities[operation.id]), operation);
             }
         }
+        std::set<QString> touched;
+        for (const auto& [uuid, ops] : sessionOperations) touched.insert(uuid);
         // Sessions that wait for a project or task: it may be among these operations.
-        const auto waiting = AppDatabase::selectOn(
+        AppDatabase::forEachRowOn(
             _db,
-            QStringLiteral("SELECT \"uuid\" FROM \"work_sessions\" WHERE \"pending_project\" IS NOT NULL OR "
-                           "\"pending_task\" IS NOT NULL;"),
-            {}, [](const SqlRow& row) { return row.text(u"uuid"); });
-        for (const QString& uuid : waiting) {
-            if (!sessions.contains(uuid)) sessions.emplace(uuid, _loadSession(uuid));
+            QStringLiteral("SELECT \"uuid\" FROM \"work_sessions\" WHERE \"pending_project\" IS NOT NULL UNION SELECT "
+                           "\"uuid\" FROM \"work_sessions\" WHERE \"pending_task\" IS NOT NULL;"),
+            {}, [&](const SqlRow& row) { touched.insert(row.text(u"uuid")); });
+        std::map<QString, EntityState> sessions = _loadSessions(touched);
+        for (const auto& [uuid, ops] : sessionOperations) {
+            EntityState& state = sessions[uuid];
+            for (const Operation* operation : ops) state = applyToEntity(std::move(state), *operation);
         }
         _state.sessions = std::move(sessions);
         _writeSeen();
@@ -205,10 +208,11 @@ private:
     }
 
     void _keepUnknown(const Operation& operation) {
-        const QString key = QStringLiteral("%1 %2 %3").arg(operation.stamp.device).arg(operation.stamp.clock).arg(operation.id);
-        AppDatabase::executeOn(_db,
-                               QStringLiteral("INSERT OR IGNORE INTO \"sync_unknown\" (\"key\", \"op\") VALUES (?, ?);"),
-                               {toSqlValue(key), toSqlValue(QString::fromUtf8(operation.json))});
+        const QString key =
+            QStringLiteral("%1 %2 %3").arg(operation.stamp.device).arg(operation.stamp.clock).arg(operation.id);
+        AppDatabase::executeOn(
+            _db, QStringLiteral("INSERT OR IGNORE INTO \"sync_unknown\" (\"key\", \"op\") VALUES (?, ?);"),
+            {toSqlValue(key), toSqlValue(QString::fromUtf8(operation.json))});
     }
 
     // Every project and task: they are few, and which projects are one depends on all of them.
@@ -225,24 +229,37 @@ private:
                 });
             const QString sql =
                 kind == EntityKind::Project
-                    ? QStringLiteral("SELECT \"id\", \"uuid\", \"stamp\", \"stamps\", \"name\", \"color\", \"archived\" "
-                                     "FROM \"projects\" WHERE \"uuid\" IS NOT NULL;")
-                    : QStringLiteral("SELECT t.\"id\", t.\"uuid\", t.\"stamp\", t.\"stamps\", t.\"name\", "
-                                     "t.\"archived\", p.\"uuid\" AS \"project_uuid\" FROM \"tasks\" t LEFT JOIN "
-                                     "\"projects\" p ON p.\"id\" = t.\"project_id\" WHERE t.\"uuid\" IS NOT NULL;");
+                    ? QStringLiteral(
+                          "SELECT \"id\", \"uuid\", \"stamp\", \"stamps\", \"name\", \"color\", \"archived\", "
+                          "\"created_at\" FROM \"projects\" WHERE \"uuid\" IS NOT NULL;")
+                    : QStringLiteral(
+                          "SELECT t.\"id\", t.\"uuid\", t.\"stamp\", t.\"stamps\", t.\"name\", "
+                          "t.\"archived\", t.\"created_at\", t.\"project_id\", p.\"uuid\" AS \"project_uuid\" "
+                          "FROM \"tasks\" t LEFT JOIN \"projects\" p ON p.\"id\" = t.\"project_id\" WHERE "
+                          "t.\"uuid\" IS NOT NULL;");
             AppDatabase::forEachRowOn(_db, sql, {}, [&](const SqlRow& row) {
-                RowPart part{row.text(u"uuid"), row.integer(u"id"), row.integer(u"stamp"), {}, row.optionalText(u"stamps"),
-                             std::nullopt};
+                RowPart part{row.text(u"uuid"),           row.integer(u"id"), row.integer(u"stamp"), {},
+                             row.optionalText(u"stamps"), std::nullopt};
                 part.fields.insert(QStringLiteral("name"), row.text(u"name"));
                 part.fields.insert(QStringLiteral("archived"), row.boolean(u"archived"));
                 if (kind == EntityKind::Project) {
                     const auto color = row.optionalText(u"color");
                     part.fields.insert(QStringLiteral("color"), color ? QJsonValue(*color) : QJsonValue());
                     _projectIds[part.uuid] = part.id;
+                    _projectRows[part.uuid] = RemoteProject{
+                        part.uuid,  row.text(u"name"), color, row.boolean(u"archived"), row.integer(u"created_at"),
+                        part.stamp, part.stamps};
                 } else {
                     const auto project = row.optionalText(u"project_uuid");
                     part.fields.insert(QStringLiteral("project"), project ? QJsonValue(*project) : QJsonValue());
                     _taskIds[part.uuid] = part.id;
+                    _taskRows[part.uuid] = RemoteTask{part.uuid,
+                                                      row.integer(u"project_id"),
+                                                      row.text(u"name"),
+                                                      row.boolean(u"archived"),
+                                                      row.integer(u"created_at"),
+                                                      part.stamp,
+                                                      part.stamps};
                 }
                 const bool kept = states.contains(part.uuid);
                 states[part.uuid] = withRow(std::move(states[part.uuid]), kind, part, _own, kept);
@@ -261,18 +278,27 @@ private:
         }
     }
 
-    EntityState _loadSession(const QString& uuid) {
-        std::optional<RowPart> row;
+    // Every one of `uuids` in three statements, whatever their number: a first sync brings
+    // sessions by the ten thousand.
+    std::map<QString, EntityState> _loadSessions(const std::set<QString>& uuids) {
+        const auto listOf = [](const auto& keys) {
+            QJsonArray list;
+            for (const QString& key : keys) list.append(key);
+            return toSqlValue(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+        };
+        std::map<QString, EntityState> states;
         AppDatabase::forEachRowOn(
             _db,
-            QStringLiteral("SELECT s.\"id\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", "
-                           "s.\"stamp\", s.\"stamps\", s.\"merge_state\", coalesce(p.\"uuid\", s.\"pending_project\") AS "
-                           "\"project_uuid\", coalesce(t.\"uuid\", s.\"pending_task\") AS \"task_uuid\" FROM "
-                           "\"work_sessions\" s LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" LEFT JOIN "
-                           "\"tasks\" t ON t.\"id\" = s.\"task_id\" WHERE s.\"uuid\" = ?;"),
-            {toSqlValue(uuid)}, [&](const SqlRow& found) {
-                RowPart part{uuid, found.integer(u"id"), found.integer(u"stamp"), {}, found.optionalText(u"stamps"),
-                             found.optionalText(u"merge_state")};
+            QStringLiteral(
+                "SELECT s.\"id\", s.\"uuid\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", "
+                "s.\"stamp\", s.\"stamps\", s.\"merge_state\", coalesce(p.\"uuid\", s.\"pending_project\") AS "
+                "\"project_uuid\", coalesce(t.\"uuid\", s.\"pending_task\") AS \"task_uuid\" FROM "
+                "\"work_sessions\" s LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" LEFT JOIN "
+                "\"tasks\" t ON t.\"id\" = s.\"task_id\" WHERE s.\"uuid\" IN (SELECT \"value\" FROM json_each(?));"),
+            {listOf(uuids)}, [&](const SqlRow& found) {
+                const QString uuid = found.text(u"uuid");
+                RowPart part{uuid, found.integer(u"id"),          found.integer(u"stamp"),
+                             {},   found.optionalText(u"stamps"), found.optionalText(u"merge_state")};
                 const auto end = found.optionalInteger(u"ended_at");
                 const auto project = found.optionalText(u"project_uuid");
                 const auto task = found.optionalText(u"task_uuid");
@@ -284,25 +310,41 @@ private:
                     {QStringLiteral("project"), project ? QJsonValue(*project) : QJsonValue()},
                     {QStringLiteral("task"), task ? QJsonValue(*task) : QJsonValue()},
                 };
-                row = std::move(part);
+                std::optional<EntityState> kept = part.kept ? decodeMergeState(*part.kept) : std::nullopt;
+                _sessionRows.insert(uuid);
+                states[uuid] = withRow(kept.value_or(EntityState{}), EntityKind::Session, part, _own, kept.has_value());
             });
-        if (row) {
-            std::optional<EntityState> kept = row->kept ? decodeMergeState(*row->kept) : std::nullopt;
-            _sessionRows.insert(uuid);
-            return withRow(kept.value_or(EntityState{}), EntityKind::Session, *row, _own, kept.has_value());
+        std::vector<QString> rowless;
+        for (const QString& uuid : uuids) {
+            if (!_sessionRows.contains(uuid)) rowless.push_back(uuid);
         }
-        std::optional<EntityState> kept;
-        AppDatabase::forEachRowOn(_db, QStringLiteral("SELECT \"state\" FROM \"sync_entities\" WHERE \"uuid\" = ?;"),
-                                  {toSqlValue(uuid)}, [&](const SqlRow& found) {
+        if (rowless.empty()) return states;
+        std::map<QString, EntityState> kept;
+        AppDatabase::forEachRowOn(_db,
+                                  QStringLiteral("SELECT \"uuid\", \"state\" FROM \"sync_entities\" WHERE \"uuid\" IN "
+                                                 "(SELECT \"value\" FROM json_each(?));"),
+                                  {listOf(rowless)}, [&](const SqlRow& found) {
+                                      const QString uuid = found.text(u"uuid");
                                       const QString text = found.text(u"state");
                                       _keptText[uuid] = text;
-                                      kept = decodeMergeState(text);
+                                      if (auto state = decodeMergeState(text)) kept[uuid] = std::move(*state);
                                   });
         AppDatabase::forEachRowOn(
-            _db, QStringLiteral("SELECT \"stamp\", \"row_state\" FROM \"sync_tombstones\" WHERE \"uuid\" = ?;"),
-            {toSqlValue(uuid)},
-            [&](const SqlRow& found) { kept = withBuried(std::move(kept), EntityKind::Session, uuid, found, _own); });
-        return kept.value_or(EntityState{});
+            _db,
+            QStringLiteral("SELECT \"uuid\", \"stamp\", \"row_state\" FROM \"sync_tombstones\" WHERE \"uuid\" IN "
+                           "(SELECT \"value\" FROM json_each(?));"),
+            {listOf(rowless)}, [&](const SqlRow& found) {
+                const QString uuid = found.text(u"uuid");
+                const auto known = kept.find(uuid);
+                std::optional<EntityState> before;
+                if (known != kept.end()) before = std::move(known->second);
+                kept[uuid] = withBuried(std::move(before), EntityKind::Session, uuid, found, _own);
+            });
+        for (const QString& uuid : rowless) {
+            const auto known = kept.find(uuid);
+            states[uuid] = known != kept.end() ? std::move(known->second) : EntityState{};
+        }
+        return states;
     }
 
     void _keep(EntityKind kind, const QString& uuid, const EntityState& state) {
@@ -329,9 +371,14 @@ private:
         for (const ProjectView& project : view.projects) {
             shownProjects.insert(project.id);
             const auto [stamp, stamps] = ownStamps(_state.projects.at(project.id));
-            const RemoteProject row{project.id, project.name, project.color, project.archived,
-                                    createdAtOf(_state.projects.at(project.id)), stamp, stamps};
+            RemoteProject row{
+                project.id, project.name, project.color, project.archived, createdAtOf(_state.projects.at(project.id)),
+                stamp,      stamps};
             if (const auto known = _projectIds.find(project.id); known != _projectIds.end()) {
+                // Most are as they were: compared here rather than by a statement each.
+                const RemoteProject& stored = _projectRows.at(project.id);
+                row.createdAt = stored.createdAt;
+                if (row == stored) continue;
                 _report.projects += ProjectLocalDataSource::updateRemote(_db, known->second, row) ? 1 : 0;
             } else {
                 _projectIds[project.id] = ProjectLocalDataSource::insertRemote(_db, row);
@@ -358,8 +405,11 @@ private:
             shownTasks.insert(task.id);
             const EntityState& state = _state.tasks.at(task.id);
             const auto [stamp, stamps] = ownStamps(state);
-            const RemoteTask row{task.id, project->second, task.name, task.archived, createdAtOf(state), stamp, stamps};
+            RemoteTask row{task.id, project->second, task.name, task.archived, createdAtOf(state), stamp, stamps};
             if (const auto known = _taskIds.find(task.id); known != _taskIds.end()) {
+                const RemoteTask& stored = _taskRows.at(task.id);
+                row.createdAt = stored.createdAt;
+                if (row == stored) continue;
                 _report.tasks += TaskLocalDataSource::updateRemote(_db, known->second, row) ? 1 : 0;
             } else {
                 _taskIds[task.id] = TaskLocalDataSource::insertRemote(_db, row);
@@ -420,12 +470,15 @@ private:
                     row.pendingTask = session.task;
                 }
             }
-            _report.sessions += SessionLocalDataSource::upsertRemote(_db, row) ? 1 : 0;
+            const bool changed = _sessionRows.contains(session.id) ? SessionLocalDataSource::updateRemote(_db, row)
+                                                                   : SessionLocalDataSource::insertRemote(_db, row);
+            _report.sessions += changed ? 1 : 0;
             _forget(session.id);
         }
         for (const auto& [uuid, state] : _state.sessions) {
             if (shown.contains(uuid)) continue;
-            if (_sessionRows.contains(uuid)) _report.sessions += SessionLocalDataSource::deleteRemote(_db, uuid) ? 1 : 0;
+            if (_sessionRows.contains(uuid))
+                _report.sessions += SessionLocalDataSource::deleteRemote(_db, uuid) ? 1 : 0;
             _keep(EntityKind::Session, uuid, state);
         }
     }
@@ -436,6 +489,8 @@ private:
     ReplicaState _state;
     std::map<QString, std::int64_t> _projectIds;  // identity -> local id, of the rows there
     std::map<QString, std::int64_t> _taskIds;
+    std::map<QString, RemoteProject> _projectRows;  // as read, by identity
+    std::map<QString, RemoteTask> _taskRows;
     std::set<QString> _sessionRows;  // sessions loaded from a row
     std::map<QString, QString> _keptText;  // sync_entities as read
     std::map<QString, std::int64_t> _seen;
@@ -469,8 +524,8 @@ std::int64_t seedOutbox(SQLite::Database& db) {
                                       described.insert(row.text(u"uuid"));
                                   }
                               });
-    return ProjectLocalDataSource::seedOutbox(db, own, described) + TaskLocalDataSource::seedOutbox(db, own, described) +
-           SessionLocalDataSource::seedOutbox(db, own, described);
+    return ProjectLocalDataSource::seedOutbox(db, own, described) +
+           TaskLocalDataSource::seedOutbox(db, own, described) + SessionLocalDataSource::seedOutbox(db, own, described);
 }
 
 }  // namespace zorbel
