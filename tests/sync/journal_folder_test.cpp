@@ -23,9 +23,9 @@ constexpr std::int64_t kClock = 1767225600000LL << 16;
 
 // What the outbox holds for the n-th change of `device`: a project named after it.
 QByteArray operationJson(std::int64_t n, const QString& device) {
-    return operationToJson(upsert(OperationType::ProjectUpsert, uuid(static_cast<int>(n)), kClock + n, device,
-                                  {{QStringLiteral("name"), QStringLiteral("Project %1").arg(n)},
-                                   {QStringLiteral("archived"), false}}));
+    return operationToJson(
+        upsert(OperationType::ProjectUpsert, uuid(static_cast<int>(n)), kClock + n, device,
+               {{QStringLiteral("name"), QStringLiteral("Project %1").arg(n)}, {QStringLiteral("archived"), false}}));
 }
 
 std::vector<std::pair<std::int64_t, QByteArray>> batch(std::int64_t first, std::int64_t last, const QString& device) {
@@ -106,6 +106,18 @@ TEST_F(SyncFolder, ATornLastLineIsReadOnceWholeAndSavedCursorsReadNothingTwice) 
     EXPECT_TRUE(read.problems.empty());
     EXPECT_EQ(read.cursors[0].offset, contentOf(journal).size());
     EXPECT_TRUE(desktop.readOthers(read.cursors).entries.empty());
+
+    // The laptop's folder away for a while (a sync engine rescanning it): where it was read up to
+    // is kept.
+    const QString away = _temporary.path() + QStringLiteral("/away");
+    ASSERT_TRUE(QDir().rename(folderOf(kLaptop), away));
+    EXPECT_EQ(desktop.readOthers(read.cursors).cursors, read.cursors);
+    ASSERT_TRUE(QDir().rename(away, folderOf(kLaptop)));
+    EXPECT_TRUE(desktop.readOthers(read.cursors).entries.empty());
+
+    // Replaced by a shorter file: read from its start again.
+    write(journal, journalLine(1, kLaptop), QIODevice::Truncate);
+    EXPECT_EQ(seqs(desktop.readOthers(read.cursors)), run(kLaptop, 1, 1));
 }
 
 TEST_F(SyncFolder, AppendCutsATornTailOfItsOwnJournalBackToItsLastWholeLine) {
@@ -121,7 +133,8 @@ TEST_F(SyncFolder, AppendCutsATornTailOfItsOwnJournalBackToItsLastWholeLine) {
     };
     for (const auto& torn : cases) {
         SCOPED_TRACE(torn.what);
-        const QString sync = root + QLatin1Char('/') + QString::fromLatin1(torn.what).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString sync = root + QLatin1Char('/') +
+                             QString::fromLatin1(torn.what).replace(QLatin1Char(' '), QLatin1Char('-'));
         ASSERT_TRUE(QDir().mkdir(sync));
         JournalFolder laptop(sync, kLaptop);
         appendOrFail(laptop, 1, 2, kLaptop);
@@ -211,8 +224,8 @@ TEST_F(SyncFolder, SyncthingsConflictCopiesAreReadAsMoreOfTheSameComputer) {
 
     JournalFolder desktop(root, kDesktop);
     const OthersRead read = desktop.readOthers({});
-    EXPECT_EQ(seqs(read), (std::vector<std::pair<QString, std::int64_t>>{
-                              {kLaptop, 1}, {kLaptop, 2}, {kLaptop, 1}, {kLaptop, 3}}));
+    EXPECT_EQ(seqs(read),
+              (std::vector<std::pair<QString, std::int64_t>>{{kLaptop, 1}, {kLaptop, 2}, {kLaptop, 1}, {kLaptop, 3}}));
     EXPECT_TRUE(read.problems.empty());
     ASSERT_EQ(read.cursors.size(), 2U);
     EXPECT_EQ(read.cursors[1].file, copy);
@@ -276,9 +289,9 @@ TEST_F(SyncFolder, AMissingFolderIsAProblemNeverAnExceptionAndKeepsTheCursors) {
     EXPECT_FALSE(desktop.foreignLinesInOwnJournal({}));
 }
 
-TEST_F(SyncFolder, AReadOnlyFolderIsAProblem) {
+TEST_F(SyncFolder, AReadOnlyOrUnreadableFolderIsAProblem) {
 #ifndef Q_OS_WIN
-    // Root writes whatever the permissions say, so there is nothing to see as root.
+    // Root reads and writes whatever the permissions say, so there is nothing to see as root.
     if (::geteuid() == 0) GTEST_SKIP() << "running as root, which writes into read-only folders";
 #endif
     const auto readOnly = [](const QString& folder, bool on) {
@@ -309,19 +322,37 @@ TEST_F(SyncFolder, AReadOnlyFolderIsAProblem) {
     EXPECT_EQ(laptop.lastOwnSeq(), 2);
     EXPECT_EQ(seqs(JournalFolder(root, kDesktop).readOthers({})), run(kLaptop, 1, 2)) << "read all the same";
     ASSERT_TRUE(readOnly(folderOf(kLaptop), false));
+
+    // What cannot be read at all is said, with its computer.
+    const QString journal = folderOf(kLaptop) + QStringLiteral("/journal-0001.log");
+    for (const QString& path : {journal, folderOf(kLaptop)}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        const OthersRead read = JournalFolder(root, kDesktop).readOthers({});
+        EXPECT_TRUE(read.entries.empty());
+        ASSERT_EQ(read.problems.size(), 1U);
+        EXPECT_EQ(read.problems[0].kind, FolderProblem::Kind::UnreadableFile);
+        EXPECT_EQ(read.problems[0].device, kLaptop);
+        ASSERT_TRUE(
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
 }
 
 TEST_F(SyncFolder, AByteCapGivesMoreAndTheNextCallGoesOnExactlyWhereItStopped) {
+    // Files of several lines' windows, and small ones, so that a cap falls inside lines and files.
+    const QString first = uuid(0x1);
+    JournalFolder before(root, first, 300 * 1024);
     JournalFolder laptop(root, kLaptop, 4096);
-    JournalFolder third(root, kThird);
+    JournalFolder third(root, kThird, 300 * 1024);
+    appendOrFail(before, 1, 2500, first);
     appendOrFail(laptop, 1, 60, kLaptop);
-    appendOrFail(third, 1, 25, kThird);
+    appendOrFail(third, 1, 2500, kThird);
     JournalFolder desktop(root, kDesktop);
     const OthersRead whole = desktop.readOthers({});
     ASSERT_FALSE(whole.more);
-    ASSERT_EQ(whole.entries.size(), 85U);
+    ASSERT_EQ(whole.entries.size(), 5060U);
 
-    for (const qint64 cap : {qint64{0}, qint64{1000}, qint64{5000}}) {
+    for (const qint64 cap : {qint64{0}, qint64{1000}, qint64{70000}, qint64{100000}}) {
         SCOPED_TRACE(cap);
         std::vector<std::pair<QString, std::int64_t>> got;
         std::vector<JournalCursor> cursors;
@@ -341,8 +372,13 @@ TEST_F(SyncFolder, AByteCapGivesMoreAndTheNextCallGoesOnExactlyWhereItStopped) {
 TEST_F(SyncFolder, StatusRoundTripsAndAHostileOneIsRefused) {
     JournalFolder laptop(root, kLaptop);
     JournalFolder desktop(root, kDesktop);
-    const ComputerStatus running{kLaptop, QStringLiteral("Laptop"), 1767225600000, QStringLiteral("Writing"),
-                                 QStringLiteral("Chapter 3"), 1767222000000, 2520000};
+    const ComputerStatus running{kLaptop,
+                                 QStringLiteral("Laptop"),
+                                 1767225600000,
+                                 QStringLiteral("Writing"),
+                                 QStringLiteral("Chapter 3"),
+                                 1767222000000,
+                                 2520000};
     QString error;
     ASSERT_TRUE(laptop.writeStatus(running, &error)) << error.toStdString();
     EXPECT_EQ(desktop.readStatuses(), std::vector<ComputerStatus>{running});
@@ -386,7 +422,8 @@ TEST_F(SyncFolder, StatusRoundTripsAndAHostileOneIsRefused) {
     const QString fine = uuid(0x40);
     write(folderOf(fine) + QStringLiteral("/status.json"), status("")(fine));
     ASSERT_TRUE(QDir().mkpath(folderOf(kThird)));
-    ASSERT_TRUE(QFile::link(folderOf(kLaptop) + QStringLiteral("/status.json"), folderOf(kThird) + QStringLiteral("/status.json")));
+    ASSERT_TRUE(QFile::link(folderOf(kLaptop) + QStringLiteral("/status.json"),
+                            folderOf(kThird) + QStringLiteral("/status.json")));
     std::vector<FolderProblem> problems;
     const ComputerStatus other{fine, QStringLiteral("Other"), 1767225600000, {}, {}, {}, 0};
     EXPECT_EQ(desktop.readStatuses(&problems), (std::vector<ComputerStatus>{stopped, other}));
@@ -414,7 +451,8 @@ TEST_F(SyncFolder, FindsLinesInItsOwnJournalThatItDidNotWrite) {
     // A copy of this home folder on another computer writes on under the same id.
     const QString journal = folderOf(kLaptop) + QStringLiteral("/journal-0001.log");
     const QString copy = folderOf(kLaptop) + QStringLiteral("/journal-0001.sync-conflict-20270104-101112-ABCD234.log");
-    write(copy, journalLine(1, kLaptop) + encodeJournalLine(2, std::get<Operation>(decodeOperation(operationJson(9, kLaptop)))));
+    write(copy, journalLine(1, kLaptop) +
+                    encodeJournalLine(2, std::get<Operation>(decodeOperation(operationJson(9, kLaptop)))));
     auto foreign = laptop.foreignLinesInOwnJournal(written);
     ASSERT_TRUE(foreign);
     EXPECT_EQ(foreign->kind, FolderProblem::Kind::ForeignLinesInOwnJournal);

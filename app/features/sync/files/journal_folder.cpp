@@ -34,8 +34,8 @@ const QString kComputersFolder = QStringLiteral("Zorbel");
 const QString kStatusFile = QStringLiteral("status.json");
 const QString kStatusTemporaryTemplate = QStringLiteral(".syncthing.zorbel-status-XXXXXX.tmp");
 
-// A line and the first byte of the next one: enough for readJournalChunk to tell a whole line
-// from one still being written, wherever a read stops.
+// A line and the first byte of the next one: enough for readJournalChunk to find at least one
+// whole line, or one over the cap, wherever a read begins.
 constexpr qint64 kLineWindow = kMaxJournalLineBytes + 2;
 // How much of a journal's end is read to find its last whole line: a torn line and the whole one
 // before it, each at most a line long.
@@ -73,26 +73,23 @@ QString faultName(LineFault fault) {
     return {};
 }
 
-// The lines of `file` from `offset`, about `take` bytes of them. When the file goes on past what
-// is read, one more byte is read after a last newline, so that the line before it counts as
-// followed by others (a bad one is corrupt, not "not yet whole").
+// The lines of `file` from `offset`, in `take` bytes.
 struct LinesRead {
     JournalChunk chunk;
     qint64 bytesRead = 0;
     bool failed = false;
 };
-LinesRead readLines(QFile& file, qint64 offset, qint64 take, qint64 size) {
+LinesRead readLines(QFile& file, qint64 offset, qint64 take) {
     LinesRead read;
     if (!file.seek(offset)) {
         read.failed = true;
         return read;
     }
-    QByteArray bytes = file.read(take);
+    const QByteArray bytes = file.read(take);
     if (bytes.size() < take && file.error() != QFileDevice::NoError) {
         read.failed = true;
         return read;
     }
-    if (bytes.endsWith('\n') && offset + bytes.size() < size) bytes += file.read(1);
     read.bytesRead = bytes.size();
     read.chunk = readJournalChunk(bytes);
     return read;
@@ -140,12 +137,11 @@ Tail readTail(QFile& file) {
 }
 
 // Every whole line of a file, a piece at a time, to `visit`.
-template <typename Visit>
-bool scanFile(QFile& file, Visit visit) {
+template <typename Visit> bool scanFile(QFile& file, Visit visit) {
     const qint64 size = file.size();
     qint64 offset = 0;
     while (offset < size) {
-        const LinesRead read = readLines(file, offset, std::max(kScanBytes, kLineWindow), size);
+        const LinesRead read = readLines(file, offset, std::max(kScanBytes, kLineWindow));
         if (read.failed) return false;
         for (const JournalEntry& entry : read.chunk.entries) visit(entry);
         if (read.chunk.consumed == 0) break;  // a last line not yet whole
@@ -247,24 +243,28 @@ QString JournalFolder::ownFolder() const { return computersFolder() + QLatin1Cha
 std::optional<FolderProblem> JournalFolder::check() const {
     const QFileInfo root(_syncFolder);
     if (!root.exists()) {
-        return FolderProblem{FolderProblem::Kind::FolderMissing, {}, {},
+        return FolderProblem{FolderProblem::Kind::FolderMissing,
+                             {},
+                             {},
                              QStringLiteral("the sync folder %1 is missing").arg(_syncFolder)};
     }
     if (!root.isDir()) {
-        return FolderProblem{FolderProblem::Kind::FolderMissing, {}, {},
-                             QStringLiteral("%1 is not a folder").arg(_syncFolder)};
+        return FolderProblem{
+            FolderProblem::Kind::FolderMissing, {}, {}, QStringLiteral("%1 is not a folder").arg(_syncFolder)};
     }
     // The first folder on the way to this computer's that is there decides where it can write.
     for (const QString& path : {ownFolder(), computersFolder(), _syncFolder}) {
         const QFileInfo folder(path);
         if (!folder.exists()) continue;
         if (path != _syncFolder && !isRealFolder(folder)) {
-            return FolderProblem{FolderProblem::Kind::FolderNotWritable, {}, {},
+            return FolderProblem{FolderProblem::Kind::FolderNotWritable,
+                                 {},
+                                 {},
                                  QStringLiteral("%1 is not a folder of its own (a link or a file)").arg(path)};
         }
         if (!folder.isWritable()) {
-            return FolderProblem{FolderProblem::Kind::FolderNotWritable, {}, {},
-                                 QStringLiteral("%1 is read-only").arg(path)};
+            return FolderProblem{
+                FolderProblem::Kind::FolderNotWritable, {}, {}, QStringLiteral("%1 is read-only").arg(path)};
         }
         break;
     }
@@ -272,7 +272,8 @@ std::optional<FolderProblem> JournalFolder::check() const {
 }
 
 void JournalFolder::reportOnce(std::vector<FolderProblem>* problems, FolderProblem problem) const {
-    if (!_reported.insert(problem.device + QLatin1Char('/') + problem.file + QLatin1Char(':') + problem.detail).second) {
+    if (!_reported.insert(problem.device + QLatin1Char('/') + problem.file + QLatin1Char(':') + problem.detail)
+             .second) {
         return;
     }
     if (problems) problems->push_back(std::move(problem));
@@ -284,7 +285,9 @@ std::vector<QString> JournalFolder::otherDevices(std::vector<FolderProblem>* pro
     QDirIterator entries(computersFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (int seen = 0; entries.hasNext(); ++seen) {
         if (seen == kMaxListing) {
-            reportOnce(problems, {FolderProblem::Kind::UnreadableFile, {}, kComputersFolder,
+            reportOnce(problems, {FolderProblem::Kind::UnreadableFile,
+                                  {},
+                                  kComputersFolder,
                                   QStringLiteral("more than %1 entries; the rest are left out").arg(kMaxListing)});
             break;
         }
@@ -300,7 +303,9 @@ std::vector<QString> JournalFolder::otherDevices(std::vector<FolderProblem>* pro
         }
         if (!entry.isDir()) continue;
         if (!isUuid(name)) {
-            reportOnce(problems, {FolderProblem::Kind::UnreadableFile, {}, shown(name),
+            reportOnce(problems, {FolderProblem::Kind::UnreadableFile,
+                                  {},
+                                  shown(name),
                                   QStringLiteral("not a computer's folder: its name is not a computer id")});
             continue;
         }
@@ -313,10 +318,19 @@ std::vector<QString> JournalFolder::otherDevices(std::vector<FolderProblem>* pro
 std::vector<JournalFolder::JournalFile> JournalFolder::journalFiles(const QString& folder, const QString& device,
                                                                     std::vector<FolderProblem>* problems) const {
     std::vector<JournalFile> files;
+    if (const QFileInfo info(folder); info.exists() && !(info.isReadable() && info.isExecutable())) {
+        if (problems) {
+            problems->push_back(
+                {FolderProblem::Kind::UnreadableFile, device, {}, QStringLiteral("its folder cannot be read")});
+        }
+        return files;
+    }
     QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (int seen = 0; entries.hasNext(); ++seen) {
         if (seen == kMaxListing) {
-            reportOnce(problems, {FolderProblem::Kind::UnreadableFile, device, {},
+            reportOnce(problems, {FolderProblem::Kind::UnreadableFile,
+                                  device,
+                                  {},
                                   QStringLiteral("more than %1 entries; the rest are left out").arg(kMaxListing)});
             break;
         }
@@ -389,7 +403,8 @@ bool JournalFolder::append(const std::vector<std::pair<std::int64_t, QByteArray>
     QString path = folder + QLatin1Char('/') + journalName(number);
     if (isRealFile(QFileInfo(path))) {
         QFile journal(path);
-        if (!journal.open(QIODevice::ReadWrite)) return fail(QStringLiteral("cannot open %1: %2").arg(path, journal.errorString()));
+        if (!journal.open(QIODevice::ReadWrite))
+            return fail(QStringLiteral("cannot open %1: %2").arg(path, journal.errorString()));
         const Tail tail = readTail(journal);
         if (tail.pending && tail.complete && !journal.resize(tail.wholeEnd)) {
             return fail(QStringLiteral("cannot repair the end of %1: %2").arg(path, journal.errorString()));
@@ -401,11 +416,14 @@ bool JournalFolder::append(const std::vector<std::pair<std::int64_t, QByteArray>
     std::vector<QByteArray> framed;
     framed.reserve(lines.size());
     for (const auto& [seq, json] : lines) {
-        if (seq <= last) return fail(QStringLiteral("operation %1 is not above %2, the last in the journal").arg(seq).arg(last));
+        if (seq <= last)
+            return fail(QStringLiteral("operation %1 is not above %2, the last in the journal").arg(seq).arg(last));
         last = seq;
         const auto operation = decodeOperation(json);
         if (const auto* bad = std::get_if<LineError>(&operation)) {
-            return fail(QStringLiteral("operation %1 cannot be read back: %2 %3").arg(seq).arg(faultName(bad->fault), bad->detail));
+            return fail(QStringLiteral("operation %1 cannot be read back: %2 %3")
+                            .arg(seq)
+                            .arg(faultName(bad->fault), bad->detail));
         }
         framed.push_back(encodeJournalLine(seq, std::get<Operation>(operation)));
     }
@@ -467,36 +485,40 @@ OthersRead JournalFolder::readOthers(const std::vector<JournalCursor>& from, qin
 
             QFile journal;
             if (!openFound(journal, folder + QLatin1Char('/') + file.name)) {
-                read.problems.push_back(
-                    {FolderProblem::Kind::UnreadableFile, device, file.name, QStringLiteral("cannot be opened: %1").arg(journal.errorString())});
+                read.problems.push_back({FolderProblem::Kind::UnreadableFile, device, file.name,
+                                         QStringLiteral("cannot be opened: %1").arg(journal.errorString())});
                 keep();
                 continue;
             }
             const qint64 size = journal.size();
             if (size < offset) offset = 0;  // replaced by a shorter file: read whole again
-            qint64 remaining = size - offset;
+            const qint64 remaining = size - offset;
+            // Once a call stops short, it reads no further, so that each computer's lines come in
+            // the order of its files.
             if (remaining > 0 && read.more) {
                 keep();
                 continue;
             }
             int refused = 0;
             QString firstRefused;
-            while (remaining > 0) {
+            if (remaining > 0) {
                 qint64 take = std::min(remaining, budget);
                 if (take < remaining && take < kLineWindow) {
                     // Too little left for a line: the next call goes on, unless this one has read
                     // nothing yet, which reads one line's worth so that every call gets further.
                     if (readSoFar > 0) {
                         read.more = true;
-                        break;
+                        keep();
+                        continue;
                     }
                     take = std::min(remaining, kLineWindow);
                 }
-                const LinesRead lines = readLines(journal, offset, take, size);
+                const LinesRead lines = readLines(journal, offset, take);
                 if (lines.failed) {
                     read.problems.push_back({FolderProblem::Kind::UnreadableFile, device, file.name,
                                              QStringLiteral("cannot be read: %1").arg(journal.errorString())});
-                    break;
+                    keep();
+                    continue;
                 }
                 for (const JournalEntry& entry : lines.chunk.entries) read.entries.emplace_back(device, entry);
                 for (const JournalChunk::Bad& bad : lines.chunk.corrupt) {
@@ -507,19 +529,18 @@ OthersRead JournalFolder::readOthers(const std::vector<JournalCursor>& from, qin
                                            .trimmed();
                     }
                 }
-                const bool toTheEnd = offset + lines.bytesRead >= size;
+                // What is left at the end is a line not yet whole, for a later read; what is left
+                // before the end, for the next call.
+                if (lines.bytesRead < remaining) read.more = true;
                 offset += lines.chunk.consumed;
-                remaining = size - offset;
                 readSoFar += lines.bytesRead;
                 budget = std::max<qint64>(0, budget - lines.bytesRead);
-                // What is left at the end is a line not yet whole, for a later read.
-                if (toTheEnd || lines.chunk.consumed == 0) break;
             }
-            if (remaining > 0 && budget == 0) read.more = true;
             if (refused > 0) {
-                read.problems.push_back({FolderProblem::Kind::CorruptLine, device, file.name,
-                                         refused == 1 ? firstRefused
-                                                      : QStringLiteral("%1 lines refused, the first %2").arg(refused).arg(firstRefused)});
+                read.problems.push_back(
+                    {FolderProblem::Kind::CorruptLine, device, file.name,
+                     refused == 1 ? firstRefused
+                                  : QStringLiteral("%1 lines refused, the first %2").arg(refused).arg(firstRefused)});
             }
             keep();
         }
@@ -541,7 +562,7 @@ std::optional<FolderProblem> JournalFolder::foreignLinesInOwnJournal(
             if (entry.seq >= lowest || entry.operation.stamp.device != _ownDevice) lines.push_back(entry);
         });
         if (const auto foreign = firstForeignLine(lines, written, _ownDevice)) {
-            const char* why = foreign->why == ForeignLine::Why::OtherDevice ? "made by another computer"
+            const char* why = foreign->why == ForeignLine::Why::OtherDevice    ? "made by another computer"
                               : foreign->why == ForeignLine::Why::OtherContent ? "not what this computer wrote"
                                                                                : "never written by this computer";
             return FolderProblem{FolderProblem::Kind::ForeignLinesInOwnJournal, _ownDevice, file.name,
@@ -579,7 +600,8 @@ bool JournalFolder::writeStatus(const ComputerStatus& status, QString* error) {
     std::error_code why;
     std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
                             std::filesystem::path((folder + QLatin1Char('/') + kStatusFile).toStdU16String()), why);
-    if (why) return fail(QStringLiteral("cannot replace the status file: %1").arg(QString::fromStdString(why.message())));
+    if (why)
+        return fail(QStringLiteral("cannot replace the status file: %1").arg(QString::fromStdString(why.message())));
     part.setAutoRemove(false);
     return true;
 }
