@@ -167,6 +167,9 @@ void SyncSettingsPanel::_showStatus(const SyncStatus& status) {
     // The folder may be changed elsewhere too (another screen of this panel, a test).
     _showFolder();
     const QString text = describeSyncStatus(_l10n, status);
+    // A problem reads in the warning colour: sync is not doing all it should, tracking goes on.
+    const QRgb color = status.problems.empty() ? AppTheme::Color::onSurface : AppTheme::Color::warning;
+    _status->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::sheetColor(color)));
     _status->setText(text);
     _status->setAccessibleDescription(text);
 }
