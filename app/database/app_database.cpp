@@ -1,9 +1,11 @@
 #include "database/app_database.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +147,24 @@ thread_local AppDatabase* workerOwner = nullptr;
 }  // namespace
 
 AppDatabase* AppDatabase::onThisWorker() { return workerOwner; }
+const Table& AppDatabase::syncCursors() { return syncCursorsTable(); }
+const Table& AppDatabase::syncState() { return syncStateTable(); }
+const Table& AppDatabase::syncDevices() { return syncDevicesTable(); }
+
+QString AppDatabase::deviceId() const {
+    std::lock_guard lock(_deviceMutex);
+    return _deviceId;
+}
+
+void AppDatabase::setDeviceId(QString deviceId) {
+    std::lock_guard lock(_deviceMutex);
+    _deviceId = std::move(deviceId);
+}
+
+void AppDatabase::setOutboxListener(std::function<void()> listener) {
+    std::lock_guard lock(_listenerMutex);
+    _outboxListener = std::move(listener);
+}
 
 void AppDatabase::JobAwaiter::await_suspend(std::coroutine_handle<> caller) {
     QObject* context = &callerContext();
@@ -175,6 +195,10 @@ void AppDatabase::_workerLoop() {
         }
         job.work();  // catches everything itself
         _waitingForLock.store(false, std::memory_order_relaxed);
+        if (std::exchange(_outboxTouched, false)) {
+            std::lock_guard listening(_listenerMutex);
+            if (_outboxListener) _outboxListener();
+        }
         job.done();
     }
     // The connection is closed on the thread that used it.
@@ -198,6 +222,13 @@ SQLite::Database& AppDatabase::_connection() {
         auto db = std::make_unique<SQLite::Database>(
             _filePath.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         sqlite3_busy_handler(db->getHandle(), &AppDatabase::_onBusy, this);
+        sqlite3_update_hook(
+            db->getHandle(),
+            [](void* self, int operation, const char*, const char* table, sqlite3_int64) {
+                if (operation == SQLITE_INSERT && std::strcmp(table, "sync_outbox") == 0)
+                    static_cast<AppDatabase*>(self)->_outboxTouched = true;
+            },
+            this);
         _verifySchema(*db, _filePath);
         _migrate(*db);
         _observeStoredStamps(*db);
@@ -348,7 +379,8 @@ void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {
             const bool ours = table == workSessions().name() || table == projects().name() || table == tasks().name() ||
                               table == outbox().name() || table == tombstones().name() ||
                               table == syncEntities().name() || table == syncSeen().name() ||
-                              table == syncUnknown().name();
+                              table == syncUnknown().name() || table == syncCursors().name() ||
+                              table == syncState().name() || table == syncDevices().name();
             if (!ours) {
                 throw DatabaseIncompatibleError(
                     filePath,
@@ -429,6 +461,11 @@ void AppDatabase::_upgradeToVersion4(SQLite::Database& db) {
                      .arg(quoteIdentifier(QStringLiteral("work_sessions_") + QLatin1String(column)),
                           quoteIdentifier(QLatin1String(column))));
     }
+    exec(db, syncCursors().createStatement());
+    exec(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS \"sync_cursors_file\" ON \"sync_cursors\" (\"device\", "
+                            "\"file\");"));
+    exec(db, syncState().createStatement());
+    exec(db, syncDevices().createStatement());
 }
 
 void AppDatabase::_keepCopyBeforeUpgrade(SQLite::Database& db, int version) {

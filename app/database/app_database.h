@@ -84,7 +84,14 @@ public:
     AppDatabase& operator=(const AppDatabase&) = delete;
 
     const QString& filePath() const { return _filePath; }
-    const QString& deviceId() const { return _deviceId; }
+    // Any thread. The id changes only when sync finds this computer's data was copied from another
+    // (it then syncs as a new computer); every operation made after the change carries the new one.
+    QString deviceId() const;
+    void setDeviceId(QString deviceId);
+    // Called on the worker after a job that wrote to the outbox (or tried to: a rolled-back write
+    // calls it too), so whoever writes the journal follows the stores without asking them. The
+    // listener must be safe to call from the worker; replacing it waits for a call under way.
+    void setOutboxListener(std::function<void()> listener);
     // Where the file of an older version is copied before its first upgrade: beside it, named
     // after the version (`zorbel.sqlite.v3`).
     static QString copyBeforeUpgradePath(const QString& filePath, int version);
@@ -130,6 +137,9 @@ public:
     static const Table& syncEntities();
     static const Table& syncSeen();
     static const Table& syncUnknown();
+    static const Table& syncCursors();
+    static const Table& syncState();
+    static const Table& syncDevices();
 
     // Runs fn(connection) on the worker. fn must not keep the connection.
     template <typename Fn> auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
@@ -197,7 +207,11 @@ private:
                            const std::function<void(const SqlRow&)>& onRow);
 
     const QString _filePath;
-    const QString _deviceId;
+    mutable std::mutex _deviceMutex;
+    QString _deviceId;
+    std::mutex _listenerMutex;
+    std::function<void()> _outboxListener;
+    bool _outboxTouched = false;  // worker thread only
     const int _busyTimeout;
     HybridClock _stamps;  // worker thread only
     std::unique_ptr<SQLite::Database> _db;  // owned by the worker thread

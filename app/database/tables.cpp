@@ -170,4 +170,30 @@ const Table& syncUnknownTable() {
     return table;
 }
 
+const Table& syncCursorsTable() {
+    static const Table table(QStringLiteral("sync_cursors"), {
+                                                                 requiredColumn("device", kText),
+                                                                 requiredColumn("file", kText),
+                                                                 {.name = QStringLiteral("offset"),
+                                                                  .type = kInteger,
+                                                                  .defaultValue = QStringLiteral("0"),
+                                                                  .sinceVersion = 4},
+                                                             });
+    return table;
+}
+
+const Table& syncStateTable() {
+    static const Table table(QStringLiteral("sync_state"), {keyColumn("key"), requiredColumn("value", kInteger)});
+    return table;
+}
+
+const Table& syncDevicesTable() {
+    static const Table table(QStringLiteral("sync_devices"), {
+                                                                 keyColumn("device"),
+                                                                 requiredColumn("name", kText),
+                                                                 requiredColumn("seen_at", kInteger),
+                                                             });
+    return table;
+}
+
 }  // namespace zorbel

@@ -25,5 +25,12 @@ const Table& syncEntitiesTable();
 const Table& syncSeenTable();
 // Operations of a type a later version writes, kept as read (by computer, stamp and entity).
 const Table& syncUnknownTable();
+// How far each journal file of each other computer has been applied (device, file, bytes).
+const Table& syncCursorsTable();
+// The sync engine's own numbers by name: the last outbox seq written to the journal, whether the
+// outbox was seeded with the rows from before sync.
+const Table& syncStateTable();
+// Every other computer met in the folder, by id, with the name its status file gave last.
+const Table& syncDevicesTable();
 
 }  // namespace zorbel

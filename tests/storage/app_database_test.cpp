@@ -46,8 +46,9 @@ const char* const kTwoSessions =
     "VALUES (1000, 61000, 50000, 10000, 7, 61001), (2000, NULL, 0, 0, NULL, 2001)";
 const char* const kOneProject = "INSERT INTO projects (name, color, archived, created_at) VALUES ('Old', NULL, 0, 5)";
 
-const QStringList kAllTables{"work_sessions",   "projects",      "tasks",     "sync_outbox",
-                             "sync_tombstones", "sync_entities", "sync_seen", "sync_unknown"};
+const QStringList kAllTables{"work_sessions",   "projects",      "tasks",       "sync_outbox",
+                             "sync_tombstones", "sync_entities", "sync_seen",   "sync_unknown",
+                             "sync_cursors",    "sync_state",    "sync_devices"};
 const QStringList kRemoteSessionColumns{"device", "merge_state", "pending_project", "pending_task"};
 const QStringList kCurrentSessionColumns = QStringList{"id",      "started_at", "ended_at", "active_ms",
                                                        "idle_ms", "project_id", "task_id",  "created_at",

@@ -29,6 +29,11 @@ public:
     QString awayFor(qint64 minutes) const override;
     QString exporting(int percent) const override;
     QString noBoardMatch(const QString& typed) const override;
+    QString syncLastSync(const QString& time, int otherComputers) const override;
+    QString syncUnreadableFile(const QString& computer) const override;
+    QString syncCorruptLine(const QString& computer) const override;
+    QString syncDatabaseFailed(const QString& cause) const override;
+    QString alsoTrackingOn(const QString& computer, const QString& project, const QString& elapsed) const override;
 };
 
 }  // namespace zorbel
