@@ -11,6 +11,7 @@ address. The shared folder is rescanned every few seconds and watched with a sho
         pair.wait_until_in_sync()
 
 Everything it starts is stopped on exit from the `with` block, a failing test included."""
+import ctypes
 import json
 import os
 import shutil
@@ -145,7 +146,7 @@ class Daemon:
              "--no-default-folder", "--skip-port-probing", f"--gui-address=http://127.0.0.1:{self.gui_port}",
              f"--gui-apikey={self.api_key}"],
             env=self._environment(), stdin=subprocess.DEVNULL, stdout=self._log, stderr=subprocess.STDOUT,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=_end_with_parent)
 
     def running(self):
         return self.process is not None and self.process.poll() is None
@@ -154,7 +155,8 @@ class Daemon:
         return poll(lambda: self.running() and self.get("/rest/system/ping").get("ping") == "pong", timeout)
 
     def stop(self):
-        """Asks the daemon to shut down, then ends it and anything it started by its process group."""
+        """Asks the daemon to shut down, then ends it: the process started is Syncthing's monitor,
+        which runs the daemon as its child, so what is left of either goes by its process group."""
         if self.process is None:
             return
         if self.process.poll() is None:
@@ -167,11 +169,16 @@ class Daemon:
             except subprocess.TimeoutExpired:
                 pass
         if self.process.poll() is None:
+            self.process.terminate()
             try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
                 pass
-            self.process.wait()
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
         if self._log:
             self._log.close()
             self._log = None
@@ -207,6 +214,15 @@ class Daemon:
         env = {key: value for key, value in os.environ.items() if "proxy" not in key.lower()}
         env.update(HOME=self.home, STNOUPGRADE="1", STNORESTART="1", STNODEFAULTFOLDER="1")
         return env
+
+
+def _end_with_parent():
+    """In Syncthing's monitor before it runs: it gets SIGTERM when the test ends without stopping
+    it (a test killed at its time limit), on which it stops the daemon it runs and exits, so no
+    daemon outlives the run."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def _set(parent, tag, text):
