@@ -117,12 +117,18 @@ class Computer:
         if desk.find(self.app, lambda n: n.name == f"More actions for {name}") is None:
             raise AssertionError(f"{self.name}: the project {name!r} did not appear on the board")
 
-    def track(self, name, seconds=2):
-        """A session of `name` of a few seconds, through the command line, stored once it stops."""
-        before = len(dump(self.home)["sessions"])
+    def start_tracking(self, name, seconds=2):
+        """Tracking `name` through the command line, for at least a few seconds."""
         self.command("--start", name)
         if not poll(lambda: self.status().get("elapsed_seconds", 0) >= seconds, timeout=60):
             raise AssertionError(f"{self.name}: tracking {name!r} did not start")
+
+    def track(self, name, seconds=2, running=lambda: None):
+        """A session of `name` of a few seconds, stored once it stops; `running` is called while
+        it runs."""
+        before = len(dump(self.home)["sessions"])
+        self.start_tracking(name, seconds)
+        running()
         self.command("--stop")
         if not poll(lambda: len(dump(self.home)["sessions"]) == before + 1, timeout=60):
             raise AssertionError(f"{self.name}: the session of {name!r} was not stored")
@@ -211,8 +217,18 @@ class SyncOverSyncthingTest(unittest.TestCase):
         self.assertEqual(session_devices(alpha.home), [("Admin", None), ("Reading", beta.device)])
         self.assertEqual(session_devices(beta.home), [("Admin", alpha.device), ("Reading", None)])
 
-        # A session tracked on beta, on the project alpha made, appears on alpha.
-        beta.track("Writing")
+        # A session tracked on beta, on the project alpha made: while it runs, its status file
+        # reaches alpha, which stores nothing of it; once stopped, it appears on alpha.
+        def running_on_beta():
+            status = os.path.join(alpha.folder, "Zorbel", beta.device, "status.json")
+
+            def says_writing():
+                with open(status, "rb") as f:
+                    return b"Writing" in f.read()
+            self.assertTrue(poll(says_writing, timeout=CONVERGE_TIMEOUT),
+                            "beta's running session did not reach alpha's folder:\n" + self.pair.describe())
+            self.assertEqual(len(dump(alpha.home)["sessions"]), 2, "a running session was counted")
+        beta.track("Writing", running=running_on_beta)
         state = self.converged(lambda a, b: len(a["sessions"]) == 3)
         self.assertEqual(session_devices(alpha.home),
                          [("Admin", None), ("Reading", beta.device), ("Writing", beta.device)])
