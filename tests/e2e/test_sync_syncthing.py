@@ -10,6 +10,7 @@ import shutil
 import sqlite3
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -19,6 +20,7 @@ import stats_desktop as desk  # noqa: E402
 import test_history_atspi as history  # noqa: E402
 from syncthing_pair import SyncthingPair, poll  # noqa: E402
 from test_desktop_shell import ZorbelProcess  # noqa: E402
+from x11 import xdotool  # noqa: E402
 
 # How long the two zorbel may take to agree once Syncthing carried the files: the folder is
 # watched and polled, and a loaded machine is slow.
@@ -186,8 +188,9 @@ class SyncOverSyncthingTest(unittest.TestCase):
                         and project in n.description and n.getRoleName() == "list item")
         self.assertIsNotNone(row, f"{computer.name}: no session of {project} in the history")
         self.open_menu(row)
-        history.time.sleep(0.5)
-        history.xdotool("key", "Down", "Down", "Return")
+        # The open menu has the keyboard: Edit, Delete.
+        time.sleep(0.5)
+        xdotool("key", "Down", "Down", "Return")
 
     def test_two_computers_converge_follow_each_other_and_duplicate_nothing(self):
         alpha, beta = self.alpha, self.beta
