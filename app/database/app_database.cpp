@@ -1,9 +1,11 @@
 #include "database/app_database.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +138,33 @@ const Table& AppDatabase::projects() { return projectsTable(); }
 const Table& AppDatabase::tasks() { return tasksTable(); }
 const Table& AppDatabase::outbox() { return outboxTable(); }
 const Table& AppDatabase::tombstones() { return tombstonesTable(); }
+const Table& AppDatabase::syncEntities() { return syncEntitiesTable(); }
+const Table& AppDatabase::syncSeen() { return syncSeenTable(); }
+const Table& AppDatabase::syncUnknown() { return syncUnknownTable(); }
+
+namespace {
+thread_local AppDatabase* workerOwner = nullptr;
+}  // namespace
+
+AppDatabase* AppDatabase::onThisWorker() { return workerOwner; }
+const Table& AppDatabase::syncCursors() { return syncCursorsTable(); }
+const Table& AppDatabase::syncState() { return syncStateTable(); }
+const Table& AppDatabase::syncDevices() { return syncDevicesTable(); }
+
+QString AppDatabase::deviceId() const {
+    std::lock_guard lock(_deviceMutex);
+    return _deviceId;
+}
+
+void AppDatabase::setDeviceId(QString deviceId) {
+    std::lock_guard lock(_deviceMutex);
+    _deviceId = std::move(deviceId);
+}
+
+void AppDatabase::setOutboxListener(std::function<void()> listener) {
+    std::lock_guard lock(_listenerMutex);
+    _outboxListener = std::move(listener);
+}
 
 void AppDatabase::JobAwaiter::await_suspend(std::coroutine_handle<> caller) {
     QObject* context = &callerContext();
@@ -154,6 +183,7 @@ void AppDatabase::_enqueue(Job job) {
 }
 
 void AppDatabase::_workerLoop() {
+    workerOwner = this;
     for (;;) {
         Job job;
         {
@@ -165,6 +195,10 @@ void AppDatabase::_workerLoop() {
         }
         job.work();  // catches everything itself
         _waitingForLock.store(false, std::memory_order_relaxed);
+        if (std::exchange(_outboxTouched, false)) {
+            std::lock_guard listening(_listenerMutex);
+            if (_outboxListener) _outboxListener();
+        }
         job.done();
     }
     // The connection is closed on the thread that used it.
@@ -188,6 +222,13 @@ SQLite::Database& AppDatabase::_connection() {
         auto db = std::make_unique<SQLite::Database>(
             _filePath.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         sqlite3_busy_handler(db->getHandle(), &AppDatabase::_onBusy, this);
+        sqlite3_update_hook(
+            db->getHandle(),
+            [](void* self, int operation, const char*, const char* table, sqlite3_int64) {
+                if (operation == SQLITE_INSERT && std::strcmp(table, "sync_outbox") == 0)
+                    static_cast<AppDatabase*>(self)->_outboxTouched = true;
+            },
+            this);
         _verifySchema(*db, _filePath);
         _migrate(*db);
         _observeStoredStamps(*db);
@@ -336,7 +377,10 @@ void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {
     if (stored == 0) {
         for (const QString& table : tables) {
             const bool ours = table == workSessions().name() || table == projects().name() || table == tasks().name() ||
-                              table == outbox().name() || table == tombstones().name();
+                              table == outbox().name() || table == tombstones().name() ||
+                              table == syncEntities().name() || table == syncSeen().name() ||
+                              table == syncUnknown().name() || table == syncCursors().name() ||
+                              table == syncState().name() || table == syncDevices().name();
             if (!ours) {
                 throw DatabaseIncompatibleError(
                     filePath,
@@ -381,8 +425,10 @@ void AppDatabase::_upgradeToVersion4(SQLite::Database& db) {
         // A file that lost a table (or never had it) gets it whole.
         exec(db, table->createStatement());
         const QStringList present = columnsOf(db, table->name());
-        for (const QString& column : {QStringLiteral("uuid"), QStringLiteral("stamp"), QStringLiteral("stamps")}) {
-            if (!present.contains(column)) exec(db, table->addColumnStatement(column));
+        for (const ColumnDef& column : table->columns()) {
+            if (column.sinceVersion == 4 && !present.contains(column.name)) {
+                exec(db, table->addColumnStatement(column.name));
+            }
         }
         // A random UUID of version 4 made by SQLite itself, one statement for every row however many
         // there are: 8-4-4-4-12 lowercase hexadecimal digits, the version digit 4 and the variant
@@ -400,6 +446,20 @@ void AppDatabase::_upgradeToVersion4(SQLite::Database& db) {
     }
     exec(db, outbox().createStatement());
     exec(db, tombstones().createStatement());
+    exec(db, syncEntities().createStatement());
+    exec(db, syncSeen().createStatement());
+    exec(db, syncUnknown().createStatement());
+    // Sessions wait for a project or task that has not arrived yet: few, found when it does.
+    for (const char* column : {"pending_project", "pending_task"}) {
+        exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"work_sessions\" (%2) WHERE %2 IS NOT NULL;")
+                     .arg(quoteIdentifier(QStringLiteral("work_sessions_") + QLatin1String(column)),
+                          quoteIdentifier(QLatin1String(column))));
+    }
+    exec(db, syncCursors().createStatement());
+    exec(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS \"sync_cursors_file\" ON \"sync_cursors\" (\"device\", "
+                            "\"file\");"));
+    exec(db, syncState().createStatement());
+    exec(db, syncDevices().createStatement());
 }
 
 void AppDatabase::_keepCopyBeforeUpgrade(SQLite::Database& db, int version) {
@@ -422,11 +482,12 @@ void AppDatabase::_keepCopyBeforeUpgrade(SQLite::Database& db, int version) {
 
 void AppDatabase::_observeStoredStamps(SQLite::Database& db) {
     // Every change since version 4 is in the outbox, in order; the projects and tasks are few.
-    // (The sessions' own stamps are left out: reading them would scan the table at every start.)
+    // Stamps applied from other computers are in sync_seen. (The sessions' own stamps are left out:
+    // reading them would scan the table at every start.)
     const QString sql = QStringLiteral(
         "SELECT MAX(s) AS \"last\" FROM (SELECT MAX(\"created\") AS s FROM \"sync_outbox\" UNION ALL SELECT "
         "MAX(\"stamp\") FROM \"projects\" UNION ALL SELECT MAX(\"stamp\") FROM \"tasks\" UNION ALL SELECT "
-        "MAX(\"stamp\") FROM \"sync_tombstones\");");
+        "MAX(\"stamp\") FROM \"sync_tombstones\" UNION ALL SELECT MAX(\"stamp\") FROM \"sync_seen\");");
     PreparedStatement statement(db, sql);
     if (statement.step()) {
         if (const std::optional<std::int64_t> last = statement.row().optionalInteger(u"last")) _stamps.observe(*last);

@@ -84,7 +84,14 @@ public:
     AppDatabase& operator=(const AppDatabase&) = delete;
 
     const QString& filePath() const { return _filePath; }
-    const QString& deviceId() const { return _deviceId; }
+    // Any thread. The id changes only when sync finds this computer's data was copied from another
+    // (it then syncs as a new computer); every operation made after the change carries the new one.
+    QString deviceId() const;
+    void setDeviceId(QString deviceId);
+    // Called on the worker after a job that wrote to the outbox (or tried to: a rolled-back write
+    // calls it too), so whoever writes the journal follows the stores without asking them. The
+    // listener must be safe to call from the worker; replacing it waits for a call under way.
+    void setOutboxListener(std::function<void()> listener);
     // Where the file of an older version is copied before its first upgrade: beside it, named
     // after the version (`zorbel.sqlite.v3`).
     static QString copyBeforeUpgradePath(const QString& filePath, int version);
@@ -92,6 +99,12 @@ public:
     // Worker thread only (inside run or transaction): a stamp for a change made now, above every
     // stamp this database has given out, whatever the wall clock does.
     std::int64_t nextStamp() { return _stamps.next(); }
+    // Worker thread only: takes in a stamp made on another computer, so every later change made
+    // here is newer than it.
+    void observeStamp(std::int64_t stamp) { _stamps.observe(stamp); }
+    // The database whose worker runs the calling code, or nullptr on any other thread: lets code
+    // that is handed only the connection (inside run or transaction) reach its clock and device.
+    static AppDatabase* onThisWorker();
 
     // Whether a statement is waiting right now for a lock another program holds; any thread may
     // ask. A screen whose load takes long can tell from it that the data is busy, long before the
@@ -121,6 +134,12 @@ public:
     static const Table& tasks();
     static const Table& outbox();
     static const Table& tombstones();
+    static const Table& syncEntities();
+    static const Table& syncSeen();
+    static const Table& syncUnknown();
+    static const Table& syncCursors();
+    static const Table& syncState();
+    static const Table& syncDevices();
 
     // Runs fn(connection) on the worker. fn must not keep the connection.
     template <typename Fn> auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
@@ -188,7 +207,11 @@ private:
                            const std::function<void(const SqlRow&)>& onRow);
 
     const QString _filePath;
-    const QString _deviceId;
+    mutable std::mutex _deviceMutex;
+    QString _deviceId;
+    std::mutex _listenerMutex;
+    std::function<void()> _outboxListener;
+    bool _outboxTouched = false;  // worker thread only
     const int _busyTimeout;
     HybridClock _stamps;  // worker thread only
     std::unique_ptr<SQLite::Database> _db;  // owned by the worker thread

@@ -42,13 +42,26 @@ void Outbox::append(SQLite::Database& db, const SyncOperation& operation) {
 }
 
 void Outbox::bury(SQLite::Database& db, SyncedEntity entity, const QString& id, std::optional<std::int64_t> localId,
-                  std::int64_t stamp) {
+                  std::int64_t stamp, const QJsonObject& row) {
     // A row without an identity was never known elsewhere: nothing to win over.
     if (id.isEmpty()) return;
-    AppDatabase::executeOn(db,
-                           QStringLiteral("INSERT OR REPLACE INTO \"sync_tombstones\" (\"uuid\", \"entity\", "
-                                          "\"local_id\", \"stamp\") VALUES (?, ?, ?, ?);"),
-                           {toSqlValue(id), toSqlValue(entityName(entity)), toSqlValue(localId), toSqlValue(stamp)});
+    const std::optional<QString> rowState = row.isEmpty() ? std::nullopt
+                                                          : std::optional(QString::fromUtf8(
+                                                                QJsonDocument(row).toJson(QJsonDocument::Compact)));
+    AppDatabase::executeOn(
+        db,
+        QStringLiteral("INSERT OR REPLACE INTO \"sync_tombstones\" (\"uuid\", \"entity\", "
+                       "\"local_id\", \"stamp\", \"row_state\") VALUES (?, ?, ?, ?, ?);"),
+        {toSqlValue(id), toSqlValue(entityName(entity)), toSqlValue(localId), toSqlValue(stamp), toSqlValue(rowState)});
+}
+
+QJsonObject Outbox::buriedRow(const QJsonObject& fields, std::int64_t stamp, const std::optional<QString>& stamps,
+                              const std::optional<QString>& mergeState) {
+    const auto textOrNull = [](const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); };
+    return QJsonObject{{QStringLiteral("fields"), fields},
+                       {QStringLiteral("stamp"), static_cast<qint64>(stamp)},
+                       {QStringLiteral("stamps"), textOrNull(stamps)},
+                       {QStringLiteral("merge_state"), textOrNull(mergeState)}};
 }
 
 QString Outbox::unbury(SQLite::Database& db, SyncedEntity entity, std::int64_t localId) {

@@ -46,9 +46,14 @@ struct SyncOperation {
 // so a change and the operation that describes it are committed together or not at all.
 struct Outbox {
     static void append(SQLite::Database& db, const SyncOperation& operation);
-    // The deleted row's identity, kept with the stamp of the deletion and its local id.
+    // The deleted row's identity, kept with the stamp of the deletion, its local id and what it held
+    // (buriedRow).
     static void bury(SQLite::Database& db, SyncedEntity entity, const QString& id, std::optional<std::int64_t> localId,
-                     std::int64_t stamp);
+                     std::int64_t stamp, const QJsonObject& row = {});
+    // A row as its tombstone keeps it: its fields as its outbox operations carry them, its `stamp`,
+    // `stamps` and, for a session, `merge_state` columns.
+    static QJsonObject buriedRow(const QJsonObject& fields, std::int64_t stamp, const std::optional<QString>& stamps,
+                                 const std::optional<QString>& mergeState = std::nullopt);
     // The identity a deleted row had under `localId`, taken out of the tombstones (the row is
     // back); empty when none is kept.
     static QString unbury(SQLite::Database& db, SyncedEntity entity, std::int64_t localId);

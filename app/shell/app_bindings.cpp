@@ -12,6 +12,7 @@
 #include "features/break_reminder/presentation/reminder_notifier.h"
 #include "features/goals/application/weekly_report_controller.h"
 #include "features/goals/presentation/goal_notifier.h"
+#include "features/sync/presentation/remote_sessions_line.h"
 #include "features/time_tracking/presentation/time_away_notifier.h"
 #include "shell/app_modules.h"
 #include "shell/routes.h"
@@ -58,6 +59,7 @@ QWidget* AppBindings::homeScreen(const AppLocalizations& localizations) {
                   "weekly summary");
     auto* page = new TrackerPage(localizations, modules.tracking.controller, modules.projects.board, modules.updates,
                                  &modules.reminders.controller, &modules.data.pendingRestart);
+    page->addPanelLine(new RemoteSessionsLine(l10n, modules.sync.engine, modules.clock));
     Routes& routes = *_routes;
     const auto navigator = [page] { return navigatorOf(*page); };
     QObject::connect(page, &TrackerPage::projectBoardRequested, page, [&routes, navigator] {

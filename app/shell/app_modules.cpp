@@ -44,7 +44,8 @@ AppModules::AppModules(const Given& given)
       settings(settingsStore, autostart, {&idle, &languages, &reminders.controller},
                [&controller = tracking.controller] {
                    startDetached(controller.toggle(), "toggling tracking from the shortcut");
-               }) {
+               }),
+      sync(database, preferences, clock) {
     TrackingController& tracker = tracking.controller;
     // An orderly end (quit, logout, a termination signal) keeps everything tracked up to its
     // instant; the controller also does so when it is torn down with its window.
@@ -57,6 +58,33 @@ AppModules::AppModules(const Given& given)
     ProjectBoardController* board = &projects.board;
     QObject::connect(&sessions.events, &SessionStoreEvents::sessionsChanged, board,
                      [board] { startDetached(board->refreshToday(), "reloading the board's totals"); });
+    // Another computer's changes reload what a change by hand does, and the board's projects and
+    // tasks, which may have been renamed, added or removed there.
+    SyncEngine* syncEngine = &sync.engine;
+    QObject::connect(syncEngine, &SyncEngine::remoteChangesApplied, &sessions.events,
+                     &SessionStoreEvents::sessionsChanged);
+    QObject::connect(syncEngine, &SyncEngine::remoteChangesApplied, board,
+                     [board] { startDetached(board->load(), "reloading the board after a sync"); });
+    // The running session, for this computer's status file in the sync folder.
+    const auto followRunning = [syncEngine, &tracker, board, &clock = clock] {
+        if (!tracker.isRunning() || !tracker.currentProjectId()) {
+            syncEngine->setRunningSession(std::nullopt);
+            return;
+        }
+        LocalRunningSession running;
+        for (const Project& project : board->projects())
+            if (project.id == tracker.currentProjectId()) running.projectName = project.name;
+        if (const std::optional<qint64> taskId = tracker.currentTaskId()) {
+            for (const Task& task : board->tasksOf(*tracker.currentProjectId()))
+                if (task.id == taskId) running.taskName = task.name;
+        }
+        const std::int64_t now = clock.now().millisSinceEpochFloor();
+        running.activeMs = truncatedMillis(tracker.activeElapsed());
+        running.runningSince = now - running.activeMs - truncatedMillis(tracker.idleElapsed());
+        syncEngine->setRunningSession(running);
+    };
+    QObject::connect(&tracker, &TrackingController::statusChanged, syncEngine, followRunning);
+    QObject::connect(&tracker, &TrackingController::currentTargetChanged, syncEngine, followRunning);
 }
 
 AppModules::~AppModules() = default;

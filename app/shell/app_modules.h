@@ -18,6 +18,7 @@
 #include "features/sessions/sessions_module.h"
 #include "features/settings/settings_module.h"
 #include "features/statistics/statistics_module.h"
+#include "features/sync/sync_module.h"
 #include "features/time_tracking/time_tracking_module.h"
 
 namespace zorbel {
@@ -79,6 +80,9 @@ public:
     GoalsModule goals;
     DataManagementModule data;
     SettingsModule settings;
+    // After the stores, whose outbox it writes to the folder and whose tables it brings up to
+    // date with the other computers'.
+    SyncModule sync;
 };
 
 }  // namespace zorbel

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QString>
 
+#include "core/platform/file_dialog_service.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/page_header.h"
 #include "core/widgets/screen_scope.h"
@@ -19,6 +20,7 @@
 #include "features/settings/presentation/settings_page.h"
 #include "features/statistics/presentation/stats_controller.h"
 #include "features/statistics/presentation/stats_page.h"
+#include "features/sync/presentation/sync_settings_panel.h"
 #include "shell/app_modules.h"
 
 namespace zorbel {
@@ -67,6 +69,8 @@ void Routes::openSettings(Navigator& navigator) {
             const AppLocalizations& l10n = ZorbelApp::localizationsOf(&nav);
             auto* page = new SettingsPage(l10n, settings, backFrom(nav, kSettingsPageKind));
             page->dataSection()->layout()->addWidget(new DataActionsPanel(l10n, data, &_modules.data.pendingRestart));
+            page->dataSection()->layout()->addWidget(
+                new SyncSettingsPanel(l10n, _modules.sync.engine, chooseFolderDialog));
             return page;
         };
     });

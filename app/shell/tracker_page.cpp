@@ -157,6 +157,8 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     panel->addWidget(running, 0, Qt::AlignHCenter);
     panel->addWidget(pill, 0, Qt::AlignHCenter);
     panel->addWidget(reminder);
+    _panel = panel;
+    _reminderLine = reminder;
     panel->addSpacing(kGap - panel->spacing());
     panel->addWidget(todayCaption);
     panel->addWidget(todayTotal, 0, Qt::AlignHCenter);
@@ -305,6 +307,11 @@ TrackerPage::TrackerPage(const AppLocalizations& l10n, TrackingController& track
     }
     connect(button, &QPushButton::clicked, &tracking,
             [&tracking] { startDetached(tracking.toggle(), "toggling tracking"); });
+}
+
+void TrackerPage::addPanelLine(QWidget* line) {
+    line->setParent(_reminderLine->parentWidget());
+    _panel->insertWidget(_panel->indexOf(_reminderLine) + 1, line);
 }
 
 void TrackerPage::paintEvent(QPaintEvent* event) {

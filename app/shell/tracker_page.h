@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace zorbel {
 
 class AppLocalizations;
@@ -26,6 +28,10 @@ public:
                 UpdateChecker& updates, ReminderStatus* reminders, PendingRestart* restart = nullptr,
                 QWidget* parent = nullptr);
 
+    // A line of the panel from another feature (the sessions running on other computers), under
+    // the reminder line.
+    void addPanelLine(QWidget* line);
+
 Q_SIGNALS:
     // The ways to the other screens; which screen answers is the routes' business.
     void projectBoardRequested();
@@ -37,6 +43,8 @@ protected:
 
 private:
     QPixmap _background;
+    QVBoxLayout* _panel = nullptr;
+    QWidget* _reminderLine = nullptr;
 };
 
 }  // namespace zorbel

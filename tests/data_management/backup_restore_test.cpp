@@ -51,9 +51,12 @@ TEST_F(BackupTest, CreatesTheFolderAndACopyHoldingEveryRow) {
     await(_backup.backupTo(path));
 
     AppDatabase copy(path);
-    EXPECT_EQ(testing::tableNames(copy),
-              (QStringList{QStringLiteral("work_sessions"), QStringLiteral("projects"), QStringLiteral("tasks"),
-                           QStringLiteral("sync_outbox"), QStringLiteral("sync_tombstones")}));
+    EXPECT_EQ(
+        testing::tableNames(copy),
+        (QStringList{QStringLiteral("work_sessions"), QStringLiteral("projects"), QStringLiteral("tasks"),
+                     QStringLiteral("sync_outbox"), QStringLiteral("sync_tombstones"), QStringLiteral("sync_entities"),
+                     QStringLiteral("sync_seen"), QStringLiteral("sync_unknown"), QStringLiteral("sync_cursors"),
+                     QStringLiteral("sync_state"), QStringLiteral("sync_devices")}));
     EXPECT_EQ(testing::countOf(copy, QStringLiteral("work_sessions")), 3);
     EXPECT_EQ(testing::countOf(copy, QStringLiteral("projects")), 1);
     EXPECT_EQ(testing::countOf(copy, QStringLiteral("tasks")), 1);
@@ -344,7 +347,7 @@ TEST_F(RestoreTest, OlderSchemaIsRestoredAndUpgradedAtTheNextStart) {
     EXPECT_EQ(rows[0].integer(u"active_ms"), 500);
     EXPECT_FALSE(rows[0].optionalInteger(u"task_id").has_value());
     EXPECT_EQ(testing::userVersionOf(_stack.dir.path()), AppDatabase::schemaVersion);
-    EXPECT_EQ(testing::tableNames(reopened).size(), 5);
+    EXPECT_EQ(testing::tableNames(reopened).size(), 11);
 }
 
 }  // namespace

@@ -45,18 +45,26 @@ const char* const kTwoSessions =
     "VALUES (1000, 61000, 50000, 10000, 7, 61001), (2000, NULL, 0, 0, NULL, 2001)";
 const char* const kOneProject = "INSERT INTO projects (name, color, archived, created_at) VALUES ('Old', NULL, 0, 5)";
 
-const QStringList kAllTables{"work_sessions", "projects", "tasks", "sync_outbox", "sync_tombstones"};
-const QStringList kCurrentSessionColumns{"id",      "started_at", "ended_at", "active_ms", "idle_ms", "project_id",
-                                         "task_id", "created_at", "uuid",     "stamp",     "stamps"};
-const QStringList kMigratedSessionColumns{"id",         "started_at", "ended_at", "active_ms", "idle_ms", "project_id",
-                                          "created_at", "task_id",    "uuid",     "stamp",     "stamps"};
+const QStringList kAllTables{"work_sessions",   "projects",      "tasks",       "sync_outbox",
+                             "sync_tombstones", "sync_entities", "sync_seen",   "sync_unknown",
+                             "sync_cursors",    "sync_state",    "sync_devices"};
+const QStringList kRemoteSessionColumns{"device", "merge_state", "pending_project", "pending_task"};
+const QStringList kCurrentSessionColumns = QStringList{"id",      "started_at", "ended_at", "active_ms",
+                                                       "idle_ms", "project_id", "task_id",  "created_at",
+                                                       "uuid",    "stamp",      "stamps"} +
+                                           kRemoteSessionColumns;
+const QStringList kMigratedSessionColumns = QStringList{"id",      "started_at", "ended_at",   "active_ms",
+                                                        "idle_ms", "project_id", "created_at", "task_id",
+                                                        "uuid",    "stamp",      "stamps"} +
+                                            kRemoteSessionColumns;
 const QStringList kVersion3Schema{kSessionsWithTaskId, kProjects, kTasksV3};
 const QString kCurrentVersion = QStringLiteral("PRAGMA user_version = %1").arg(AppDatabase::schemaVersion);
 
 QStringList currentSchema() {
     return {AppDatabase::workSessions().createStatement(), AppDatabase::projects().createStatement(),
-            AppDatabase::tasks().createStatement(), AppDatabase::outbox().createStatement(),
-            AppDatabase::tombstones().createStatement()};
+            AppDatabase::tasks().createStatement(),        AppDatabase::outbox().createStatement(),
+            AppDatabase::tombstones().createStatement(),   AppDatabase::syncEntities().createStatement(),
+            AppDatabase::syncSeen().createStatement(),     AppDatabase::syncUnknown().createStatement()};
 }
 
 int userVersion(AppDatabase& db) {
@@ -71,8 +79,9 @@ TEST(TableTest, CreateAndAlterStatementsAreExact) {
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY "
                        "AUTOINCREMENT, \"started_at\" INTEGER NOT NULL, \"ended_at\" INTEGER NULL, \"active_ms\" "
                        "INTEGER NOT NULL DEFAULT 0, \"idle_ms\" INTEGER NOT NULL DEFAULT 0, \"project_id\" INTEGER "
-                       "NULL, \"task_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL") +
-            syncColumns);
+                       "NULL, \"task_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL, \"uuid\" TEXT NULL, "
+                       "\"stamp\" INTEGER NOT NULL DEFAULT 0, \"stamps\" TEXT NULL, \"device\" TEXT NULL, "
+                       "\"merge_state\" TEXT NULL, \"pending_project\" TEXT NULL, \"pending_task\" TEXT NULL);"));
     EXPECT_EQ(
         AppDatabase::projects().createStatement(),
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"projects\" (\"id\" INTEGER NOT NULL PRIMARY KEY "
@@ -191,7 +200,8 @@ TEST(AppDatabaseTest, Version2WithTaskIdGetsNoAlter) {
     // columns of version 4 after it.
     EXPECT_EQ(testing::createSqlOf(db, "work_sessions"),
               QString(kSessionsWithTaskId).chopped(1) +
-                  ", \"uuid\" TEXT NULL, \"stamp\" INTEGER NOT NULL DEFAULT 0, \"stamps\" TEXT NULL)");
+                  ", \"uuid\" TEXT NULL, \"stamp\" INTEGER NOT NULL DEFAULT 0, \"stamps\" TEXT NULL, \"device\" "
+                  "TEXT NULL, \"merge_state\" TEXT NULL, \"pending_project\" TEXT NULL, \"pending_task\" TEXT NULL)");
 }
 
 TEST(AppDatabaseTest, CurrentVersionFileIsNotWritten) {

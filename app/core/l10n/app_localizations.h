@@ -149,7 +149,21 @@
     X(cancelExport) /* "Cancel the export" (the accessible name of its Cancel button) */ \
     X(exportCancelled) /* "Export cancelled" */ \
     X(exportUnderWay) /* "An export is under way — wait for it to finish or cancel it" (another action refused) */ \
-    X(dataActionUnderWay) /* "A backup or restore is under way — wait for it to finish" (another action refused) */
+    X(dataActionUnderWay) /* "A backup or restore is under way — wait for it to finish" (another action refused) */ \
+    /* Sync between computers (Settings → Data) */ \
+    X(syncTitle) /* "Sync between computers" */ \
+    X(syncHint) /* "Shares your projects and sessions with your other compute…" */ \
+    X(syncFolder) /* "Sync folder" */ \
+    X(syncNoFolder) /* "No folder: sync is off" */ \
+    X(chooseSyncFolder) /* "Choose folder…" */ \
+    X(turnSyncOff) /* "Turn sync off" */ \
+    X(computerName) /* "This computer's name" */ \
+    X(syncStatusName) /* "Sync status" */ \
+    X(syncOff) /* "Off" */ \
+    X(syncStarting) /* "Syncing…" */ \
+    X(syncFolderMissing) /* "The sync folder is not there: connect its disk or share, …" */ \
+    X(syncFolderNotWritable) /* "This computer may not write to the sync folder: give it w…" */ \
+    X(syncCloned) /* "This computer's data folder was copied from another compu…" */
 
 namespace zorbel {
 
@@ -199,6 +213,15 @@ public:
     virtual QString awayFor(qint64 minutes) const = 0;
     // An export under way, `percent` (0 to 100) done, or -1 before its rows are counted.
     virtual QString exporting(int percent) const = 0;
+    // Sync: the last round's time (already written) and how many other computers it met.
+    virtual QString syncLastSync(const QString& time, int otherComputers) const = 0;
+    // Sync: a file of the computer `computer` could not be read, or a line of it was refused.
+    virtual QString syncUnreadableFile(const QString& computer) const = 0;
+    virtual QString syncCorruptLine(const QString& computer) const = 0;
+    // Sync: the database refused what sync read or wrote, for `cause`.
+    virtual QString syncDatabaseFailed(const QString& cause) const = 0;
+    // On the tracker: another computer's running session, `elapsed` as hh:mm.
+    virtual QString alsoTrackingOn(const QString& computer, const QString& project, const QString& elapsed) const = 0;
 };
 
 // The catalogue of a supported language code, "en" or "fr". Any other code is a programming

@@ -250,4 +250,52 @@ QString AppLocalizationsEn::exporting(int percent) const {
     return QStringLiteral("Exporting… %1%").arg(percent);
 }
 
+// Sync between computers
+QString AppLocalizationsEn::syncTitle() const { return QStringLiteral("Sync between computers"); }
+QString AppLocalizationsEn::syncHint() const {
+    return QStringLiteral("Shares your projects and sessions with your other computers through a folder you already "
+                          "sync between them (Syncthing, Nextcloud, Dropbox, a network share). Choose such a folder "
+                          "here, never the folder that holds Zorbel's database.");
+}
+QString AppLocalizationsEn::syncFolder() const { return QStringLiteral("Sync folder"); }
+QString AppLocalizationsEn::syncNoFolder() const { return QStringLiteral("No folder: sync is off"); }
+QString AppLocalizationsEn::chooseSyncFolder() const { return QStringLiteral("Choose folder…"); }
+QString AppLocalizationsEn::turnSyncOff() const { return QStringLiteral("Turn sync off"); }
+QString AppLocalizationsEn::computerName() const { return QStringLiteral("This computer's name"); }
+QString AppLocalizationsEn::syncStatusName() const { return QStringLiteral("Sync status"); }
+QString AppLocalizationsEn::syncOff() const { return QStringLiteral("Off"); }
+QString AppLocalizationsEn::syncStarting() const { return QStringLiteral("Syncing…"); }
+QString AppLocalizationsEn::syncFolderMissing() const {
+    return QStringLiteral("The sync folder is not there: connect its disk or share, or choose another folder. Tracking "
+                          "goes on, and sync catches up when the folder is back.");
+}
+QString AppLocalizationsEn::syncFolderNotWritable() const {
+    return QStringLiteral("This computer may not write to the sync folder: give it write access or choose another "
+                          "folder. The others' changes are still read.");
+}
+QString AppLocalizationsEn::syncCloned() const {
+    return QStringLiteral(
+        "This computer's data folder was copied from another computer; it now syncs as a new computer.");
+}
+QString AppLocalizationsEn::syncLastSync(const QString& time, int otherComputers) const {
+    if (otherComputers == 0) return QStringLiteral("Last sync at %1 · no other computer yet").arg(time);
+    if (otherComputers == 1) return QStringLiteral("Last sync at %1 · 1 other computer").arg(time);
+    return QStringLiteral("Last sync at %1 · %2 other computers").arg(time).arg(otherComputers);
+}
+QString AppLocalizationsEn::syncUnreadableFile(const QString& computer) const {
+    return QStringLiteral("A file of %1 could not be read and is skipped: check that the sync program has finished "
+                          "copying it.")
+        .arg(computer);
+}
+QString AppLocalizationsEn::syncCorruptLine(const QString& computer) const {
+    return QStringLiteral("A damaged change from %1 was skipped: if this stays, update Zorbel on %1.").arg(computer);
+}
+QString AppLocalizationsEn::syncDatabaseFailed(const QString& cause) const {
+    return QStringLiteral("Sync could not update the database (%1); it tries again within a minute.").arg(cause);
+}
+QString AppLocalizationsEn::alsoTrackingOn(const QString& computer, const QString& project,
+                                           const QString& elapsed) const {
+    return QStringLiteral("Also tracking on %1: %2 · %3").arg(computer, project, elapsed);
+}
+
 }  // namespace zorbel

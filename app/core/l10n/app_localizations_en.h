@@ -28,6 +28,11 @@ public:
     QString moreActionsFor(const QString& name) const override;
     QString awayFor(qint64 minutes) const override;
     QString exporting(int percent) const override;
+    QString syncLastSync(const QString& time, int otherComputers) const override;
+    QString syncUnreadableFile(const QString& computer) const override;
+    QString syncCorruptLine(const QString& computer) const override;
+    QString syncDatabaseFailed(const QString& cause) const override;
+    QString alsoTrackingOn(const QString& computer, const QString& project, const QString& elapsed) const override;
 };
 
 }  // namespace zorbel

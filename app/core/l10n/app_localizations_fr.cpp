@@ -260,4 +260,59 @@ QString AppLocalizationsFr::exporting(int percent) const {
     return QStringLiteral("Export en cours… %1\u202F%").arg(percent);
 }
 
+// Sync between computers
+QString AppLocalizationsFr::syncTitle() const { return QStringLiteral("Synchroniser entre ordinateurs"); }
+QString AppLocalizationsFr::syncHint() const {
+    return QStringLiteral("Partage vos projets et vos sessions avec vos autres ordinateurs par un dossier que vous "
+                          "synchronisez déjà entre eux (Syncthing, Nextcloud, Dropbox, un partage réseau). Choisissez "
+                          "un tel dossier ici, jamais celui qui contient la base de données de Zorbel.");
+}
+QString AppLocalizationsFr::syncFolder() const { return QStringLiteral("Dossier de synchronisation"); }
+QString AppLocalizationsFr::syncNoFolder() const {
+    return QStringLiteral("Aucun dossier : la synchronisation est arrêtée");
+}
+QString AppLocalizationsFr::chooseSyncFolder() const { return QStringLiteral("Choisir un dossier…"); }
+QString AppLocalizationsFr::turnSyncOff() const { return QStringLiteral("Arrêter la synchronisation"); }
+QString AppLocalizationsFr::computerName() const { return QStringLiteral("Nom de cet ordinateur"); }
+QString AppLocalizationsFr::syncStatusName() const { return QStringLiteral("État de la synchronisation"); }
+QString AppLocalizationsFr::syncOff() const { return QStringLiteral("Arrêtée"); }
+QString AppLocalizationsFr::syncStarting() const { return QStringLiteral("Synchronisation…"); }
+QString AppLocalizationsFr::syncFolderMissing() const {
+    return QStringLiteral(
+        "Le dossier de synchronisation est introuvable : branchez son disque ou son partage, ou choisissez un autre "
+        "dossier. Le suivi continue, et la synchronisation rattrape son retard quand le dossier revient.");
+}
+QString AppLocalizationsFr::syncFolderNotWritable() const {
+    return QStringLiteral("Cet ordinateur ne peut pas écrire dans le dossier de synchronisation : donnez-lui le droit "
+                          "d’écriture ou choisissez un autre dossier. Les changements des autres sont toujours lus.");
+}
+QString AppLocalizationsFr::syncCloned() const {
+    return QStringLiteral("Le dossier de données de cet ordinateur a été copié depuis un autre ordinateur ; il se "
+                          "synchronise désormais comme un nouvel ordinateur.");
+}
+QString AppLocalizationsFr::syncLastSync(const QString& time, int otherComputers) const {
+    if (otherComputers == 0)
+        return QStringLiteral("Dernière synchronisation à %1 · aucun autre ordinateur pour l’instant").arg(time);
+    if (otherComputers == 1) return QStringLiteral("Dernière synchronisation à %1 · 1 autre ordinateur").arg(time);
+    return QStringLiteral("Dernière synchronisation à %1 · %2 autres ordinateurs").arg(time).arg(otherComputers);
+}
+QString AppLocalizationsFr::syncUnreadableFile(const QString& computer) const {
+    return QStringLiteral("Un fichier de %1 n’a pas pu être lu et est ignoré : vérifiez que le programme de "
+                          "synchronisation a fini de le copier.")
+        .arg(computer);
+}
+QString AppLocalizationsFr::syncCorruptLine(const QString& computer) const {
+    return QStringLiteral("Un changement abîmé venant de %1 a été ignoré : si cela dure, mettez Zorbel à jour sur %1.")
+        .arg(computer);
+}
+QString AppLocalizationsFr::syncDatabaseFailed(const QString& cause) const {
+    return QStringLiteral("La synchronisation n’a pas pu mettre à jour la base de données (%1) ; elle réessaie d’ici "
+                          "une minute.")
+        .arg(cause);
+}
+QString AppLocalizationsFr::alsoTrackingOn(const QString& computer, const QString& project,
+                                           const QString& elapsed) const {
+    return QStringLiteral("Suivi aussi sur %1 : %2 · %3").arg(computer, project, elapsed);
+}
+
 }  // namespace zorbel

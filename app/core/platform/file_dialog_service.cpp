@@ -24,6 +24,7 @@ QCoro::Task<std::optional<QString>> choose(QFileDialog::AcceptMode mode, QFileDi
     QPointer<QFileDialog> dialog = new QFileDialog(ownerWindow());
     dialog->setAcceptMode(mode);
     dialog->setFileMode(files);
+    if (files == QFileDialog::Directory) dialog->setOption(QFileDialog::ShowDirsOnly);
     if (!suggestedName.isEmpty()) dialog->selectFile(suggestedName);
     auto closing = awaitDialog(*dialog);
     const std::optional<int> result = co_await closing;
@@ -42,6 +43,10 @@ QCoro::Task<std::optional<QString>> QtFileDialogService::saveFile(QString sugges
 
 QCoro::Task<std::optional<QString>> QtFileDialogService::openFile() {
     return choose(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, QString());
+}
+
+QCoro::Task<std::optional<QString>> chooseFolderDialog() {
+    return choose(QFileDialog::AcceptOpen, QFileDialog::Directory, QString());
 }
 
 }  // namespace zorbel

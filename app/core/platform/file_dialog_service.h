@@ -27,4 +27,8 @@ public:
     QCoro::Task<std::optional<QString>> openFile() override;
 };
 
+// The platform's dialog for choosing an existing folder, as QtFileDialogService does it; nothing
+// when the user cancels.
+QCoro::Task<std::optional<QString>> chooseFolderDialog();
+
 }  // namespace zorbel

@@ -30,18 +30,23 @@ QJsonValue jsonOf(const std::optional<QString>& value) {
 }
 
 // A stored session as the other computers see it: its fields by value, its project and task by
-// their identities.
+// their identities (those of a project or task that has not arrived here yet included).
 struct SyncedSession {
     QString id;
     QJsonObject fields;
     QJsonObject stamps;
+    std::int64_t stamp = 0;
+    std::optional<QString> stampsColumn;
+    std::optional<QString> mergeState;
 };
 
 std::optional<SyncedSession> readSynced(SQLite::Database& db, std::int64_t id) {
     const auto rows = AppDatabase::selectOn(
         db,
         QStringLiteral("SELECT s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", s.\"uuid\", "
-                       "s.\"stamp\", s.\"stamps\", p.\"uuid\" AS \"project_uuid\", t.\"uuid\" AS \"task_uuid\" FROM "
+                       "s.\"stamp\", s.\"stamps\", s.\"merge_state\", coalesce(p.\"uuid\", s.\"pending_project\") AS "
+                       "\"project_uuid\", "
+                       "coalesce(t.\"uuid\", s.\"pending_task\") AS \"task_uuid\" FROM "
                        "\"work_sessions\" s LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" LEFT JOIN "
                        "\"tasks\" t ON t.\"id\" = s.\"task_id\" WHERE s.\"id\" = ?;"),
         {toSqlValue(id)}, [](const SqlRow& row) {
@@ -56,8 +61,11 @@ std::optional<SyncedSession> readSynced(SQLite::Database& db, std::int64_t id) {
                     {QStringLiteral("task"), jsonOf(row.optionalText(u"task_uuid"))},
                 },
                 {},
+                row.integer(u"stamp"),
+                row.optionalText(u"stamps"),
+                row.optionalText(u"merge_state"),
             };
-            session.stamps = Outbox::storedStamps(session.fields, row.integer(u"stamp"), row.optionalText(u"stamps"));
+            session.stamps = Outbox::storedStamps(session.fields, session.stamp, session.stampsColumn);
             return session;
         });
     if (rows.empty()) return std::nullopt;
@@ -138,7 +146,8 @@ QCoro::Task<int> SessionLocalDataSource::deleteSession(std::int64_t id) {
             db, QStringLiteral("DELETE FROM \"work_sessions\" WHERE \"id\" = ?;"), {toSqlValue(id)});
         if (changed != 1 || !before || before->id.isEmpty()) return changed;
         const std::int64_t stamp = database.nextStamp();
-        Outbox::bury(db, SyncedEntity::session, before->id, id, stamp);
+        Outbox::bury(db, SyncedEntity::session, before->id, id, stamp,
+                     Outbox::buriedRow(before->fields, before->stamp, before->stampsColumn, before->mergeState));
         Outbox::append(db, SyncOperation{SyncedEntity::session, true, before->id, stamp, database.deviceId(), {}, {}});
         return changed;
     });
@@ -228,6 +237,64 @@ QCoro::Task<StoredSessionRows> SessionLocalDataSource::newestStartedBetween(Date
         });
         return read;
     });
+}
+
+bool SessionLocalDataSource::upsertRemote(SQLite::Database& db, const RemoteSession& session) {
+    const SqlParams values{
+        toSqlValue(session.startedAt),      toSqlValue(session.endedAt),     toSqlValue(session.activeMs),
+        toSqlValue(session.idleMs),         toSqlValue(session.projectId),   toSqlValue(session.taskId),
+        toSqlValue(session.pendingProject), toSqlValue(session.pendingTask), toSqlValue(session.stamp),
+        toSqlValue(session.stamps),         toSqlValue(session.mergeState)};
+    const QString columns = QStringLiteral(
+        "\"started_at\", \"ended_at\", \"active_ms\", \"idle_ms\", \"project_id\", \"task_id\", "
+        "\"pending_project\", \"pending_task\", \"stamp\", \"stamps\", \"merge_state\"");
+    // Written only when something differs, so an operation applied twice changes nothing.
+    SqlParams update = values;
+    update.push_back(toSqlValue(session.uuid));
+    update.insert(update.end(), values.begin(), values.end());
+    const int updated = AppDatabase::executeOn(
+        db,
+        QStringLiteral("UPDATE \"work_sessions\" SET (%1) = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) WHERE \"uuid\" = ? AND "
+                       "(%1) IS NOT (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
+            .arg(columns),
+        update);
+    if (updated > 0) return true;
+    SqlParams insert = values;
+    insert.push_back(toSqlValue(session.uuid));
+    insert.push_back(toSqlValue(session.device));
+    insert.push_back(toSqlValue(session.createdAt));
+    return AppDatabase::executeOn(db,
+                                  QStringLiteral("INSERT OR IGNORE INTO \"work_sessions\" (%1, \"uuid\", \"device\", "
+                                                 "\"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
+                                      .arg(columns),
+                                  insert) > 0;
+}
+
+bool SessionLocalDataSource::deleteRemote(SQLite::Database& db, const QString& uuid) {
+    return AppDatabase::executeOn(db, QStringLiteral("DELETE FROM \"work_sessions\" WHERE \"uuid\" = ?;"),
+                                  {toSqlValue(uuid)}) > 0;
+}
+
+std::int64_t SessionLocalDataSource::seedOutbox(SQLite::Database& db, const QString& device,
+                                                const std::set<QString>& described) {
+    // Sessions written from other computers' operations are theirs to tell.
+    const auto ids = AppDatabase::selectOn(
+        db,
+        QStringLiteral("SELECT \"id\", \"uuid\" FROM \"work_sessions\" WHERE \"uuid\" IS NOT NULL AND "
+                       "\"merge_state\" IS NULL AND \"device\" IS NULL ORDER BY \"id\";"),
+        {}, [](const SqlRow& row) {
+            return std::pair{row.integer(u"id"), row.text(u"uuid")};
+        });
+    std::int64_t added = 0;
+    for (const auto& [id, uuid] : ids) {
+        if (described.contains(uuid)) continue;
+        const std::optional<SyncedSession> session = readSynced(db, id);
+        if (!session) continue;
+        Outbox::append(db, SyncOperation{SyncedEntity::session, false, session->id, session->stamp, device,
+                                         session->fields, session->stamps});
+        ++added;
+    }
+    return added;
 }
 
 }  // namespace zorbel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -25,6 +26,26 @@ struct SessionRowVisit {
     // Answers whether to go on.
     std::function<bool(const WorkSessionRow&)> row;
     std::function<void()> end;
+};
+
+// A session as the operations of other computers leave it, for the sync applier to write. A
+// project or task that has not arrived yet is named by its identity alone (`pendingProject`,
+// `pendingTask`), its id left empty.
+struct RemoteSession {
+    QString uuid;
+    std::int64_t startedAt = 0;
+    std::optional<std::int64_t> endedAt;
+    std::int64_t activeMs = 0;
+    std::int64_t idleMs = 0;
+    std::optional<std::int64_t> projectId;
+    std::optional<std::int64_t> taskId;
+    std::optional<QString> pendingProject;
+    std::optional<QString> pendingTask;
+    std::int64_t createdAt = 0;
+    std::int64_t stamp = 0;
+    std::optional<QString> stamps;  // as the `stamps` column holds them
+    QString mergeState;
+    std::optional<QString> device;  // the computer that recorded it, written with a new row only
 };
 
 // Spans are half-open [from, to) on `started_at`, both bounds floored to milliseconds.
@@ -54,6 +75,16 @@ public:
     // unreadable ones among them are counted, so the next page starts where this one ended.
     QCoro::Task<StoredSessionRows> newestStartedBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,
                                                         int offset, int limit);
+
+    // Worker side, inside the sync applier's transaction: changes made on other computers, written
+    // with no outbox operation and no tombstone. Inserts the session, or rewrites the row of its
+    // identity when anything differs; answers whether anything changed.
+    static bool upsertRemote(SQLite::Database& db, const RemoteSession& session);
+    static bool deleteRemote(SQLite::Database& db, const QString& uuid);
+    // Worker side: an outbox upsert for every session recorded here whose identity is not in
+    // `described` (rows from before the outbox), as `device`'s, with the row's own stamps.
+    // Answers how many.
+    static std::int64_t seedOutbox(SQLite::Database& db, const QString& device, const std::set<QString>& described);
 
 private:
     AppDatabase& _db;

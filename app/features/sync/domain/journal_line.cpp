@@ -45,6 +45,8 @@ constexpr std::int64_t kMaxDurationMs = WorkSessionRow::kMaxInstantMs - WorkSess
 
 LineError fault(LineFault kind, QString detail) { return LineError{kind, std::move(detail)}; }
 
+}  // namespace
+
 // An integer exactly as written: JSON numbers with a fraction or an exponent, or too large for
 // 64 bits, are refused rather than rounded.
 std::optional<std::int64_t> integerOf(const QJsonValue& value) {
@@ -69,6 +71,8 @@ bool isUuid(const QString& text) {
     }
     return true;
 }
+
+namespace {
 
 std::optional<FieldValue> readField(FieldKind kind, const QJsonValue& value) {
     const auto text = [&](qsizetype cap) -> std::optional<FieldValue> {

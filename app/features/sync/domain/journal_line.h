@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonValue>
 #include <QString>
 
 #include "features/sync/domain/operation.h"
@@ -70,5 +72,13 @@ JournalChunk readJournalChunk(QByteArrayView bytes);
 
 // The CRC-32 (IEEE 802.3, as zlib computes it) of `bytes`.
 std::uint32_t crc32Of(QByteArrayView bytes);
+
+// The checks every reader of the folder's files shares. An integer exactly as written: JSON
+// numbers with a fraction or an exponent, or too large for 64 bits, are refused rather than
+// rounded.
+std::optional<std::int64_t> integerOf(const QJsonValue& value);
+// A lowercase UUID with its four dashes: the one spelling every computer writes, so that one id
+// is one string.
+bool isUuid(const QString& text);
 
 }  // namespace zorbel
