@@ -19,6 +19,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-xkb-utils trayer xdotool dbus dbus-x11 pulseaudio pulseaudio-utils
   python3 python3-dbus python3-gi python3-xlib python3-pyatspi at-spi2-core
+  syncthing
   weston qt6-wayland sway wtype
   libwayland-dev wayland-protocols plasma-wayland-protocols qt6-base-private-dev
   mingw-w64
