@@ -60,7 +60,8 @@ protected:
     void name(const QString& device, const QString& name) {
         await(database.run([device, name](SQLite::Database& db) {
             AppDatabase::executeOn(
-                db, QStringLiteral("INSERT INTO \"sync_devices\" (\"device\", \"name\", \"seen_at\") VALUES (?, ?, 0);"),
+                db,
+                QStringLiteral("INSERT INTO \"sync_devices\" (\"device\", \"name\", \"seen_at\") VALUES (?, ?, 0);"),
                 {toSqlValue(device), toSqlValue(name)});
         }));
     }
@@ -134,7 +135,9 @@ TEST_F(HistoryComputersTest, TheComputerChoiceNarrowsTheRowsAndTheDayTotals) {
         QStringList computers;
         std::map<LocalDate, Duration> days;
     } cases[] = {
-        {"all", {}, {"Computer 1a2b3c", "Laptop", "Laptop", "This computer"},
+        {"all",
+         {},
+         {"Computer 1a2b3c", "Laptop", "Laptop", "This computer"},
          {{LocalDate{2026, 3, 10}, 3h}, {LocalDate{2026, 3, 11}, 1h}}},
         {"this", ComputerFilter::thisOne(), {"This computer"}, {{LocalDate{2026, 3, 10}, 1h}}},
         {"other", ComputerFilter::other(kLaptop), {"Laptop", "Laptop"}, {{LocalDate{2026, 3, 10}, 2h}}},

@@ -14,8 +14,8 @@ qint64 daysBetween(const LocalDate& a, const LocalDate& b) {
     return QDate(b.year, b.month, b.day).toJulianDay() - QDate(a.year, a.month, a.day).toJulianDay();
 }
 
-bool keeps(const WorkSession& session, const std::optional<std::int64_t>& projectId) {
-    return !projectId || session.projectId == projectId;
+bool keeps(const WorkSession& session, const std::optional<std::int64_t>& projectId, const ComputerFilter& computer) {
+    return (!projectId || session.projectId == projectId) && computer.keeps(session);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ int StatsRepositoryImpl::_bucketIndex(StatsPeriod period, DateTime start) {
 }
 
 QCoro::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, DateTime anchor,
-                                                       std::optional<std::int64_t> projectId) {
+                                                       std::optional<std::int64_t> projectId, ComputerFilter computer) {
     PeriodStats stats;
     stats.period = period;
     std::tie(stats.start, stats.end) = _range(period, anchor);
@@ -79,7 +79,7 @@ QCoro::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, DateT
     // Whose project an unreadable row names cannot be known: it is counted under every filter.
     stats.unreadable = read.unreadable;
     for (const WorkSession& session : read.sessions) {
-        if (!keeps(session, projectId)) continue;
+        if (!keeps(session, projectId, computer)) continue;
         const int index = _bucketIndex(period, session.startedAt);
         if (index >= 0 && index < static_cast<int>(stats.buckets.size())) {
             Duration& bucket = stats.buckets[static_cast<std::size_t>(index)].active;
@@ -100,7 +100,8 @@ QCoro::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, DateT
 }
 
 QCoro::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(DateTime from, DateTime to,
-                                                                         std::optional<std::int64_t> projectId) {
+                                                                         std::optional<std::int64_t> projectId,
+                                                                         ComputerFilter computer) {
     const LocalDate firstDate = from.localDate();
     const DateTime first = DateTime::startOfLocalDay(firstDate);
     // Whole days only: when `to` is not a local midnight, its own day has no entry.
@@ -114,7 +115,7 @@ QCoro::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(DateTim
     auto job = _sessions.sessionsBetween(first, to);
     const std::vector<WorkSession> sessions = co_await job;
     for (const WorkSession& session : sessions) {
-        if (!keeps(session, projectId)) continue;
+        if (!keeps(session, projectId, computer)) continue;
         const qint64 index = daysBetween(firstDate, session.startedAt.localDate());
         if (index >= 0 && index < count) {
             Duration& day = days[static_cast<std::size_t>(index)].active;

@@ -23,6 +23,7 @@
 #include "features/projects/application/projects_controller.h"
 #include "features/statistics/presentation/breakdown_panel.h"
 #include "features/statistics/presentation/busy_spinner.h"
+#include "features/statistics/presentation/computer_filter.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/period_nav.h"
 #include "features/statistics/presentation/period_selector.h"
@@ -76,9 +77,11 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     sessionsButton->setAccessibleName(l10n.sessionHistory());
     connect(sessionsButton, &QToolButton::clicked, this, [this, &stats] {
         const auto& figures = stats.stats();
-        if (figures) Q_EMIT historyRequested(figures->start, figures->end, stats.projectFilter());
+        if (figures)
+            Q_EMIT historyRequested(figures->start, figures->end, stats.projectFilter(), stats.computerFilter());
     });
     trailingRow->addWidget(sessionsButton);
+    trailingRow->addWidget(new ComputerFilterBox(stats, l10n, trailing));
     trailingRow->addWidget(filter);
     auto* selector = new PeriodSelector(l10n, [&stats](StatsPeriod p) { stats.setPeriod(p); });
     auto* nav = new PeriodNav(
