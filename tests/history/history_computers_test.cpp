@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QtTest/QTest>
 #include <QListView>
 #include <SQLiteCpp/Database.h>
 
@@ -153,6 +155,30 @@ TEST_F(HistoryComputersTest, TheComputerChoiceNarrowsTheRowsAndTheDayTotals) {
         const SessionsRead second = await(sessions.newestBetween(at(10, 0), at(13, 0), std::nullopt, 1, 10, c.filter));
         EXPECT_EQ(static_cast<qsizetype>(second.sessions.size()), c.computers.size() - 1);
     }
+}
+
+TEST_F(HistoryComputersTest, TheScreensOwnChoiceIsHiddenForOneComputerAndNarrowsTheListFromTheKeyboard) {
+    record(10, 9, std::nullopt);
+    {
+        auto alone = history();
+        HistoryPage page(l10n, *alone, [] {});
+        EXPECT_FALSE(page.findChild<QComboBox*>(QStringLiteral("computerFilter"))->isVisibleTo(&page));
+    }
+    record(10, 11, kLaptop);
+    name(kLaptop, QStringLiteral("Laptop"));
+    auto controller = history();
+    HistoryPage page(l10n, *controller, [] {});
+    ASSERT_TRUE(waitUntil([&] { return column(page, HistoryListModel::computerRole).size() == 2; }));
+    auto* choice = page.findChild<QComboBox*>(QStringLiteral("computerFilter"));
+    ASSERT_TRUE(choice->isVisibleTo(&page));
+    EXPECT_EQ(choice->accessibleName(), "Computer");
+    EXPECT_EQ(choice->currentText(), "All computers");
+    QTest::keyClick(choice, Qt::Key_Down);
+    QTest::keyClick(choice, Qt::Key_Down);
+    EXPECT_EQ(choice->currentText(), "Laptop");
+    ASSERT_TRUE(waitUntil([&] { return column(page, HistoryListModel::computerRole) == QStringList{"Laptop"}; }));
+    EXPECT_EQ(controller->dayTotal(LocalDate{2026, 3, 10}), 1h);
+    EXPECT_EQ(choice->currentText(), "Laptop") << "the reload keeps the choice";
 }
 
 }  // namespace

@@ -67,6 +67,21 @@ bool ComputerFilter::keeps(const WorkSession& session) const {
     return true;
 }
 
+QString ComputerFilter::key() const {
+    switch (kind) {
+    case Kind::all: return {};
+    case Kind::thisComputer: return QStringLiteral("this");
+    case Kind::other: return QStringLiteral("other:") + device;
+    }
+    return {};
+}
+
+ComputerFilter ComputerFilter::fromKey(const QString& key) {
+    if (key == u"this") return thisOne();
+    if (key.startsWith(u"other:")) return other(key.mid(6));
+    return {};
+}
+
 QCoro::Task<std::map<QString, QString>> SessionRepository::otherComputers() { co_return {}; }
 
 QCoro::Task<SessionSpanSummary> SessionRepository::summarizeBetween(DateTime from, DateTime to,

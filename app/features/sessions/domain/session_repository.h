@@ -55,6 +55,9 @@ struct ComputerFilter {
     static ComputerFilter thisOne() { return {Kind::thisComputer, {}}; }
     static ComputerFilter other(QString device) { return {Kind::other, std::move(device)}; }
     bool keeps(const WorkSession& session) const;
+    // As the computer choice names it (ComputerFilterBox), and back; an unknown key is every computer.
+    QString key() const;
+    static ComputerFilter fromKey(const QString& key);
     bool operator==(const ComputerFilter&) const = default;
 };
 

@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
+#include "core/widgets/computer_filter_box.h"
 #include "core/widgets/glass_panel.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
@@ -23,7 +24,6 @@
 #include "features/projects/application/projects_controller.h"
 #include "features/statistics/presentation/breakdown_panel.h"
 #include "features/statistics/presentation/busy_spinner.h"
-#include "features/statistics/presentation/computer_filter.h"
 #include "features/statistics/presentation/heatmap_card.h"
 #include "features/statistics/presentation/period_nav.h"
 #include "features/statistics/presentation/period_selector.h"
@@ -81,7 +81,12 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
             Q_EMIT historyRequested(figures->start, figures->end, stats.projectFilter(), stats.computerFilter());
     });
     trailingRow->addWidget(sessionsButton);
-    trailingRow->addWidget(new ComputerFilterBox(stats, l10n, trailing));
+    auto* computers = new ComputerFilterBox(l10n, trailing);
+    connect(&stats, &StatsController::computersChanged, computers,
+            [computers, &stats] { computers->setComputers(stats.otherComputers(), stats.computerFilter().key()); });
+    connect(computers, &ComputerFilterBox::chosen, &stats,
+            [&stats](const QString& key) { stats.setComputerFilter(ComputerFilter::fromKey(key)); });
+    trailingRow->addWidget(computers);
     trailingRow->addWidget(filter);
     auto* selector = new PeriodSelector(l10n, [&stats](StatsPeriod p) { stats.setPeriod(p); });
     auto* nav = new PeriodNav(
