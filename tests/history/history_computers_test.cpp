@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QtTest/QTest>
 #include <QListView>
+#include <QtTest/QTest>
 #include <SQLiteCpp/Database.h>
 
 #include "await.h"

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "core/l10n/app_localizations.h"
+#include "core/theme/app_theme.h"
 
 namespace zorbel {
 
@@ -17,6 +18,13 @@ ComputerFilterBox::ComputerFilterBox(const AppLocalizations& l10n, QWidget* pare
     setObjectName(QStringLiteral("computerFilter"));
     setAccessibleName(l10n.computer());
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The theme's field, as in the dialogs, with the focus ring the keyboard needs.
+    setStyleSheet(
+        AppTheme::sheet(u"QComboBox { background: {fieldFill}; color: {onSurface}; border: 1px solid transparent; "
+                        "border-radius: {radius.field}; padding: 2px 8px; }"
+                        "QComboBox:focus { border: 1px solid {focusRing}; }"
+                        "QComboBox QAbstractItemView { background: {popupSurface}; color: {onSurface}; "
+                        "selection-background-color: {selectionFill}; border: none; outline: none; }"));
     connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT chosen(itemData(index).toString()); });
     setComputers({}, kAll);
 }

@@ -10,10 +10,9 @@ namespace zorbel {
 class AppLocalizations;
 
 // The computer choice of the screens that count or list sessions: every computer, this one, or
-// each other one, each named by a key (kAll, kThis, or otherKey(id): the keys of ComputerFilter). Hidden while only this
-// computer is known, so a single computer's screen is as it was. The computers are few: a plain
-// list, opened and chosen from the keyboard like any combo box, its accessible value the
-// computer chosen.
+// each other one, each named by a key (kAll, kThis, or otherKey(id): the keys of ComputerFilter). Hidden while only
+// this computer is known, so a single computer's screen is as it was. The computers are few: a plain list, opened and
+// chosen from the keyboard like any combo box, its accessible value the computer chosen.
 class ComputerFilterBox : public QComboBox {
     Q_OBJECT
 public:
