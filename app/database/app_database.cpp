@@ -466,6 +466,9 @@ void AppDatabase::_upgradeToVersion4(SQLite::Database& db) {
                             "\"file\");"));
     exec(db, syncState().createStatement());
     exec(db, syncDevices().createStatement());
+    // Which computers recorded sessions, found without reading the sessions of this one (most).
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS \"work_sessions_device\" ON \"work_sessions\" (\"device\") "
+                            "WHERE \"device\" IS NOT NULL;"));
 }
 
 void AppDatabase::_keepCopyBeforeUpgrade(SQLite::Database& db, int version) {

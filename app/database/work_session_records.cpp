@@ -32,6 +32,10 @@ WorkSessionRow WorkSessionRow::read(const SqlRow& row, QStringView prefix) {
         row.optionalInteger(u"project_id", prefix),
         row.optionalInteger(u"task_id", prefix),
         row.integer(u"created_at", prefix),
+        // Rows of a file from before version 4 (read while it is checked) have no computer.
+        row.find(prefix.isEmpty() ? QStringLiteral("device") : prefix.toString() + QStringLiteral(".device"))
+            ? row.optionalText(u"device", prefix)
+            : std::nullopt,
     };
 }
 

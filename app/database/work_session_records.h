@@ -22,6 +22,8 @@ struct WorkSessionRow {
     std::optional<std::int64_t> projectId;
     std::optional<std::int64_t> taskId;
     std::int64_t createdAt = 0;
+    // The computer that recorded it, when another one did (a synced row); NULL for this one.
+    std::optional<QString> device = std::nullopt;
 
     // Columns `id`, `started_at`, ... or `prefix.id`, ... ; a NULL in a NOT NULL column throws.
     static WorkSessionRow read(const SqlRow& row, QStringView prefix = {});

@@ -50,10 +50,10 @@ void Routes::openStatistics(Navigator& navigator) {
         return [this, &stats, &projects](Navigator& nav) -> QWidget* {
             auto* page = new StatsPage(ZorbelApp::localizationsOf(&nav), stats, projects, *_modules.data.dialogs,
                                        backFrom(nav, kStatsPageKind), _modules.unfinishedWrites.get());
-            QObject::connect(page, &StatsPage::historyRequested, &nav,
-                             [this, &nav](DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
-                                 openHistory(nav, from, to, projectFilter);
-                             });
+            QObject::connect(
+                page, &StatsPage::historyRequested, &nav,
+                [this, &nav](DateTime from, DateTime to, std::optional<std::int64_t> projectFilter,
+                             const ComputerFilter& computer) { openHistory(nav, from, to, projectFilter, computer); });
             return page;
         };
     });
@@ -76,15 +76,19 @@ void Routes::openSettings(Navigator& navigator) {
     });
 }
 
-void Routes::openHistory(Navigator& navigator, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter) {
-    navigator.push(kHistoryPageKind, [this, from, to, projectFilter](ScreenScope& scope) -> Navigator::Builder {
-        auto& history = scope.own(std::make_unique<HistoryController>(
-            _modules.sessions.repository, _modules.projects.projects, _modules.projects.tasks, _modules.clock,
-            _modules.scheduler, from, to, projectFilter));
-        return [&history](Navigator& nav) -> QWidget* {
-            return new HistoryPage(ZorbelApp::localizationsOf(&nav), history, backFrom(nav, kHistoryPageKind));
-        };
-    });
+void Routes::openHistory(Navigator& navigator, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter,
+                         ComputerFilter computer) {
+    navigator.push(
+        kHistoryPageKind, [this, from, to, projectFilter, computer](ScreenScope& scope) -> Navigator::Builder {
+            auto& history = scope.own(std::make_unique<HistoryController>(
+                _modules.sessions.repository, _modules.projects.projects, _modules.projects.tasks, _modules.clock,
+                _modules.scheduler, from, to, projectFilter));
+            // The sessions of the figures it was opened from: the statistics' computer too.
+            history.setComputerFilter(computer);
+            return [&history](Navigator& nav) -> QWidget* {
+                return new HistoryPage(ZorbelApp::localizationsOf(&nav), history, backFrom(nav, kHistoryPageKind));
+            };
+        });
 }
 
 }  // namespace zorbel

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/utils/date_time.h"
+#include "features/sessions/domain/session_repository.h"
 
 namespace zorbel {
 
@@ -21,7 +22,8 @@ public:
     void openStatistics(Navigator& navigator);
     void openSettings(Navigator& navigator);
     // The sessions of [from, to) with that project filter.
-    void openHistory(Navigator& navigator, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter);
+    void openHistory(Navigator& navigator, DateTime from, DateTime to, std::optional<std::int64_t> projectFilter,
+                     ComputerFilter computer = {});
 
 private:
     AppModules& _modules;

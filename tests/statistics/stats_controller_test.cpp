@@ -50,8 +50,8 @@ public:
         drainEvents();
     }
 
-    QCoro::Task<PeriodStats> statsFor(StatsPeriod period, DateTime anchor,
-                                      std::optional<std::int64_t> projectId) override {
+    QCoro::Task<PeriodStats> statsFor(StatsPeriod period, DateTime anchor, std::optional<std::int64_t> projectId,
+                                      ComputerFilter) override {
         ++statsCalls;
         const bool fail = failingStats > 0 && failingStats-- > 0;
         co_await waitForRelease();
@@ -66,7 +66,8 @@ public:
         co_return stats;
     }
     QCoro::Task<std::vector<DayActivity>> dailyActivity(DateTime from, DateTime to,
-                                                        std::optional<std::int64_t> projectId) override {
+                                                        std::optional<std::int64_t> projectId,
+                                                        ComputerFilter) override {
         ++dailyCalls;
         lastFrom = from;
         lastTo = to;

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -584,6 +585,60 @@ TEST_F(StatsPageTest, TheHeaderKeepsItsTitleBesideALongFilter) {
     EXPECT_EQ(sessions->toolButtonStyle(), Qt::ToolButtonIconOnly);
     EXPECT_EQ(sessions->accessibleName(), QStringLiteral("Sessions"));
     EXPECT_EQ(sessions->toolTip(), QStringLiteral("Sessions"));
+}
+
+}  // namespace
+}  // namespace zorbel
+
+namespace zorbel {
+namespace {
+
+// Today's afternoon session was recorded on another computer, as the sync applier leaves it: the
+// screen offers the computer choice, and every figure follows it.
+TEST_F(StatsPageTest, TheComputerChoiceNarrowsEveryFigureAndShowsOnlyOnceAnotherIsKnown) {
+    open(QStringLiteral("en"));
+    settle();
+    auto* choice = child<QComboBox>("computerFilter");
+    EXPECT_FALSE(choice->isVisibleTo(_page.get())) << "one computer alone sees nothing new";
+
+    const QString laptop = QStringLiteral("0b7e14c2-8d2f-4a51-9c3e-5f6a7b8c9d0e");
+    await(_db.execute(QStringLiteral("UPDATE work_sessions SET device = ? WHERE started_at = ?;"),
+                      {SqlValue{laptop}, SqlValue{DateTime::fromLocal(kToday, 14, 10).millisSinceEpochFloor()}}));
+    await(_db.execute(QStringLiteral("INSERT INTO sync_devices (device, name, seen_at) VALUES (?, 'Laptop', 0);"),
+                      {SqlValue{laptop}}));
+    await(_controller->load());
+    settle();
+    ASSERT_TRUE(choice->isVisibleTo(_page.get()));
+    EXPECT_EQ(choice->accessibleName(), QStringLiteral("Computer"));
+    QStringList offered;
+    for (int i = 0; i < choice->count(); ++i) offered << choice->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"All computers", "This computer", "Laptop"}));
+
+    const struct {
+        const char* chosen;
+        const char* total;
+        QStringList split;
+        const char* heatmap;
+    } cases[] = {
+        {"All computers",
+         "02:30:00",
+         {"Research & writing | 01:30:00 (60 %)", "Admin | 01:00:00 (40 %)"},
+         "Busiest Dec 15, total 05:30:00"},
+        {"This computer", "01:00:00", {"Admin | 01:00:00 (100 %)"}, "Busiest Dec 15, total 04:00:00"},
+        {"Laptop", "01:30:00", {"Research & writing | 01:30:00 (100 %)"}, "Busiest Dec 16, total 01:30:00"},
+    };
+    choice->setFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        // Chosen from the keyboard, one step down each time.
+        if (choice->currentText() != QLatin1String(c.chosen)) QTest::keyClick(choice, Qt::Key_Down);
+        settle();
+        EXPECT_EQ(choice->currentText(), QLatin1String(c.chosen));
+        EXPECT_EQ(card("totalCard"), QLatin1String(c.total));
+        EXPECT_EQ(breakdownRows(), c.split);
+        ASSERT_TRUE(waitUntil(
+            [&] { return child<HeatmapCard>("heatmapCard")->accessibleDescription() == QLatin1String(c.heatmap); }));
+    }
 }
 
 }  // namespace

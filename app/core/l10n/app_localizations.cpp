@@ -15,4 +15,10 @@ const AppLocalizations& lookupAppLocalizations(const QString& languageCode) {
     throw std::invalid_argument("no catalogue for the language code \"" + languageCode.toStdString() + '"');
 }
 
+QString computerName(const AppLocalizations& l10n, const std::optional<QString>& device, const QString& knownName) {
+    if (!device) return l10n.thisComputer();
+    if (!knownName.isEmpty()) return knownName;
+    return l10n.computerById(device->left(6));
+}
+
 }  // namespace zorbel

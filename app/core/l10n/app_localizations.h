@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // Every plain text of the catalogue, grouped by where it shows, with its English wording.
@@ -88,6 +90,10 @@
     X(sessionDeleted) /* "Session deleted" */ \
     X(undo) /* "Undo" */ \
     X(addSession) /* "Add session" */ \
+    /* The computer a synced session was recorded on */ \
+    X(computer) /* "Computer" */ \
+    X(thisComputer) /* "This computer" */ \
+    X(allComputers) /* "All computers" */ \
     X(editSession) /* "Edit session" */ \
     X(projectLabel) /* "Project" */ \
     X(taskLabel) /* "Task" */ \
@@ -224,7 +230,15 @@ public:
     virtual QString syncDatabaseFailed(const QString& cause) const = 0;
     // On the tracker: another computer's running session, `elapsed` as hh:mm.
     virtual QString alsoTrackingOn(const QString& computer, const QString& project, const QString& elapsed) const = 0;
+    // Another computer whose name has not come yet, by the start of its id: "Computer 1a2b3c".
+    virtual QString computerById(const QString& shortId) const = 0;
+    // A session's computer, read out with the row: "Recorded on Laptop".
+    virtual QString recordedOn(const QString& computer) const = 0;
 };
+
+// How a session's computer is named: this computer for none, else the name it gave, else the
+// start of its id.
+QString computerName(const AppLocalizations& l10n, const std::optional<QString>& device, const QString& knownName);
 
 // The catalogue of a supported language code, "en" or "fr". Any other code is a programming
 // error (such a language is never reported as supported) and throws std::invalid_argument.

@@ -144,6 +144,15 @@ QString AppLocalizationsEn::editItem() const { return QStringLiteral("Edit"); }
 QString AppLocalizationsEn::sessionDeleted() const { return QStringLiteral("Session deleted"); }
 QString AppLocalizationsEn::undo() const { return QStringLiteral("Undo"); }
 QString AppLocalizationsEn::addSession() const { return QStringLiteral("Add session"); }
+QString AppLocalizationsEn::computer() const { return QStringLiteral("Computer"); }
+QString AppLocalizationsEn::thisComputer() const { return QStringLiteral("This computer"); }
+QString AppLocalizationsEn::allComputers() const { return QStringLiteral("All computers"); }
+QString AppLocalizationsEn::computerById(const QString& shortId) const {
+    return QStringLiteral("Computer %1").arg(shortId);
+}
+QString AppLocalizationsEn::recordedOn(const QString& computer) const {
+    return QStringLiteral("Recorded on %1").arg(computer);
+}
 QString AppLocalizationsEn::editSession() const { return QStringLiteral("Edit session"); }
 QString AppLocalizationsEn::projectLabel() const { return QStringLiteral("Project"); }
 QString AppLocalizationsEn::taskLabel() const { return QStringLiteral("Task"); }

@@ -149,6 +149,15 @@ QString AppLocalizationsFr::editItem() const { return QStringLiteral("Modifier")
 QString AppLocalizationsFr::sessionDeleted() const { return QStringLiteral("Session supprimée"); }
 QString AppLocalizationsFr::undo() const { return QStringLiteral("Annuler"); }
 QString AppLocalizationsFr::addSession() const { return QStringLiteral("Ajouter une session"); }
+QString AppLocalizationsFr::computer() const { return QStringLiteral("Ordinateur"); }
+QString AppLocalizationsFr::thisComputer() const { return QStringLiteral("Cet ordinateur"); }
+QString AppLocalizationsFr::allComputers() const { return QStringLiteral("Tous les ordinateurs"); }
+QString AppLocalizationsFr::computerById(const QString& shortId) const {
+    return QStringLiteral("Ordinateur %1").arg(shortId);
+}
+QString AppLocalizationsFr::recordedOn(const QString& computer) const {
+    return QStringLiteral("Enregistrée sur %1").arg(computer);
+}
 QString AppLocalizationsFr::editSession() const { return QStringLiteral("Modifier la session"); }
 QString AppLocalizationsFr::projectLabel() const { return QStringLiteral("Projet"); }
 QString AppLocalizationsFr::taskLabel() const { return QStringLiteral("Tâche"); }

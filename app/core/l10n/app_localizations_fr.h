@@ -34,6 +34,8 @@ public:
     QString syncCorruptLine(const QString& computer) const override;
     QString syncDatabaseFailed(const QString& cause) const override;
     QString alsoTrackingOn(const QString& computer, const QString& project, const QString& elapsed) const override;
+    QString computerById(const QString& shortId) const override;
+    QString recordedOn(const QString& computer) const override;
 };
 
 }  // namespace zorbel

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "core/l10n/app_localizations.h"
 #include "core/utils/clock.h"
 #include "core/utils/retry_once.h"
 #include "features/projects/domain/names.h"
@@ -43,6 +44,12 @@ const Project* HistoryController::project(std::optional<std::int64_t> id) const 
 
 const Task* HistoryController::task(std::optional<std::int64_t> id) const { return findById(_tasks, id); }
 
+QString HistoryController::computerOf(const WorkSession& session, const AppLocalizations& l10n) const {
+    if (!severalComputers()) return {};
+    const auto known = session.device ? _computers.find(*session.device) : _computers.end();
+    return computerName(l10n, session.device, known == _computers.end() ? QString() : known->second);
+}
+
 void HistoryController::_setLoadError(const QString& reason) {
     if (_loadError == reason) return;
     _loadError = reason;
@@ -73,6 +80,7 @@ QCoro::Task<void> HistoryController::load() {
     const int wanted = std::max(kPageSize, static_cast<int>(_sessions.size()));
     std::vector<Project> projects;
     std::vector<Task> tasks;
+    std::map<QString, QString> computers;
     SessionSpanSummary summary;
     std::exception_ptr error;
     try {
@@ -84,9 +92,13 @@ QCoro::Task<void> HistoryController::load() {
                                   [this] { return _taskStore.allTasks(); });
         tasks = co_await tasksJob;
         if (!current()) co_return;
+        auto computersJob = retryOnce(_scheduler, "loading the history's computers", current,
+                                      [this] { return _sessionStore.otherComputers(); });
+        computers = co_await computersJob;
+        if (!current()) co_return;
         // One pass over the period answers the totals and the first rows alike.
         auto summaryJob = retryOnce(_scheduler, "loading the session history", current, [this, wanted] {
-            return _sessionStore.summarizeBetween(_from, _to, _projectFilter, wanted);
+            return _sessionStore.summarizeBetween(_from, _to, _projectFilter, wanted, _computerFilter);
         });
         summary = co_await summaryJob;
     } catch (...) {
@@ -98,6 +110,7 @@ QCoro::Task<void> HistoryController::load() {
     sortByName(tasks);
     _projects = std::move(projects);
     _tasks = std::move(tasks);
+    _computers = std::move(computers);
     SessionsRead page = std::move(summary.newest);
     _summary = std::move(summary);
     _consumed = static_cast<int>(page.sessions.size()) + page.unreadable;
@@ -118,7 +131,7 @@ QCoro::Task<void> HistoryController::fetchMore() {
     std::exception_ptr error;
     try {
         auto pageJob = retryOnce(_scheduler, "loading more of the session history", current, [this, offset] {
-            return _sessionStore.newestBetween(_from, _to, _projectFilter, offset, kPageSize);
+            return _sessionStore.newestBetween(_from, _to, _projectFilter, offset, kPageSize, _computerFilter);
         });
         page = co_await pageJob;
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <QObject>
@@ -19,6 +20,7 @@
 
 namespace zorbel {
 
+class AppLocalizations;
 class Clock;
 class ProjectRepository;
 class Scheduler;
@@ -58,6 +60,15 @@ public:
     DateTime from() const { return _from; }
     DateTime to() const { return _to; }
     std::optional<std::int64_t> projectFilter() const { return _projectFilter; }
+    // Whose sessions are listed; a change takes effect at the next load.
+    const ComputerFilter& computerFilter() const { return _computerFilter; }
+    void setComputerFilter(ComputerFilter computer) { _computerFilter = std::move(computer); }
+    // The other computers known at the last load, by id with their names (empty while unknown).
+    // None for a single computer: then no row names one.
+    const std::map<QString, QString>& otherComputers() const { return _computers; }
+    bool severalComputers() const { return !_computers.empty(); }
+    // The session's computer as the screen names it; empty while only this one is known.
+    QString computerOf(const WorkSession& session, const AppLocalizations& l10n) const;
     // Whether a load has completed: until then, no sessions does not mean none stored.
     bool loaded() const { return _loaded; }
 
@@ -94,6 +105,8 @@ private:
     DateTime _from;
     DateTime _to;
     std::optional<std::int64_t> _projectFilter;
+    ComputerFilter _computerFilter;
+    std::map<QString, QString> _computers;
     std::vector<WorkSession> _sessions;
     SessionSpanSummary _summary;
     // Stored rows the pages went past, unreadable ones too: where the next page starts.

@@ -133,11 +133,18 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     };
     const auto overlaps = [&] { return session.id && _history.overlapping().contains(*session.id); };
     const auto idle = [&] { return formatHms(session.idleDuration) + u' ' + _l10n.idleWord(); };
+    // Named only once another computer is known, so one computer's history reads as before.
+    const QString computer = _history.computerOf(session, _l10n);
+    const auto withComputer = [&](QString text, const QString& separator) {
+        if (!computer.isEmpty()) text += separator + _l10n.recordedOn(computer);
+        return text;
+    };
     switch (role) {
     case Qt::DisplayRole:
     case spanRole: return span();
-    case namesRole:
-    case Qt::ToolTipRole: return names();
+    case namesRole: return names();
+    case Qt::ToolTipRole: return withComputer(names(), QStringLiteral("\n"));
+    case computerRole: return computer;
     case activeRole: return formatHms(session.activeDuration);
     case idleRole: return idle();
     case overlapsRole: return overlaps();
@@ -149,9 +156,11 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
         // What the row shows, in reading order; the mark is read out with it.
         QStringList parts{span(), names(), formatHms(session.activeDuration), idle()};
         if (overlaps()) parts << _l10n.overlapsAnother();
+        if (!computer.isEmpty()) parts << _l10n.recordedOn(computer);
         return parts.join(QStringLiteral(", "));
     }
-    case Qt::AccessibleDescriptionRole: return _l10n.moreActionsFor(span() + QStringLiteral(", ") + names());
+    case Qt::AccessibleDescriptionRole:
+        return withComputer(_l10n.moreActionsFor(span() + QStringLiteral(", ") + names()), QStringLiteral(". "));
     default: return {};
     }
 }
@@ -190,9 +199,17 @@ SessionRowDelegate::Parts SessionRowDelegate::parts(const QRect& row, const QMod
     const int textsWidth = std::max(0, textsRight - inner.left());
     parts.span = QRect(inner.left(), textsTop, textsWidth, activeHeight);
     parts.names = QRect(inner.left(), textsTop + activeHeight + kLineGap, textsWidth, idleHeight);
+    const QFontMetrics small(AppTheme::font(TextRole::labelSmall));
+    // The computer takes at most two fifths of the line, so the names stay the row's main text.
+    if (const QString computer = index.data(HistoryListModel::computerRole).toString(); !computer.isEmpty()) {
+        const int width = std::min(small.horizontalAdvance(computer), textsWidth * 2 / 5);
+        parts.computer = QRect(parts.names.right() + 1 - width, parts.names.top(), width, idleHeight);
+        parts.names.setRight(std::max(parts.names.left(), parts.computer.left() - kGap) - 1);
+        parts.shownComputer = small.elidedText(computer, Qt::ElideRight, width);
+    }
     // A long name is cut, never pushing the times and the menu button out of the row.
-    parts.shownNames = QFontMetrics(AppTheme::font(TextRole::labelSmall))
-                           .elidedText(index.data(HistoryListModel::namesRole).toString(), Qt::ElideRight, textsWidth);
+    parts.shownNames = small.elidedText(index.data(HistoryListModel::namesRole).toString(), Qt::ElideRight,
+                                        parts.names.width());
     return parts;
 }
 
@@ -231,6 +248,7 @@ void SessionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(AppTheme::font(TextRole::labelSmall));
     painter->setPen(QColor::fromRgba(AppTheme::Color::caption));
     painter->drawText(p.names, Qt::AlignLeft | Qt::AlignVCenter, p.shownNames);
+    if (!p.computer.isNull()) painter->drawText(p.computer, Qt::AlignRight | Qt::AlignVCenter, p.shownComputer);
     if (!p.overlap.isNull())
         materialIcon(MaterialIcon::errorOutline, QColor::fromRgba(AppTheme::Color::warning), kOverlapIcon)
             .paint(painter, p.overlap);

@@ -35,6 +35,8 @@ public:
         dayLabelRole,
         // The active total of the row's whole day, whether its other rows are read or not.
         dayTotalRole,
+        // The computer the session was recorded on, empty while only this one is known.
+        computerRole,
     };
 
     HistoryListModel(const AppLocalizations& l10n, HistoryController& history, QObject* parent = nullptr);
@@ -74,6 +76,9 @@ public:
         QRect more;
         // The names as painted, cut with an ellipsis where they do not fit.
         QString shownNames;
+        // The computer, after the names on their line, cut the same way; null when none is named.
+        QRect computer;
+        QString shownComputer;
     };
 
     explicit SessionRowDelegate(QObject* parent = nullptr);

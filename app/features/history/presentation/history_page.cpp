@@ -22,6 +22,7 @@
 #include "core/l10n/date_labels.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
+#include "core/widgets/computer_filter_box.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
@@ -62,7 +63,26 @@ HistoryPage::HistoryPage(const AppLocalizations& l10n, HistoryController& histor
         _edit(WorkSession{
             std::nullopt, now - std::chrono::hours(1), now, std::chrono::hours(1), {}, _history->projectFilter(), {}});
     });
-    QWidget* bar = pageHeader(l10n.back(), QString(), std::move(back), add);
+    // Beside the add button: whose sessions are listed, once another computer is known.
+    auto* actions = new QWidget;
+    auto* actionsRow = new QHBoxLayout(actions);
+    actionsRow->setContentsMargins(0, 0, 0, 0);
+    actionsRow->setSpacing(4);
+    auto* computers = new ComputerFilterBox(l10n, actions);
+    // As the controller stands (it may have loaded already), before any choice is heard.
+    computers->setComputers(history.otherComputers(), history.computerFilter().key());
+    connect(&history, &HistoryController::changed, computers, [computers, &history] {
+        computers->setComputers(history.otherComputers(), history.computerFilter().key());
+    });
+    connect(computers, &ComputerFilterBox::chosen, this, [this](const QString& key) {
+        const ComputerFilter computer = ComputerFilter::fromKey(key);
+        if (computer == _history->computerFilter()) return;
+        _history->setComputerFilter(computer);
+        startDetached(_history->load(), "loading the session history");
+    });
+    actionsRow->addWidget(computers);
+    actionsRow->addWidget(add);
+    QWidget* bar = pageHeader(l10n.back(), QString(), std::move(back), actions);
     _title = bar->findChild<ElidedLabel*>(QStringLiteral("title"));
 
     _model = new HistoryListModel(l10n, history, this);

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
 #include <QTimeEdit>
@@ -106,6 +107,14 @@ SessionDialog::SessionDialog(const AppLocalizations& l10n, const HistoryControll
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->addRow(l10n.projectLabel(), _project);
     form->addRow(l10n.taskLabel(), _task);
+    // Where the session was recorded: read only, since it stays that computer's session.
+    if (const QString computer = history.computerOf(_session, l10n); !computer.isEmpty()) {
+        auto* field = new QLineEdit(computer, this);
+        field->setObjectName(QStringLiteral("sessionComputer"));
+        field->setReadOnly(true);
+        field->setAccessibleName(l10n.computer());
+        form->addRow(l10n.computer(), field);
+    }
     for (auto [fields, label] : {std::pair{&_start, l10n.startLabel()}, std::pair{&_end, l10n.endLabel()}}) {
         auto* row = new QHBoxLayout;
         row->addWidget(fields->date, 2);

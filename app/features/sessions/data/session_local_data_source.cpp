@@ -185,12 +185,14 @@ QCoro::Task<void> SessionLocalDataSource::visitSessionsStartedBetween(DateTime f
 
 QCoro::Task<SessionSpanSummary> SessionLocalDataSource::summarizeStartedBetween(DateTime from, DateTime to,
                                                                                 std::optional<std::int64_t> project,
-                                                                                int newest) {
+                                                                                int newest, ComputerFilter computer) {
     SqlParams params = spanParams(from, to);
+    QString clause = projectClause(project, params);
+    clause += computerClause(computer, params);
     // The exact reverse of the newest-first order, so the last rows are the first page.
     const QString sql = QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ?%1 "
                                        "ORDER BY \"started_at\" ASC, \"id\" ASC;")
-                            .arg(projectClause(project, params));
+                            .arg(clause);
     const auto kept = static_cast<std::size_t>(std::max(newest, 0));
     return _db.run([sql, params, kept](SQLite::Database& db) {
         SpanSummarizer summary;
@@ -219,9 +221,11 @@ QCoro::Task<SessionSpanSummary> SessionLocalDataSource::summarizeStartedBetween(
 
 QCoro::Task<StoredSessionRows> SessionLocalDataSource::newestStartedBetween(DateTime from, DateTime to,
                                                                             std::optional<std::int64_t> project,
-                                                                            int offset, int limit) {
+                                                                            int offset, int limit,
+                                                                            ComputerFilter computer) {
     SqlParams params = spanParams(from, to);
-    const QString clause = projectClause(project, params);
+    QString clause = projectClause(project, params);
+    clause += computerClause(computer, params);
     params.push_back(toSqlValue(static_cast<std::int64_t>(limit)));
     params.push_back(toSqlValue(static_cast<std::int64_t>(offset)));
     const QString sql = QStringLiteral("SELECT * FROM \"work_sessions\" WHERE \"started_at\" BETWEEN ? AND ?%1 "
@@ -236,6 +240,35 @@ QCoro::Task<StoredSessionRows> SessionLocalDataSource::newestStartedBetween(Date
                 ++read.unreadable;
         });
         return read;
+    });
+}
+
+QString SessionLocalDataSource::computerClause(const ComputerFilter& computer, SqlParams& params) {
+    switch (computer.kind) {
+    case ComputerFilter::Kind::all: return {};
+    case ComputerFilter::Kind::thisComputer: return QStringLiteral(" AND \"device\" IS NULL");
+    case ComputerFilter::Kind::other:
+        params.push_back(toSqlValue(computer.device));
+        return QStringLiteral(" AND \"device\" IS ?");
+    }
+    return {};
+}
+
+QCoro::Task<std::map<QString, QString>> SessionLocalDataSource::otherDevices() {
+    return _db.run([](SQLite::Database& db) {
+        std::map<QString, QString> devices;
+        AppDatabase::forEachRowOn(
+            db, QStringLiteral("SELECT DISTINCT \"device\" FROM \"work_sessions\" WHERE \"device\" IS NOT NULL;"), {},
+            [&](const SqlRow& row) {
+                if (std::optional<QString> device = row.optionalText(u"device")) devices.emplace(*device, QString());
+            });
+        AppDatabase::forEachRowOn(db, QStringLiteral("SELECT \"device\", \"name\" FROM \"sync_devices\";"), {},
+                                  [&](const SqlRow& row) {
+                                      const std::optional<QString> device = row.optionalText(u"device");
+                                      const std::optional<QString> name = row.optionalText(u"name");
+                                      if (device) devices[*device] = name.value_or(QString()).trimmed();
+                                  });
+        return devices;
     });
 }
 

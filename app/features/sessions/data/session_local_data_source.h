@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -70,11 +71,18 @@ public:
     // they are read, holding only the `newest` last ones: one pass over the table answers a
     // list's opening.
     QCoro::Task<SessionSpanSummary> summarizeStartedBetween(DateTime from, DateTime to,
-                                                            std::optional<std::int64_t> project, int newest);
+                                                            std::optional<std::int64_t> project, int newest,
+                                                            ComputerFilter computer = {});
     // Newest first, `limit` stored rows after skipping `offset` stored rows, sound or not: the
     // unreadable ones among them are counted, so the next page starts where this one ended.
     QCoro::Task<StoredSessionRows> newestStartedBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,
-                                                        int offset, int limit);
+                                                        int offset, int limit, ComputerFilter computer = {});
+    // The computers named in `sync_devices` and those that recorded a stored session (found by
+    // their partial index, without reading this computer's rows), by id with the name last given.
+    QCoro::Task<std::map<QString, QString>> otherDevices();
+    // The condition on `device` that keeps `computer`'s sessions (" AND ..."), its id bound in
+    // `params`; empty for every computer.
+    static QString computerClause(const ComputerFilter& computer, SqlParams& params);
 
     // Worker side, inside the sync applier's transaction: changes made on other computers, written
     // with no outbox operation and no tombstone. Inserts the session, or rewrites the row of its

@@ -69,17 +69,19 @@ QCoro::Task<Duration> SessionRepositoryImpl::activeDurationForDay(DateTime day) 
 }
 
 QCoro::Task<SessionSpanSummary> SessionRepositoryImpl::summarizeBetween(DateTime from, DateTime to,
-                                                                        std::optional<std::int64_t> project,
-                                                                        int newest) {
-    return _source->summarizeStartedBetween(from, to, project, newest);
+                                                                        std::optional<std::int64_t> project, int newest,
+                                                                        ComputerFilter computer) {
+    return _source->summarizeStartedBetween(from, to, project, newest, std::move(computer));
 }
 
 QCoro::Task<SessionsRead> SessionRepositoryImpl::newestBetween(DateTime from, DateTime to,
                                                                std::optional<std::int64_t> project, int offset,
-                                                               int limit) {
-    auto job = _source->newestStartedBetween(from, to, project, offset, limit);
+                                                               int limit, ComputerFilter computer) {
+    auto job = _source->newestStartedBetween(from, to, project, offset, limit, std::move(computer));
     const StoredSessionRows read = co_await job;
     co_return SessionsRead{mapRows(read.rows, &WorkSessionRowMapper::toEntity), read.unreadable};
 }
+
+QCoro::Task<std::map<QString, QString>> SessionRepositoryImpl::otherComputers() { return _source->otherDevices(); }
 
 }  // namespace zorbel

@@ -27,9 +27,10 @@ public:
     QCoro::Task<void> visitSessionsBetween(DateTime from, DateTime to, SessionVisitor& visitor) override;
     QCoro::Task<Duration> activeDurationForDay(DateTime day) override;
     QCoro::Task<SessionSpanSummary> summarizeBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,
-                                                     int newest) override;
+                                                     int newest, ComputerFilter computer = {}) override;
     QCoro::Task<SessionsRead> newestBetween(DateTime from, DateTime to, std::optional<std::int64_t> project, int offset,
-                                            int limit) override;
+                                            int limit, ComputerFilter computer = {}) override;
+    QCoro::Task<std::map<QString, QString>> otherComputers() override;
 
 private:
     std::unique_ptr<SessionLocalDataSource> _source;

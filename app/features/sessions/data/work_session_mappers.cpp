@@ -16,6 +16,7 @@ WorkSession WorkSessionRowMapper::toEntity(const WorkSessionRow& row) {
     session.idleDuration = std::chrono::milliseconds(std::max<std::int64_t>(row.idleMs, 0));
     session.projectId = row.projectId;
     session.taskId = row.taskId;
+    session.device = row.device;
     return session;
 }
 

@@ -58,11 +58,39 @@ SessionSpanSummary SpanSummarizer::take() {
     return std::move(_summary);
 }
 
+bool ComputerFilter::keeps(const WorkSession& session) const {
+    switch (kind) {
+    case Kind::all: return true;
+    case Kind::thisComputer: return !session.device;
+    case Kind::other: return session.device == device;
+    }
+    return true;
+}
+
+QString ComputerFilter::key() const {
+    switch (kind) {
+    case Kind::all: return {};
+    case Kind::thisComputer: return QStringLiteral("this");
+    case Kind::other: return QStringLiteral("other:") + device;
+    }
+    return {};
+}
+
+ComputerFilter ComputerFilter::fromKey(const QString& key) {
+    if (key == u"this") return thisOne();
+    if (key.startsWith(u"other:")) return other(key.mid(6));
+    return {};
+}
+
+QCoro::Task<std::map<QString, QString>> SessionRepository::otherComputers() { co_return {}; }
+
 QCoro::Task<SessionSpanSummary> SessionRepository::summarizeBetween(DateTime from, DateTime to,
-                                                                    std::optional<std::int64_t> project, int newest) {
+                                                                    std::optional<std::int64_t> project, int newest,
+                                                                    ComputerFilter computer) {
     auto job = sessionsBetween(from, to);
     std::vector<WorkSession> sessions = co_await job;
-    if (project) std::erase_if(sessions, [&](const WorkSession& s) { return s.projectId != project; });
+    std::erase_if(sessions,
+                  [&](const WorkSession& s) { return (project && s.projectId != project) || !computer.keeps(s); });
     SpanSummarizer summary;
     for (const WorkSession& session : sessions) summary.add(session);
     SessionSpanSummary result = summary.take();
@@ -72,10 +100,12 @@ QCoro::Task<SessionSpanSummary> SessionRepository::summarizeBetween(DateTime fro
 }
 
 QCoro::Task<SessionsRead> SessionRepository::newestBetween(DateTime from, DateTime to,
-                                                           std::optional<std::int64_t> project, int offset, int limit) {
+                                                           std::optional<std::int64_t> project, int offset, int limit,
+                                                           ComputerFilter computer) {
     auto job = sessionsBetween(from, to);
     std::vector<WorkSession> sessions = co_await job;
-    if (project) std::erase_if(sessions, [&](const WorkSession& s) { return s.projectId != project; });
+    std::erase_if(sessions,
+                  [&](const WorkSession& s) { return (project && s.projectId != project) || !computer.keeps(s); });
     std::reverse(sessions.begin(), sessions.end());
     const auto first = std::min<std::size_t>(static_cast<std::size_t>(std::max(offset, 0)), sessions.size());
     const auto last = std::min<std::size_t>(first + static_cast<std::size_t>(std::max(limit, 0)), sessions.size());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include "core/utils/date_time.h"
 #include "features/sessions/domain/work_session.h"
@@ -43,6 +44,21 @@ struct SessionSpanSummary {
     std::set<std::int64_t> overlapping;
     // Newest first: what newestBetween would answer from the start for the same number.
     SessionsRead newest;
+};
+
+// Which computer's sessions a listing keeps: every one's, this computer's, or those of one other
+// computer (by id). Once sync has brought another computer's sessions, each figure can be of one.
+struct ComputerFilter {
+    enum class Kind { all, thisComputer, other };
+    Kind kind = Kind::all;
+    QString device;  // the other computer's id
+    static ComputerFilter thisOne() { return {Kind::thisComputer, {}}; }
+    static ComputerFilter other(QString device) { return {Kind::other, std::move(device)}; }
+    bool keeps(const WorkSession& session) const;
+    // As the computer choice names it (ComputerFilterBox), and back; an unknown key is every computer.
+    QString key() const;
+    static ComputerFilter fromKey(const QString& key);
+    bool operator==(const ComputerFilter&) const = default;
 };
 
 // Finds the sessions that overlap another, fed in ascending start order, one at a time, so a span
@@ -98,11 +114,16 @@ public:
     // The span's summary with its `newest` stored sessions, of the sessions of that project alone
     // when one is given. A store that holds little may leave it to the whole read.
     virtual QCoro::Task<SessionSpanSummary> summarizeBetween(DateTime from, DateTime to,
-                                                             std::optional<std::int64_t> project, int newest);
+                                                             std::optional<std::int64_t> project, int newest,
+                                                             ComputerFilter computer = {});
     // At most `limit` of the span's stored sessions, newest first, skipping the `offset` newest;
     // the unreadable ones among them are counted, not listed.
     virtual QCoro::Task<SessionsRead> newestBetween(DateTime from, DateTime to, std::optional<std::int64_t> project,
-                                                    int offset, int limit);
+                                                    int offset, int limit, ComputerFilter computer = {});
+    // The other computers known, by id, with the name each last gave (empty while none came):
+    // those the sync folder showed and those that recorded a stored session. None for a store
+    // that keeps only this computer's sessions.
+    virtual QCoro::Task<std::map<QString, QString>> otherComputers();
 
     // The bounds of day's local calendar day.
     static std::pair<DateTime, DateTime> dayOf(DateTime day);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <QString>
+
 #include "core/utils/date_time.h"
 
 namespace zorbel {
@@ -16,6 +18,8 @@ struct WorkSession {
     Duration idleDuration{0};
     std::optional<std::int64_t> projectId;
     std::optional<std::int64_t> taskId;
+    // The id of the computer that recorded it, when another one did (read, never written).
+    std::optional<QString> device = std::nullopt;
 };
 
 }  // namespace zorbel

@@ -14,8 +14,8 @@ qint64 daysBetween(const LocalDate& a, const LocalDate& b) {
     return QDate(b.year, b.month, b.day).toJulianDay() - QDate(a.year, a.month, a.day).toJulianDay();
 }
 
-bool keeps(const WorkSession& session, const std::optional<std::int64_t>& projectId) {
-    return !projectId || session.projectId == projectId;
+bool keeps(const WorkSession& session, const std::optional<std::int64_t>& projectId, const ComputerFilter& computer) {
+    return (!projectId || session.projectId == projectId) && computer.keeps(session);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ int StatsRepositoryImpl::_bucketIndex(StatsPeriod period, DateTime start) {
 }
 
 QCoro::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, DateTime anchor,
-                                                       std::optional<std::int64_t> projectId) {
+                                                       std::optional<std::int64_t> projectId, ComputerFilter computer) {
     PeriodStats stats;
     stats.period = period;
     std::tie(stats.start, stats.end) = _range(period, anchor);
@@ -79,7 +79,7 @@ QCoro::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, DateT
     // Whose project an unreadable row names cannot be known: it is counted under every filter.
     stats.unreadable = read.unreadable;
     for (const WorkSession& session : read.sessions) {
-        if (!keeps(session, projectId)) continue;
+        if (!keeps(session, projectId, computer)) continue;
         const int index = _bucketIndex(period, session.startedAt);
         if (index >= 0 && index < static_cast<int>(stats.buckets.size())) {
             Duration& bucket = stats.buckets[static_cast<std::size_t>(index)].active;
@@ -100,7 +100,8 @@ QCoro::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, DateT
 }
 
 QCoro::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(DateTime from, DateTime to,
-                                                                         std::optional<std::int64_t> projectId) {
+                                                                         std::optional<std::int64_t> projectId,
+                                                                         ComputerFilter computer) {
     const LocalDate firstDate = from.localDate();
     const DateTime first = DateTime::startOfLocalDay(firstDate);
     // Whole days only: when `to` is not a local midnight, its own day has no entry.
@@ -116,11 +117,12 @@ QCoro::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(DateTim
     // sessions and summed on the UI thread held it for tens of milliseconds.
     class DayTotals final : public SessionVisitor {
     public:
-        DayTotals(std::vector<DayActivity>& days, LocalDate firstDate, std::optional<std::int64_t> projectId)
-            : _days(days), _firstDate(firstDate), _projectId(projectId) {}
+        DayTotals(std::vector<DayActivity>& days, LocalDate firstDate, std::optional<std::int64_t> projectId,
+                  ComputerFilter computer)
+            : _days(days), _firstDate(firstDate), _projectId(projectId), _computer(std::move(computer)) {}
         void begin(std::int64_t) override {}
         bool visit(const WorkSession& session) override {
-            if (!keeps(session, _projectId)) return true;
+            if (!keeps(session, _projectId, _computer)) return true;
             const qint64 index = daysBetween(_firstDate, session.startedAt.localDate());
             if (index >= 0 && index < static_cast<qint64>(_days.size())) {
                 Duration& day = _days[static_cast<std::size_t>(index)].active;
@@ -134,8 +136,9 @@ QCoro::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(DateTim
         std::vector<DayActivity>& _days;
         LocalDate _firstDate;
         std::optional<std::int64_t> _projectId;
+        ComputerFilter _computer;
     };
-    DayTotals totals(days, firstDate, projectId);
+    DayTotals totals(days, firstDate, projectId, computer);
     auto job = _sessions.visitSessionsBetween(first, to, totals);
     co_await job;
     co_return days;

@@ -15,9 +15,12 @@ public:
     explicit StatsRepositoryImpl(SessionRepository& sessions) : _sessions(sessions) {}
 
     QCoro::Task<PeriodStats> statsFor(StatsPeriod period, DateTime anchor,
-                                      std::optional<std::int64_t> projectId = std::nullopt) override;
+                                      std::optional<std::int64_t> projectId = std::nullopt,
+                                      ComputerFilter computer = {}) override;
     QCoro::Task<std::vector<DayActivity>> dailyActivity(DateTime from, DateTime to,
-                                                        std::optional<std::int64_t> projectId) override;
+                                                        std::optional<std::int64_t> projectId,
+                                                        ComputerFilter computer = {}) override;
+    QCoro::Task<std::map<QString, QString>> otherComputers() override { return _sessions.otherComputers(); }
 
     // The local midnights that begin the period containing anchor and the next one.
     static std::pair<DateTime, DateTime> _range(StatsPeriod period, DateTime anchor);

@@ -7,8 +7,9 @@ namespace zorbel {
 class GetDailyActivity {
 public:
     explicit GetDailyActivity(StatsRepository& repository) : _repository(repository) {}
-    QCoro::Task<std::vector<DayActivity>> call(DateTime from, DateTime to, std::optional<std::int64_t> projectId) {
-        return _repository.dailyActivity(from, to, projectId);
+    QCoro::Task<std::vector<DayActivity>> call(DateTime from, DateTime to, std::optional<std::int64_t> projectId,
+                                               ComputerFilter computer = {}) {
+        return _repository.dailyActivity(from, to, projectId, std::move(computer));
     }
 
 private:

@@ -67,12 +67,21 @@ QCoro::Task<void> StatsController::load() {
     try {
         auto job = retryOnce(
             _scheduler, "loading the statistics", current,
-            [this, period = _period, anchor = _anchor, filter = _projectFilter] {
-                return _getPeriodStats.call(period, anchor, filter);
+            [this, period = _period, anchor = _anchor, filter = _projectFilter, computer = _computerFilter] {
+                return _getPeriodStats.call(period, anchor, filter, computer);
             },
             heardOfFailure);
         PeriodStats stats = co_await job;
         if (!current()) co_return;
+        auto computersJob = retryOnce(
+            _scheduler, "loading the computers of the statistics", current,
+            [this] { return _getPeriodStats.otherComputers(); }, heardOfFailure);
+        std::map<QString, QString> computers = co_await computersJob;
+        if (!current()) co_return;
+        if (computers != _computers) {
+            _computers = std::move(computers);
+            Q_EMIT computersChanged();
+        }
         // Over the span the figures were counted on, so the shares add up to their total.
         auto split = retryOnce(
             _scheduler, "loading the time per project", current,
@@ -105,7 +114,9 @@ QCoro::Task<void> StatsController::_loadHeatmap(std::function<bool()> current,
     const DateTime start = DateTime::startOfLocalDay(endDate.addDays(-kHeatmapDays));
     auto job = retryOnce(
         _scheduler, "loading the activity heatmap", current,
-        [this, start, end, filter = _projectFilter] { return _getDailyActivity.call(start, end, filter); },
+        [this, start, end, filter = _projectFilter, computer = _computerFilter] {
+            return _getDailyActivity.call(start, end, filter, computer);
+        },
         std::move(onRetry));
     std::vector<DayActivity> heatmap = co_await job;
     if (!current()) co_return;
@@ -126,6 +137,11 @@ void StatsController::setProjectFilter(std::optional<std::int64_t> projectId) {
     const bool changed = projectId != _projectFilter;
     _projectFilter = projectId;
     if (changed) Q_EMIT projectFilterChanged();
+    _startLoad();
+}
+
+void StatsController::setComputerFilter(ComputerFilter computer) {
+    _computerFilter = std::move(computer);
     _startLoad();
 }
 

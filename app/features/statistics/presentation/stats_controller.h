@@ -60,6 +60,9 @@ public:
     // The load under way finds the database held by another program and keeps trying.
     bool busy() const { return _busy; }
     std::optional<std::int64_t> projectFilter() const { return _projectFilter; }
+    const ComputerFilter& computerFilter() const { return _computerFilter; }
+    // The other computers known at the last load (none for a single computer), by id with names.
+    const std::map<QString, QString>& otherComputers() const { return _computers; }
     const std::vector<DayActivity>& heatmap() const { return _heatmap; }
     // Whether the period shown has entirely passed, so the next one may be shown.
     bool canGoNext() const;
@@ -71,6 +74,8 @@ public:
     void setPeriod(StatsPeriod period);
     // Reloads even when the filter is unchanged.
     void setProjectFilter(std::optional<std::int64_t> projectId);
+    // Narrows every figure to one computer's sessions; reloads.
+    void setComputerFilter(ComputerFilter computer);
     void next();
     void previous();
 
@@ -87,6 +92,7 @@ Q_SIGNALS:
     void loadErrorChanged();
     void busyChanged();
     void projectFilterChanged();
+    void computersChanged();
     void heatmapChanged();
 
 private:
@@ -117,6 +123,8 @@ private:
     // Asks after the lock while the latest load runs.
     std::unique_ptr<TimerHandle> _lockCheck;
     std::optional<std::int64_t> _projectFilter;
+    ComputerFilter _computerFilter;
+    std::map<QString, QString> _computers;
     std::vector<DayActivity> _heatmap;
     // Incremented by every load; a load whose number is no longer the latest drops its results.
     std::uint64_t _generation = 0;

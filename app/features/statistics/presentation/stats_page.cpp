@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
 #include "core/utils/format_hms.h"
+#include "core/widgets/computer_filter_box.h"
 #include "core/widgets/glass_panel.h"
 #include "core/widgets/load_error_view.h"
 #include "core/widgets/material_icon.h"
@@ -76,9 +77,16 @@ StatsPage::StatsPage(const AppLocalizations& l10n, StatsController& stats, Proje
     sessionsButton->setAccessibleName(l10n.sessionHistory());
     connect(sessionsButton, &QToolButton::clicked, this, [this, &stats] {
         const auto& figures = stats.stats();
-        if (figures) Q_EMIT historyRequested(figures->start, figures->end, stats.projectFilter());
+        if (figures)
+            Q_EMIT historyRequested(figures->start, figures->end, stats.projectFilter(), stats.computerFilter());
     });
     trailingRow->addWidget(sessionsButton);
+    auto* computers = new ComputerFilterBox(l10n, trailing);
+    connect(&stats, &StatsController::computersChanged, computers,
+            [computers, &stats] { computers->setComputers(stats.otherComputers(), stats.computerFilter().key()); });
+    connect(computers, &ComputerFilterBox::chosen, &stats,
+            [&stats](const QString& key) { stats.setComputerFilter(ComputerFilter::fromKey(key)); });
+    trailingRow->addWidget(computers);
     trailingRow->addWidget(filter);
     auto* selector = new PeriodSelector(l10n, [&stats](StatsPeriod p) { stats.setPeriod(p); });
     auto* nav = new PeriodNav(

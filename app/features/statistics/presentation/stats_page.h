@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QWidget>
 
+#include "features/sessions/domain/session_repository.h"
 #include "features/statistics/domain/period_stats.h"
 
 namespace zorbel {
@@ -29,7 +30,8 @@ public:
 
 Q_SIGNALS:
     // The sessions behind the figures shown: the period's span and the project filter.
-    void historyRequested(DateTime from, DateTime to, std::optional<std::int64_t> projectFilter);
+    void historyRequested(DateTime from, DateTime to, std::optional<std::int64_t> projectFilter,
+                          ComputerFilter computer);
 };
 
 }  // namespace zorbel
