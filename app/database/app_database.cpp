@@ -151,6 +151,11 @@ const Table& AppDatabase::syncCursors() { return syncCursorsTable(); }
 const Table& AppDatabase::syncState() { return syncStateTable(); }
 const Table& AppDatabase::syncDevices() { return syncDevicesTable(); }
 
+std::array<const Table*, 11> AppDatabase::currentTables() {
+    return {&workSessions(), &projects(),    &tasks(),       &outbox(),    &tombstones(), &syncEntities(),
+            &syncSeen(),     &syncUnknown(), &syncCursors(), &syncState(), &syncDevices()};
+}
+
 QString AppDatabase::deviceId() const {
     std::lock_guard lock(_deviceMutex);
     return _deviceId;
@@ -376,12 +381,8 @@ void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {
     }
     if (stored == 0) {
         for (const QString& table : tables) {
-            const bool ours = table == workSessions().name() || table == projects().name() || table == tasks().name() ||
-                              table == outbox().name() || table == tombstones().name() ||
-                              table == syncEntities().name() || table == syncSeen().name() ||
-                              table == syncUnknown().name() || table == syncCursors().name() ||
-                              table == syncState().name() || table == syncDevices().name();
-            if (!ours) {
+            const auto ours = currentTables();
+            if (std::none_of(ours.begin(), ours.end(), [&](const Table* t) { return t->name() == table; })) {
                 throw DatabaseIncompatibleError(
                     filePath,
                     QStringLiteral("%1 is not a Zorbel database (it holds a table \"%2\")").arg(fileName, table));
@@ -393,9 +394,17 @@ void AppDatabase::_verifySchema(SQLite::Database& db, const QString& filePath) {
 void AppDatabase::_migrate(SQLite::Database& db) {
     const int stored = readUserVersion(db);
     if (stored == schemaVersion) {
-        // A file of version 4 written before the index came lacks it; where it is there already
-        // this reads the schema and writes nothing.
-        exec(db, sessionsByStartIndexStatement());
+        // A file of version 4 written by a build from before its last tables and columns came
+        // lacks some: it gets them as the upgrade gives them (each step safe to repeat). A whole
+        // one is only read, and a file of version 4 written before the index came gets that
+        // alone; where it is there already this writes nothing.
+        if (_lacksTablesOrColumns(db)) {
+            SQLite::Transaction transaction(db);
+            _upgradeToVersion4(db);
+            transaction.commit();
+        } else {
+            exec(db, sessionsByStartIndexStatement());
+        }
         return;
     }
     if (stored == 0) {
@@ -419,6 +428,18 @@ void AppDatabase::_migrate(SQLite::Database& db) {
     // Written last, so a failed step above leaves the stored version to retry from.
     exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
     transaction.commit();
+}
+
+bool AppDatabase::_lacksTablesOrColumns(SQLite::Database& db) {
+    const QStringList tables = tablesOf(db);
+    for (const Table* table : currentTables()) {
+        if (!tables.contains(table->name())) return true;
+        const QStringList present = columnsOf(db, table->name());
+        for (const ColumnDef& column : table->columns()) {
+            if (!present.contains(column.name)) return true;
+        }
+    }
+    return false;
 }
 
 void AppDatabase::_upgradeToVersion4(SQLite::Database& db) {

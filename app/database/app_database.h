@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -140,6 +141,8 @@ public:
     static const Table& syncCursors();
     static const Table& syncState();
     static const Table& syncDevices();
+    // Every table of the current version, those above first.
+    static std::array<const Table*, 11> currentTables();
 
     // Runs fn(connection) on the worker. fn must not keep the connection.
     template <typename Fn> auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>;
@@ -181,6 +184,7 @@ private:
     // Worker thread only.
     SQLite::Database& _connection();
     void _migrate(SQLite::Database& db);
+    static bool _lacksTablesOrColumns(SQLite::Database& db);
     void _upgradeToVersion4(SQLite::Database& db);
     void _keepCopyBeforeUpgrade(SQLite::Database& db, int version);
     // The last stamp the file holds, so stamps keep rising across runs.

@@ -61,16 +61,11 @@ const QStringList kMigratedSessionColumns = QStringList{"id",      "started_at",
 const QStringList kVersion3Schema{kSessionsWithTaskId, kProjects, kTasksV3};
 const QString kCurrentVersion = QStringLiteral("PRAGMA user_version = %1").arg(AppDatabase::schemaVersion);
 
+// Every table of the current version, then the sessions' index by their start.
 QStringList currentSchema() {
-    return {AppDatabase::workSessions().createStatement(),
-            AppDatabase::projects().createStatement(),
-            AppDatabase::tasks().createStatement(),
-            AppDatabase::outbox().createStatement(),
-            AppDatabase::tombstones().createStatement(),
-            AppDatabase::syncEntities().createStatement(),
-            AppDatabase::syncSeen().createStatement(),
-            AppDatabase::syncUnknown().createStatement(),
-            sessionsByStartIndexStatement()};
+    QStringList statements;
+    for (const Table* table : AppDatabase::currentTables()) statements << table->createStatement();
+    return statements << sessionsByStartIndexStatement();
 }
 
 int userVersion(AppDatabase& db) {
@@ -237,6 +232,18 @@ TEST(AppDatabaseTest, Version2WithTaskIdGetsNoAlter) {
               QString(kSessionsWithTaskId).chopped(1) +
                   ", \"uuid\" TEXT NULL, \"stamp\" INTEGER NOT NULL DEFAULT 0, \"stamps\" TEXT NULL, \"device\" "
                   "TEXT NULL, \"merge_state\" TEXT NULL, \"pending_project\" TEXT NULL, \"pending_task\" TEXT NULL)");
+}
+
+// A file of version 4 from a build that had only the first tables of it: the rest come at its
+// opening, and its rows stay.
+TEST(AppDatabaseTest, AVersion4FileWithoutTheLaterTablesGetsThem) {
+    TempDatabaseDir dir;
+    testing::execDirect(dir.path(), QStringList(currentSchema().mid(0, 5)) << kTwoSessions << kCurrentVersion);
+    AppDatabase db(dir.path());
+    EXPECT_EQ(testing::countOf(db, "work_sessions"), 2);
+    for (const Table* table : AppDatabase::currentTables())
+        EXPECT_TRUE(testing::tableNames(db).contains(table->name())) << table->name().toStdString();
+    EXPECT_EQ(testing::countOf(db, "sync_devices"), 0);
 }
 
 TEST(AppDatabaseTest, CurrentVersionFileIsNotWritten) {
