@@ -1,25 +1,20 @@
 #pragma once
 
-#include <string>
+#include <QString>
 
-#include <SQLiteCpp/Database.h>
-
+#include "await.h"
 #include "core/utils/clock.h"
 #include "database/app_database.h"
-#include "database/tables.h"
 
 namespace zorbel::bench {
 
-// Every table and index of the current schema version (the statistics read three; the others must be there
-// for the file to open as that version), in a new file the generators then fill with SQL of their
-// own.
-inline void createStatisticsTables(SQLite::Database& db) {
-    for (const Table* table : {&AppDatabase::workSessions(), &AppDatabase::projects(), &AppDatabase::tasks(),
-                               &AppDatabase::outbox(), &AppDatabase::tombstones()}) {
-        db.exec(table->createStatement().toStdString());
-    }
-    db.exec(sessionsByStartIndexStatement().toStdString());
-    db.exec("PRAGMA user_version = " + std::to_string(AppDatabase::schemaVersion));
+// A new file at `path` with every table and index of the current schema version, made by the
+// program's own opening of a new file (the statistics read three tables; the others must be there
+// for the file to open as that version without an upgrade), which the generators then fill with
+// SQL of their own.
+inline void createCurrentSchema(const QString& path) {
+    AppDatabase created(path);
+    testing::await(created.run([](SQLite::Database&) {}));  // the file is made at the first job
 }
 
 // A screen opened at a fixed instant inside the generated years.

@@ -63,8 +63,8 @@ QString benchDirectory() {
 // Twelve projects of three tasks each.
 void generate(const QString& path, std::int64_t count) {
     QFile::remove(path);
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    bench::createStatisticsTables(db);
+    bench::createCurrentSchema(path);
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
     db.exec("WITH RECURSIVE p(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM p WHERE id < 12) "
             "INSERT INTO projects (id, name, archived, created_at) SELECT id, 'Project ' || id, 0, 0 FROM p;");
     db.exec("WITH RECURSIVE t(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM t WHERE id < 36) "

@@ -82,8 +82,8 @@ private:
 // without a project, one in three of the others without a task, each on any of the projects.
 void generate(const QString& path, std::int64_t count) {
     QFile::remove(path);
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    bench::createStatisticsTables(db);
+    bench::createCurrentSchema(path);
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
     db.exec(QStringLiteral("WITH RECURSIVE p(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM p WHERE id < %1) "
                            "INSERT INTO projects (id, name, archived, created_at) "
                            "SELECT id, 'Client ' || id, 0, 0 FROM p;")
