@@ -134,6 +134,9 @@ class Daemon:
             "rescanIntervalS": "5", "fsWatcherEnabled": "true", "fsWatcherDelayS": "1", "ignorePerms": "false",
             "autoNormalize": "true"})
         _set(folder, "filesystemType", "basic")
+        # A hand-written folder without it reads as 0, where a conflict makes no copy and the older
+        # edit is silently dropped: the tests' "no conflict copy" would then prove nothing.
+        _set(folder, "maxConflicts", "10")
         for device_id in (self.device_id, peer.device_id):
             ElementTree.SubElement(folder, "device", {"id": device_id, "introducedBy": ""})
         root.insert(position, folder)
