@@ -4,7 +4,9 @@ its wake-ups per minute (voluntary context switches of all its threads: each is 
 something ended) and the X server's CPU time meanwhile:
 not tracking with the window shown, tracking with the window shown, and tracking with the window
 hidden in the tray; first on a fresh database, then on a large board (50 projects of 10 tasks,
-100,000 sessions). Measures only; asserts nothing.
+100,000 sessions). With --sync, the same figures on a fresh database with sync off and then on (a
+sync folder of its own, which the program watches and polls), one after the other. Measures
+only; asserts nothing.
 
 The measured runs go without the accessibility bridge (its events would be counted too; Qt turns
 the bridge on whenever QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set at all, so it is unset). The
@@ -12,7 +14,7 @@ pointer moves once a second outside the window, so the session stays running wit
 receiving any input event.
 
 Run inside the test environment, after a build:
-    tests/support/test-env.sh bench/tracking/measure_tick_cpu.py [seconds per figure] [build/bundle/zorbel]
+    tests/support/test-env.sh bench/tracking/measure_tick_cpu.py [seconds per figure] [build/bundle/zorbel] [--sync]
 """
 import os
 import subprocess
@@ -150,10 +152,21 @@ def measure(binary, title, home, display, seconds):
 
 
 def main():
-    seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 60.0
-    binary = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else DEFAULT_BINARY)
+    arguments = [a for a in sys.argv[1:] if a != "--sync"]
+    seconds = float(arguments[0]) if arguments else 60.0
+    binary = os.path.abspath(arguments[1] if len(arguments) > 1 else DEFAULT_BINARY)
     display = Display()
     print(f"binary: {binary}; {seconds:g} s per figure")
+    if "--sync" in sys.argv[1:]:
+        for synced in (False, True):
+            with tempfile.TemporaryDirectory() as home:
+                desk.create_database(home)
+                if synced:
+                    folder = os.path.join(home, "Sync")
+                    os.mkdir(folder)
+                    desk.set_preference(home, "sync_folder", folder)
+                measure(binary, "fresh database, sync " + ("on" if synced else "off"), home, display, seconds)
+        return
     with tempfile.TemporaryDirectory() as home:
         desk.create_database(home)
         measure(binary, "fresh database", home, display, seconds)
