@@ -131,7 +131,7 @@ ProjectBoardList::ProjectBoardList(bool embedded, const AppLocalizations& l10n, 
         }
     });
     connect(&tracking, &TrackingController::currentTargetChanged, this, &ProjectBoardList::_scrollToRunning);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    _focusFollower = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // A window left for another keeps its focus widget: only a move inside this window frees
         // the card kept for the keyboard.
         if (!_kept || !now || now->window() != window() || _kept->isAncestorOf(now)) return;
@@ -182,6 +182,8 @@ void ProjectBoardList::_clearMessage() {
         delete item;
     }
 }
+
+ProjectBoardList::~ProjectBoardList() { disconnect(_focusFollower); }
 
 void ProjectBoardList::_discard(ProjectCard* card) {
     // Gone already for the board: it may be emitting now, and a card on its way out builds nothing.

@@ -37,6 +37,7 @@ class ProjectBoardList : public QWidget {
 public:
     ProjectBoardList(bool embedded, const AppLocalizations& l10n, ProjectBoardController& board,
                      TrackingController& tracking, QWidget* parent = nullptr);
+    ~ProjectBoardList() override;
 
     bool embedded() const { return _embedded; }
 
@@ -84,6 +85,9 @@ private:
     // The card that held the keyboard when scrolling took it out of the built run, and its entry.
     ProjectCard* _kept = nullptr;
     int _keptIndex = 0;
+    // The application's focus changes, followed for the kept card: left before the list's own
+    // members go, since the children's destruction moves the focus.
+    QMetaObject::Connection _focusFollower;
     int _headerHeight = 44;
     int _rowHeight = 28;
     bool _updateQueued = false;
