@@ -44,7 +44,7 @@ protected:
     void recover() {
         QProcess recovering;
         recovering.start(QStringLiteral(TRACKING_PROBE), {QStringLiteral("recover"), preferences, database});
-        ASSERT_TRUE(recovering.waitForFinished(10000));
+        ASSERT_TRUE(recovering.waitForFinished(70'000));
         ASSERT_EQ(recovering.exitCode(), 0) << recovering.readAllStandardError().toStdString();
     }
 

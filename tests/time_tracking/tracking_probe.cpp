@@ -6,6 +6,7 @@
 //       starts tracking the project, prints "started <ms since epoch>" and runs until killed
 //   tracking_probe recover <preferences.ini> <zorbel.sqlite>
 //       builds the controller (which recovers a pending checkpoint), waits for it, and exits
+//       (with 1 when it has not finished within a minute)
 //
 // The idle channel is served in-process the way the host serves it (always 0 s since the last
 // input), so the controller's poll goes through the real detector and messenger.
@@ -60,14 +61,19 @@ int main(int argc, char** argv) {
     controller.onInit();
 
     if (args[1] == QLatin1String("recover")) {
-        // Recovery ends by clearing the checkpoint; give up after ten seconds.
+        // Recovery ends by clearing the checkpoint. A recovery still under way after a minute (a
+        // loaded machine runs sanitized builds slowly) is a failure the test must see, not an exit
+        // that looks like a recovery that stored nothing.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &app, [&] {
             if (!preferences.contains(QString::fromLatin1(SharedPrefsSessionCheckpointStore::kStartedAtKey)))
                 app.quit();
         });
         poll.start(20);
-        QTimer::singleShot(10'000, &app, &QCoreApplication::quit);
+        QTimer::singleShot(60'000, &app, [&app] {
+            std::fprintf(stderr, "the recovery did not finish within a minute\n");
+            app.exit(1);
+        });
         return app.exec();
     }
     const DateTime started = clock.now();
